@@ -1,0 +1,52 @@
+// Console text: the recoding of Russian texts (held in CP1251) for a console
+// that shows CP866, through the two alphabet tables loaded at start-up, and
+// the console streams every stage prints to and reads from.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "driver/record_io.hpp"
+
+namespace nl {
+
+// Entries 1..66 of each alphabet; entry 0 unused. A zero byte never equals a
+// character of a text, so unfilled entries recode nothing.
+struct ConsoleAlphabets {
+  std::array<char, 67> win_alphabet{};
+  std::array<char, 67> dos_alphabet{};
+};
+
+// Loads "azbuka_win.txt" and "azbuka_dos.txt" (opened existing-or-new).
+ConsoleAlphabets load_console_alphabets();
+
+// CP1251 text of up to 64 characters -> 64 characters for the console.
+std::string to_console_text(const ConsoleAlphabets& a, std::string_view text);
+// CP866 text of up to 64 characters -> 64 characters in CP1251.
+std::string from_console_text(const ConsoleAlphabets& a, std::string_view text);
+
+// UTF-8 source text -> CP1251 bytes (Cyrillic letters, Ё/ё, ASCII). Lets the
+// program's Russian messages be written readably in the sources.
+std::string cp1251(std::string_view utf8);
+
+// The console as the stages see it.
+class Io {
+ public:
+  Io(OutFile out, InFile in, ConsoleAlphabets alphabets);
+
+  OutFile out;  // console output
+  InFile in;    // console input
+  ConsoleAlphabets alphabets;
+
+  // The recoded 64-character form of a CP1251 text.
+  std::string recode(std::string_view cp1251_text) const;
+  // Prints a CP1251 text recoded, as one 64-character item, followed by the
+  // given items, as one free-form record.
+  void say(std::string_view cp1251_text, std::initializer_list<FreeItem> more = {});
+  // Reads one free-form value set from the console (no status handling);
+  // flushes the console output first.
+  void ask(std::initializer_list<ReadItem> items);
+};
+
+}  // namespace nl

@@ -1,0 +1,118 @@
+#include "histogram/42_gist.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+
+#include "histogram/result_file_stem.hpp"
+#include "histogram/walk_diagnostics.hpp"
+#include "histogram/window_pair_walk.hpp"
+
+namespace nl {
+
+int32_t normalised_link(double XNORMA, int32_t t1, int32_t t2, float S) {
+  const int32_t t = t1 * t2;
+  if (t == 0) return 0;
+  const double value = XNORMA / double(t) * double(S);
+  if (!(value < 2147483648.0)) return 2147483647;
+  return int32_t(value);
+}
+
+void smooth_histogram(const PairHistogram& counts, SmoothedHistogram& smoothed) {
+  for (int c = 0; c < kCoincidenceClasses; ++c) {
+    const auto& h = counts[c];
+    for (int R = 3; R <= 197; ++R) {
+      // Five counts of at most 2^31 each: summed in 64 bits.
+      const int64_t sum = int64_t(h[R - 2]) + h[R - 1] + h[R] + h[R + 1] + h[R + 2];
+      smoothed[c][R] = int32_t(sum / 5);
+    }
+  }
+}
+
+std::string histogram_record(const SmoothedHistogram& smoothed, int R) {
+  std::string record;
+  record.reserve(9 * kCoincidenceClasses);
+  for (int c = 0; c < kCoincidenceClasses; ++c) {
+    append_fixed(record, field_int(std::min<int32_t>(smoothed[c][R], 99999999), 9));
+  }
+  return record;
+}
+
+void unit_42_gist(WorkingState& state, Io& io) {
+  const WalkTables& w = state.walk;
+  const StemFields fields{state.lists.list_number_1, state.lists.list_number_2,
+                          w.k,
+                          w.np,
+                          state.lists.simplification_mode,
+                          state.distance.weights_mode,
+                          state.distance.iepsd};
+  const std::string stem = stem_through_scratch("temp42.txt", result_file_stem(fields));
+  const std::string copy_name = "$rvd" + std::string(rtrim(stem)) + ".txt";
+
+  OutFile rvd = OutFile::replace("rvd.txt");
+  OutFile copy = OutFile::replace(copy_name);
+  OutFile log = OutFile::replace("temp-42g.txt");
+
+  io.out.rec({"k= ", w.k, " XNORMA = ", w.XNORMA, " ismax = ", w.ismax});
+  log.rec({"k= ", w.k, " XNORMA = ", w.XNORMA, " ismax = ", w.ismax});
+
+  // ismax > 0 whenever the normalisation has finished: it found a valid pair.
+  if (w.ismax <= 0) throw std::logic_error("histogram run before the normalisation");
+  auto counts = std::make_unique<PairHistogram>();
+  for (auto& row : *counts) row.fill(0);
+  int32_t largest_link = 0;
+  int32_t clipped_links = 0;
+  WalkActions actions;
+  actions.on_row = [&](int32_t, std::span<const WindowPair> row) {
+    for (const WindowPair& pair : row) {
+      if (!pair.valid) continue;
+      const int32_t coincidence_class = pair.coincidence_count * 20 / w.ismax;
+      int32_t value = normalised_link(w.XNORMA, pair.t1, pair.t2, pair.S);
+      if (value > largest_link) largest_link = value;
+      if (value > 200) {
+        ++clipped_links;
+        value = 195;
+      }
+      if (coincidence_class > 20 || coincidence_class < 0) {
+        io.out.rec({"!!!ERROR  is =", coincidence_class});
+        log.rec({"!!!ERROR  is =", coincidence_class});
+        throw StopRun::without_text();
+      }
+      ++(*counts)[coincidence_class][value];
+    }
+  };
+  actions.on_jpr_violation = [&](const JprViolation& v) {
+    write_jpr_violation(io.out, io.recode(cp1251("ОШИБКА В ПРИЗНАКЕ JPR!")), v);
+    write_jpr_violation(log, pad(cp1251("ОШИБКА В ПРИЗНАКЕ JPR!"), 64), v);
+    throw StopRun::without_text();
+  };
+  window_pair_walk(state, io, actions);
+
+  const std::string max_text = cp1251("МАКСИМАЛЬНОЕ ЗНАЧЕНИЕ СВЯЗИ ПОСЛЕ НОРМИРОВКИ =");
+  io.say(max_text, {largest_link});
+  log.rec({pad(max_text, 64), largest_link});
+  const std::string avl_text = cp1251("НОРМИРОВКА: СРЕДНЕЕ ЗНАЧЕНИЕ СВЯЗИ ПРИВЕДЕНО К ...");
+  io.say(avl_text, {w.AVL});
+  log.rec({pad(avl_text, 64), w.AVL});
+  const std::string clipped_text = cp1251("ЧИСЛО ОБРЕЗАННЫХ СВЯЗЕЙ (СВЫШЕ 200) =");
+  io.say(clipped_text, {clipped_links});
+  log.rec({pad(clipped_text, 64), clipped_links});
+
+  auto smoothed = std::make_unique<SmoothedHistogram>();
+  for (auto& row : *smoothed) row.fill(0);
+  smooth_histogram(*counts, *smoothed);
+  for (int R = 0; R < kFileLinks; ++R) {
+    const std::string record = histogram_record(*smoothed, R);
+    rvd.line(record);
+    copy.line(record);
+  }
+
+  const std::string done_text = cp1251("ПОДПРОГРАММА GIST ЗАКОНЧИЛА РАБОТУ");
+  io.say(done_text);
+  log.rec({pad(done_text, 64)});
+  rvd.close_keep();
+  copy.close_keep();
+  log.close_keep();
+}
+
+}  // namespace nl

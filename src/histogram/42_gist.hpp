@@ -1,0 +1,37 @@
+// The histogram: every valid window pair counted by coincidence class and
+// normalised link, smoothed along the link axis and written to "rvd.txt" and
+// to its copy named after the run's result file stem.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "driver/console.hpp"
+#include "state/working_state.hpp"
+
+namespace nl {
+
+constexpr int kCoincidenceClasses = 21;  // 0..20
+constexpr int kCountedLinks = 221;       // room for link values 0..220
+constexpr int kFileLinks = 201;          // link values 0..200 in the file
+
+using PairHistogram = std::array<std::array<int32_t, kCountedLinks>, kCoincidenceClasses>;
+using SmoothedHistogram = std::array<std::array<int32_t, kFileLinks>, kCoincidenceClasses>;
+
+// The normalised link of a pair: XNORMA / (t1 t2) * S in double precision,
+// truncated toward zero; 0 when t1 t2 is 0; 2147483647 when it exceeds the
+// 32-bit range.
+int32_t normalised_link(double XNORMA, int32_t t1, int32_t t2, float S);
+
+// The five-value moving mean of link values R = 3..197 (integer division);
+// rows 0, 1, 2, 198, 199 and 200 stay as they are.
+void smooth_histogram(const PairHistogram& counts, SmoothedHistogram& smoothed);
+
+// One record of the data file: the 21 classes of link value R, 9 characters
+// each, values above 99999999 shown as 99999999.
+std::string histogram_record(const SmoothedHistogram& smoothed, int R);
+
+void unit_42_gist(WorkingState& state, Io& io);
+
+}  // namespace nl

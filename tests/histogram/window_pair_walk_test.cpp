@@ -1,0 +1,257 @@
+#include "histogram/window_pair_walk.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <random>
+#include <vector>
+
+#include "histogram/walk_threads.hpp"
+#include "histogram/walk_fixture.hpp"
+
+namespace nl {
+namespace {
+
+using test::link_of;
+using test::load_coded_list;
+using test::set_link;
+
+Io memory_io() { return Io(OutFile::memory(), InFile::memory(""), ConsoleAlphabets{}); }
+
+struct Walked {
+  std::vector<WindowPair> pairs;
+  std::vector<int32_t> rows;  // the i of each on_row call, in call order
+  std::string console;
+};
+
+Walked walk(const WorkingState& s, int threads) {
+  Io io = memory_io();
+  Walked w;
+  WalkActions actions;
+  actions.on_row = [&](int32_t i, std::span<const WindowPair> row) {
+    w.rows.push_back(i);
+    w.pairs.insert(w.pairs.end(), row.begin(), row.end());
+  };
+  actions.on_jpr_violation = [](const JprViolation&) { ADD_FAILURE() << "attribute check failed"; };
+  window_pair_walk(s, io, actions, threads);
+  w.console = io.out.contents();
+  return w;
+}
+
+// Every pair worked out from its two windows alone: U and the new names in
+// the order of their first positions, S as the single-precision sum over the
+// new names of their single-precision sums over U, and the coincidences as
+// the number of equal-code position pairs.
+WindowPair recompute(const WorkingState& s, int32_t i, int32_t j) {
+  const int32_t k2 = 2 * s.walk.k;
+  const auto& code = s.walk.working_list_codes;
+  for (int32_t p = 0; p <= k2; ++p) {
+    if (code[i + p] == -1 || code[j + p] == -1) return WindowPair{i, j, false, 0, 0, 0.0f, 0};
+  }
+  auto contains = [](const std::vector<int32_t>& v, int32_t c) {
+    return std::find(v.begin(), v.end(), c) != v.end();
+  };
+  std::vector<int32_t> U, fresh;
+  for (int32_t p = i; p <= i + k2; ++p) {
+    if (!contains(U, code[p])) U.push_back(code[p]);
+  }
+  for (int32_t p = j; p <= j + k2; ++p) {
+    if (!contains(U, code[p]) && !contains(fresh, code[p])) fresh.push_back(code[p]);
+  }
+  float S = 0.0f;
+  for (int32_t c : fresh) {
+    float E = 0.0f;
+    for (int32_t u : U) E += link_of(s, u, c);
+    S += E;
+  }
+  int32_t cc = 0;
+  for (int32_t p = i; p <= i + k2; ++p) {
+    for (int32_t q = j; q <= j + k2; ++q) cc += code[p] == code[q] ? 1 : 0;
+  }
+  return WindowPair{i, j, true, int32_t(U.size()), int32_t(fresh.size()), S, cc};
+}
+
+void expect_same(const WindowPair& got, const WindowPair& want) {
+  ASSERT_EQ(got.i, want.i);
+  ASSERT_EQ(got.j, want.j);
+  ASSERT_EQ(got.valid, want.valid) << "pair " << want.i << "," << want.j;
+  if (!want.valid) return;
+  EXPECT_EQ(got.t1, want.t1) << "pair " << want.i << "," << want.j;
+  EXPECT_EQ(got.t2, want.t2) << "pair " << want.i << "," << want.j;
+  EXPECT_EQ(std::bit_cast<uint32_t>(got.S), std::bit_cast<uint32_t>(want.S))
+      << "pair " << want.i << "," << want.j << ": " << got.S << " vs " << want.S;
+  EXPECT_EQ(got.coincidence_count, want.coincidence_count) << "pair " << want.i << "," << want.j;
+}
+
+void expect_matches_recomputation(const WorkingState& s, const Walked& w) {
+  const int32_t N = s.walk.working_list_length - 2 * s.walk.k;
+  size_t at = 0;
+  for (int32_t i = 1; i <= N; ++i) {
+    ASSERT_EQ(w.rows.at(i - 1), i);
+    for (int32_t j = i; j <= N; ++j) {
+      ASSERT_LT(at, w.pairs.size());
+      expect_same(w.pairs[at++], recompute(s, i, j));
+    }
+  }
+  EXPECT_EQ(at, w.pairs.size());
+  EXPECT_EQ(w.rows.size(), size_t(std::max(N, 0)));
+}
+
+// A random coded list with separators and many repeats, and links of very
+// different sizes (some zero) so that single-precision sums round often.
+void random_case(WorkingState& s, std::mt19937& rng, int32_t n, int32_t k, int32_t names,
+                 double separator_share) {
+  std::uniform_int_distribution<int32_t> name(1, names);
+  std::bernoulli_distribution separator(separator_share);
+  std::vector<int32_t> codes(n);
+  for (int32_t& c : codes) c = separator(rng) ? -1 : name(rng);
+  load_coded_list(s, k, codes);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  std::uniform_int_distribution<int> scale(-4, 3);
+  for (int32_t a = 1; a <= names; ++a) {
+    for (int32_t b = a; b <= names; ++b) {
+      const float v = unit(rng) < 0.15f ? 0.0f : unit(rng) * std::pow(10.0f, float(scale(rng)));
+      set_link(s, a, b, v);
+    }
+  }
+}
+
+TEST(WindowPairWalk, MatchesRecomputationOnRandomLists) {
+  WorkingStatePtr s = make_working_state();
+  std::mt19937 rng(20240517);
+  struct Shape {
+    int32_t n, k, names;
+    double separators;
+  };
+  // Small alphabets repeat names inside windows; k >= 4 fills all eight
+  // side-by-side sums with full windows, smaller k only with window edges.
+  const Shape shapes[] = {{1, 0, 1, 0.0},  {7, 3, 2, 0.0},   {12, 0, 3, 0.1},
+                          {40, 1, 4, 0.05}, {60, 2, 6, 0.03}, {75, 4, 5, 0.02},
+                          {90, 6, 12, 0.01}, {120, 9, 30, 0.0}, {200, 12, 9, 0.004},
+                          {9, 5, 3, 0.0}};
+  for (const Shape& sh : shapes) {
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE("n=" + std::to_string(sh.n) + " k=" + std::to_string(sh.k));
+      random_case(*s, rng, sh.n, sh.k, sh.names, sh.separators);
+      expect_matches_recomputation(*s, walk(*s, 1));
+      expect_matches_recomputation(*s, walk(*s, 3));
+    }
+  }
+}
+
+TEST(WindowPairWalk, OneAndManyThreadsGiveIdenticalPairs) {
+  WorkingStatePtr s = make_working_state();
+  std::mt19937 rng(7);
+  random_case(*s, rng, 700, 25, 120, 0.003);
+  const Walked one = walk(*s, 1);
+  const Walked many = walk(*s, 8);
+  ASSERT_EQ(one.pairs.size(), many.pairs.size());
+  EXPECT_EQ(one.rows, many.rows);
+  EXPECT_EQ(one.console, many.console);
+  for (size_t n = 0; n < one.pairs.size(); ++n) {
+    const WindowPair& a = one.pairs[n];
+    const WindowPair& b = many.pairs[n];
+    ASSERT_TRUE(a.i == b.i && a.j == b.j && a.valid == b.valid && a.t1 == b.t1 && a.t2 == b.t2 &&
+                std::bit_cast<uint32_t>(a.S) == std::bit_cast<uint32_t>(b.S) &&
+                a.coincidence_count == b.coincidence_count)
+        << "pair " << a.i << "," << a.j;
+  }
+  // A sample of rows against the recomputation (the whole list is slow to redo).
+  for (int32_t i : {1, 2, 333, 650}) {
+    for (const WindowPair& p : one.pairs) {
+      if (p.i == i) expect_same(p, recompute(*s, p.i, p.j));
+    }
+  }
+}
+
+// Codes 1, 2, 1, 3, 2 with k = 1, link(1,3) = 0.5 and link(2,3) = 0.25.
+TEST(WindowPairWalk, WorkedExample) {
+  WorkingStatePtr s = make_working_state();
+  load_coded_list(*s, 1, {1, 2, 1, 3, 2});
+  set_link(*s, 1, 3, 0.5f);
+  set_link(*s, 2, 3, 0.25f);
+  const Walked w = walk(*s, 1);
+  const std::vector<WindowPair> want = {
+      {1, 1, true, 2, 0, 0.0f, 5},  {1, 2, true, 2, 1, 0.75f, 3}, {1, 3, true, 2, 1, 0.75f, 3},
+      {2, 2, true, 3, 0, 0.0f, 3},  {2, 3, true, 3, 0, 0.0f, 3},  {3, 3, true, 3, 0, 0.0f, 3}};
+  ASSERT_EQ(w.pairs.size(), want.size());
+  for (size_t n = 0; n < want.size(); ++n) expect_same(w.pairs[n], want[n]);
+  EXPECT_EQ(w.rows, (std::vector<int32_t>{1, 2, 3}));
+}
+
+// A new name repeated in the second window counts once among the new names
+// and in S, every repetition counts in the coincidences.
+TEST(WindowPairWalk, NameRepeatedInsideAWindow) {
+  WorkingStatePtr s = make_working_state();
+  load_coded_list(*s, 1, {1, 2, 1, 3, 3});
+  set_link(*s, 1, 3, 0.5f);
+  set_link(*s, 2, 3, 0.25f);
+  const Walked w = walk(*s, 1);
+  ASSERT_EQ(w.pairs.size(), 6u);
+  expect_same(w.pairs[0], {1, 1, true, 2, 0, 0.0f, 5});   // 2 x 2 + 1 x 1
+  expect_same(w.pairs[1], {1, 2, true, 2, 1, 0.75f, 3});  // [2,1,3]: 1 + 2 + 0
+  expect_same(w.pairs[2], {1, 3, true, 2, 1, 0.75f, 2});  // [1,3,3]: 2 + 0 + 0
+  expect_same(w.pairs[3], {2, 2, true, 3, 0, 0.0f, 3});
+  expect_same(w.pairs[4], {2, 3, true, 3, 0, 0.0f, 3});   // [1,3,3]: 1 + 1 + 1
+  expect_same(w.pairs[5], {3, 3, true, 2, 0, 0.0f, 5});   // 1 x 1 + 2 x 2
+}
+
+// With k = 0 a pair of different codes carries the link of the two codes.
+TEST(WindowPairWalk, SinglePositionWindows) {
+  WorkingStatePtr s = make_working_state();
+  load_coded_list(*s, 0, {4, 2, 4});
+  set_link(*s, 2, 4, 0.125f);
+  const Walked w = walk(*s, 1);
+  ASSERT_EQ(w.pairs.size(), 6u);
+  expect_same(w.pairs[1], {1, 2, true, 1, 1, 0.125f, 0});
+  expect_same(w.pairs[2], {1, 3, true, 1, 0, 0.0f, 1});
+  expect_same(w.pairs[4], {2, 3, true, 1, 1, 0.125f, 0});
+}
+
+TEST(WindowPairWalk, SeparatorsMakePairsInvalid) {
+  WorkingStatePtr s = make_working_state();
+  // k = 1: windows at 1, 2 and 3 hold the separator at position 3.
+  load_coded_list(*s, 1, {1, 2, -1, 3, 1, 2, 3});
+  set_link(*s, 1, 3, 1.0f);
+  const Walked w = walk(*s, 1);
+  ASSERT_EQ(w.pairs.size(), 15u);
+  for (const WindowPair& p : w.pairs) {
+    EXPECT_EQ(p.valid, p.i >= 4 && p.j >= 4) << p.i << "," << p.j;
+  }
+}
+
+TEST(WindowPairWalk, ListShorterThanTheWindowHasNoPairs) {
+  WorkingStatePtr s = make_working_state();
+  load_coded_list(*s, 2, {1, 2, 3, 4});
+  const Walked w = walk(*s, 1);
+  EXPECT_TRUE(w.rows.empty());
+  EXPECT_TRUE(w.console.empty());
+}
+
+TEST(WindowPairWalk, ProgressRecordsEveryTenthRow) {
+  WorkingStatePtr s = make_working_state();
+  std::vector<int32_t> codes(25);
+  for (size_t p = 0; p < codes.size(); ++p) codes[p] = int32_t(p % 4) + 1;
+  load_coded_list(*s, 2, codes);  // N = 21
+  for (int threads : {1, 4}) {
+    EXPECT_EQ(walk(*s, threads).console, " i =          10\r\n i =          20\r\n");
+  }
+}
+
+TEST(WindowPairWalk, ActionExceptionsStopTheWalk) {
+  WorkingStatePtr s = make_working_state();
+  std::vector<int32_t> codes(300, 1);
+  load_coded_list(*s, 3, codes);
+  Io io = memory_io();
+  int32_t last = 0;
+  WalkActions actions;
+  actions.on_row = [&](int32_t i, std::span<const WindowPair>) {
+    last = i;
+    if (i == 17) throw StopRun::without_text();
+  };
+  EXPECT_THROW(window_pair_walk(*s, io, actions, 4), StopRun);
+  EXPECT_EQ(last, 17);
+}
+
+}  // namespace
+}  // namespace nl

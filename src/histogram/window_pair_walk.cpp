@@ -12,7 +12,7 @@
 // earlier position of the window, plus 2 when it is in U), its coincidences F
 // and the count t2 of positions whose JPR is 0. Position p of the list has
 // JPR 0 in the window at j exactly when its code is not in U and the previous
-// occurrence of the code lies before j. That lets the link sums S of eight
+// occurrence of the code lies before j. That lets the link sums S of sixteen
 // consecutive windows be accumulated side by side, each strictly in position
 // order as a sequence of single-precision additions (a position that does not
 // count adds 0, which leaves a sum of non-negative links unchanged), so the
@@ -34,8 +34,30 @@
 namespace nl {
 namespace {
 
-constexpr int kLanes = 8;  // second windows whose sums are accumulated side by side
+constexpr int kLanes = 16;  // second windows whose sums are accumulated side by side
+constexpr int kVectors = kLanes / 4;
 constexpr int32_t kNever = std::numeric_limits<int32_t>::max();
+
+// Four single-precision values or 32-bit integers operated on element by
+// element: each element is its own sequence of IEEE operations, exactly as
+// the scalar code would do it.
+typedef float Floats4 __attribute__((vector_size(16)));
+typedef int32_t Ints4 __attribute__((vector_size(16)));
+
+inline Floats4 load4(const float* p) {
+  Floats4 v;
+  __builtin_memcpy(&v, p, sizeof v);
+  return v;
+}
+inline void store4(float* p, Floats4 v) { __builtin_memcpy(p, &v, sizeof v); }
+inline Ints4 splat(int32_t x) { return Ints4{x, x, x, x}; }
+inline Floats4 splat(float x) { return Floats4{x, x, x, x}; }
+// x where the mask is set, +0 elsewhere.
+inline Floats4 select(Ints4 mask, Floats4 x) { return Floats4(Ints4(x) & mask); }
+
+// Rows of the square link table are padded to a multiple of sixteen codes.
+constexpr int32_t kCodeGroup = 16;
+inline int32_t padded(int32_t n) { return (n + kCodeGroup - 1) / kCodeGroup * kCodeGroup; }
 
 // Read-only facts about the coded list, shared by every worker of one walk.
 struct WalkInput {
@@ -47,12 +69,13 @@ struct WalkInput {
   std::vector<int32_t> prev;      // previous position with the same code, 0 if none
   std::vector<int32_t> next;      // next position with the same code, n+1 if none
   std::vector<int32_t> separators_upto;  // separators among positions 1..p
-  std::vector<float> links;       // link(u, c) for u, c in 0..K, both orders
+  int32_t stride = 0;             // row length of `links`, a multiple of kCodeGroup
+  std::vector<float> links;       // link(u, c) for u, c in 0..K, both orders; 0 elsewhere
 
   bool window_clear(int32_t start) const {
     return separators_upto[start + 2 * k] == separators_upto[start - 1];
   }
-  const float* link_row(int32_t c) const { return links.data() + size_t(c) * size_t(K + 1); }
+  const float* link_row(int32_t c) const { return links.data() + size_t(c) * size_t(stride); }
 };
 
 WalkInput prepare(const WorkingState& state) {
@@ -93,14 +116,15 @@ WalkInput prepare(const WorkingState& state) {
   // The link table holds each unordered pair once, smaller code first; a
   // full square copy makes every code's links one contiguous row.
   const int32_t K = in.K;
-  in.links.assign(size_t(K + 1) * size_t(K + 1), 0.0f);
+  in.stride = padded(K + 1);
+  in.links.assign(size_t(K + 1) * size_t(in.stride), 0.0f);
   const auto& nl = state.links.name_links;
   for (int32_t u = 1; u <= K; ++u) {
-    float* row_u = in.links.data() + size_t(u) * size_t(K + 1);
+    float* row_u = in.links.data() + size_t(u) * size_t(in.stride);
     for (int32_t c = u; c <= K; ++c) {
       const float v = nl[u][c];
       row_u[c] = v;
-      in.links[size_t(c) * size_t(K + 1) + u] = v;
+      in.links[size_t(c) * size_t(in.stride) + u] = v;
     }
   }
   return in;
@@ -114,55 +138,86 @@ struct RowSlot {
   int32_t ready_row = 0;  // the row whose results the slot holds
 };
 
+// Rows are computed in blocks of consecutive first-window positions, whose
+// U overlap almost entirely: their link sums are accumulated together, a
+// group of codes at a time, so the rows of the link table that U needs are
+// read from memory once per block instead of once per row.
+constexpr int32_t kBlockRows = 8;
+
 // Working storage of one worker, sized once per walk.
 class RowWorker {
  public:
   explicit RowWorker(const WalkInput& in)
       : in_(in),
         count_in_first_(in.K + 1, 0),
-        link_sum_of_code_(in.K + 1, 0.0f),
+        firsts_(kBlockRows),
+        link_sums_of_code_(size_t(kBlockRows) * size_t(in.stride), 0.0f),
         link_sum_(in.n + 2 * in.k + kLanes + 2, 0.0f),
         new_key_(in.n + 2 * in.k + kLanes + 2, kNever),
         coincidence_(in.n + 2, 0),
         jpr_(in.n + 2, 0) {
-    first_.reserve(2 * in.k + 1);
+    for (auto& f : firsts_) f.reserve(2 * in.k + 1);
   }
 
-  void compute(int32_t i, RowSlot& slot) {
+  // Rows i0 .. i0+count-1 (count <= kBlockRows) into slots[0 .. count-1].
+  void compute_block(int32_t i0, int32_t count, RowSlot* const* slots) {
+    for (int32_t r = 0; r < count; ++r) {
+      firsts_[r].clear();
+      if (in_.window_clear(i0 + r)) build_first_window(i0 + r, firsts_[r]);
+    }
+    compute_link_sums(count);
+    for (int32_t r = 0; r < count; ++r) compute_row(i0 + r, r, *slots[r]);
+  }
+
+ private:
+  bool clear_row(int32_t r) const { return !firsts_[r].empty(); }
+
+  void compute_row(int32_t i, int32_t r, RowSlot& slot) {
     slot.count = 0;
     slot.violations.clear();
-    if (!in_.window_clear(i)) {
+    if (!clear_row(r)) {
       // Every second window pairs with a separator: the whole row is invalid.
       for (int32_t j = i; j <= in_.N; ++j) slot.pairs[slot.count++] = WindowPair{i, j, false, 0, 0, 0.0f, 0};
       return;
     }
-    build_first_window(i);
-    compute_link_sums();
-    prepare_positions(i);
-    walk_second_window(i, slot);
-    for (int32_t u : first_) count_in_first_[u] = 0;
+    for (int32_t p = i; p <= i + 2 * in_.k; ++p) ++count_in_first_[in_.code[p]];
+    prepare_positions(i, link_sums_of_code_.data() + size_t(r) * size_t(in_.stride));
+    walk_second_window(i, int32_t(firsts_[r].size()), slot);
+    for (int32_t u : firsts_[r]) count_in_first_[u] = 0;
   }
 
- private:
   // U: the window's distinct codes in the order of their first positions.
-  void build_first_window(int32_t i) {
-    first_.clear();
+  void build_first_window(int32_t i, std::vector<int32_t>& first) {
     for (int32_t p = i; p <= i + 2 * in_.k; ++p) {
       const int32_t c = in_.code[p];
-      if (count_in_first_[c]++ == 0) first_.push_back(c);
+      if (count_in_first_[c]++ == 0) first.push_back(c);
     }
+    for (int32_t u : first) count_in_first_[u] = 0;
   }
 
-  // E(c) for every code: the links of c with the codes of U, added in U's
-  // order. Each code's sum is its own sequence of additions, so all codes
-  // are accumulated at once, one code of U at a time.
-  void compute_link_sums() {
-    float* e = link_sum_of_code_.data();
-    const int32_t K = in_.K;
-    std::fill(e, e + K + 1, 0.0f);
-    for (int32_t u : first_) {
-      const float* row = in_.link_row(u);
-      for (int32_t c = 1; c <= K; ++c) e[c] += row[c];
+  // E(c) for every code and every row of the block: the links of c with the
+  // codes of the row's U, added in U's order. Each (row, code) sum is its
+  // own sequence of additions, so codes are accumulated side by side, one
+  // code of U at a time.
+  void compute_link_sums(int32_t count) {
+    const int32_t width = in_.stride;
+    for (int32_t c = 0; c < width; c += kCodeGroup) {
+      for (int32_t r = 0; r < count; ++r) {
+        if (!clear_row(r)) continue;
+        Floats4 e0 = splat(0.0f), e1 = e0, e2 = e0, e3 = e0;
+        for (int32_t u : firsts_[r]) {
+          const float* row = in_.link_row(u) + c;
+          e0 += load4(row);
+          e1 += load4(row + 4);
+          e2 += load4(row + 8);
+          e3 += load4(row + 12);
+        }
+        float* e = link_sums_of_code_.data() + size_t(r) * size_t(width) + c;
+        store4(e, e0);
+        store4(e + 4, e1);
+        store4(e + 8, e2);
+        store4(e + 12, e3);
+      }
     }
   }
 
@@ -171,7 +226,7 @@ class RowWorker {
   // window at j (the code's previous position, JPR 0 when that is below j),
   // or kNever for a code of U or a separator, which never has JPR 0 in a
   // counted sum.
-  void prepare_positions(int32_t i) {
+  void prepare_positions(int32_t i, const float* link_sum_of_code) {
     const int32_t n = in_.n;
     for (int32_t p = i; p <= n; ++p) {
       const int32_t c = in_.code[p];
@@ -184,7 +239,7 @@ class RowWorker {
         new_key_[p] = kNever;
         coincidence_[p] = count_in_first_[c];
       } else {
-        link_sum_[p] = link_sum_of_code_[c];
+        link_sum_[p] = link_sum_of_code[c];
         new_key_[p] = in_.prev[p];
         coincidence_[p] = 0;
       }
@@ -196,10 +251,9 @@ class RowWorker {
     }
   }
 
-  void walk_second_window(int32_t i, RowSlot& slot) {
+  void walk_second_window(int32_t i, int32_t t1, RowSlot& slot) {
     const int32_t k2 = 2 * in_.k;
     const int32_t N = in_.N;
-    const int32_t t1 = int32_t(first_.size());
 
     // j = i: the second window equals the first; every position is in U.
     int32_t t2 = 0;
@@ -259,39 +313,51 @@ class RowWorker {
     slot.violations.push_back(std::move(v));
   }
 
-  // S of the second windows j0 .. j0+7: lane l adds, in position order, the
+  // S of the second windows j0 .. j0+15: lane l adds, in position order, the
   // E of every position p of its window j0+l whose key is below j0+l.
-  void lane_sums(int32_t j0, float (&s)[kLanes]) const {
+  void lane_sums(int32_t j0, float (&out)[kLanes]) const {
     const int32_t k2 = 2 * in_.k;
     const float* e = link_sum_.data();
     const int32_t* key = new_key_.data();
-    for (int l = 0; l < kLanes; ++l) s[l] = 0.0f;
+    // Lanes 0-3, 4-7, 8-11 and 12-15, each sum held in a register.
+    const Ints4 j0v = splat(j0) + Ints4{0, 1, 2, 3};
+    const Ints4 j1v = j0v + splat(4), j2v = j0v + splat(8), j3v = j0v + splat(12);
+    const Ints4 k2v = splat(k2);
+    const Ints4 e0v = j0v + k2v, e1v = j1v + k2v, e2v = j2v + k2v, e3v = j3v + k2v;
+    Floats4 s0 = splat(0.0f), s1 = s0, s2 = s0, s3 = s0;
     const int32_t last = j0 + kLanes - 1 + k2;
     auto edge = [&](int32_t p) {
-      for (int l = 0; l < kLanes; ++l) {
-        const int32_t j = j0 + l;
-        const bool counts = p >= j && p <= j + k2 && key[p] < j;
-        s[l] += counts ? e[p] : 0.0f;
-      }
+      const Ints4 pv = splat(p);
+      const Ints4 kv = splat(key[p]);
+      const Floats4 ev = splat(e[p]);
+      s0 += select((pv >= j0v) & (pv <= e0v) & (kv < j0v), ev);
+      s1 += select((pv >= j1v) & (pv <= e1v) & (kv < j1v), ev);
+      s2 += select((pv >= j2v) & (pv <= e2v) & (kv < j2v), ev);
+      s3 += select((pv >= j3v) & (pv <= e3v) & (kv < j3v), ev);
     };
     if (k2 < kLanes - 1) {
       for (int32_t p = j0; p <= last; ++p) edge(p);
-      return;
+    } else {
+      // Positions j0+15 .. j0+2k lie in all sixteen windows.
+      for (int32_t p = j0; p < j0 + kLanes - 1; ++p) edge(p);
+      for (int32_t p = j0 + kLanes - 1; p <= j0 + k2; ++p) {
+        const Ints4 kv = splat(key[p]);
+        const Floats4 ev = splat(e[p]);
+        s0 += select(kv < j0v, ev);
+        s1 += select(kv < j1v, ev);
+        s2 += select(kv < j2v, ev);
+        s3 += select(kv < j3v, ev);
+      }
+      for (int32_t p = j0 + k2 + 1; p <= last; ++p) edge(p);
     }
-    // Positions j0+7 .. j0+2k lie in all eight windows.
-    for (int32_t p = j0; p < j0 + kLanes - 1; ++p) edge(p);
-    for (int32_t p = j0 + kLanes - 1; p <= j0 + k2; ++p) {
-      const float v = e[p];
-      const int32_t kp = key[p];
-      for (int l = 0; l < kLanes; ++l) s[l] += kp < j0 + l ? v : 0.0f;
-    }
-    for (int32_t p = j0 + k2 + 1; p <= last; ++p) edge(p);
+    const Floats4 s[kVectors] = {s0, s1, s2, s3};
+    for (int l = 0; l < kLanes; ++l) out[l] = s[l / 4][l % 4];
   }
 
   const WalkInput& in_;
   std::vector<int32_t> count_in_first_;  // multiplicity of each code in the first window
-  std::vector<int32_t> first_;           // U
-  std::vector<float> link_sum_of_code_;  // E per code
+  std::vector<std::vector<int32_t>> firsts_;  // U of each row of the block
+  std::vector<float> link_sums_of_code_;      // E per code, for each row of the block
   std::vector<float> link_sum_;          // E per position
   std::vector<int32_t> new_key_;
   std::vector<int32_t> coincidence_;     // F per position
@@ -306,11 +372,12 @@ void deliver(Io& io, const WalkActions& actions, int32_t i, const RowSlot& slot)
   if (actions.on_row) actions.on_row(i, std::span<const WindowPair>(slot.pairs.data(), slot.count));
 }
 
-// Rows computed ahead by the workers, at most slots.size() rows past the last
-// one delivered; the calling thread delivers them in order.
+// Blocks of rows computed ahead by the workers, at most slots.size() rows
+// past the last one delivered; the calling thread delivers the rows in order.
 class RowPipeline {
  public:
-  RowPipeline(const WalkInput& in, int threads) : in_(in), slots_(size_t(4) * threads) {
+  RowPipeline(const WalkInput& in, int threads)
+      : in_(in), slots_(size_t(kBlockRows) * size_t(threads + 2)) {
     for (RowSlot& s : slots_) s.pairs.resize(in.N);
     for (int t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
   }
@@ -325,11 +392,14 @@ class RowPipeline {
         if (slot.ready_row != i) break;
       }
       deliver(io, actions, i, slot);
-      {
-        std::lock_guard lock(mutex_);
-        delivered_ = i;
+      // Workers claim whole blocks: wake one when a block's slots are free.
+      if (i % kBlockRows == 0) {
+        {
+          std::lock_guard lock(mutex_);
+          delivered_ = i;
+        }
+        space_.notify_one();
       }
-      space_.notify_all();
     }
     stop_and_join();
     if (error_) std::rethrow_exception(error_);
@@ -342,22 +412,26 @@ class RowPipeline {
     try {
       RowWorker worker(in_);
       for (;;) {
-        int32_t i;
+        int32_t i0, count;
         {
           std::unique_lock lock(mutex_);
           space_.wait(lock, [&] {
-            return stop_ || next_row_ > in_.N || next_row_ <= delivered_ + int32_t(slots_.size());
+            return stop_ || next_row_ > in_.N ||
+                   next_row_ + kBlockRows - 1 <= delivered_ + int32_t(slots_.size());
           });
           if (stop_ || next_row_ > in_.N) return;
-          i = next_row_++;
+          i0 = next_row_;
+          count = std::min(kBlockRows, in_.N - i0 + 1);
+          next_row_ += count;
         }
-        RowSlot& slot = slot_of(i);
-        worker.compute(i, slot);
+        RowSlot* block[kBlockRows];
+        for (int32_t r = 0; r < count; ++r) block[r] = &slot_of(i0 + r);
+        worker.compute_block(i0, count, block);
         {
           std::lock_guard lock(mutex_);
-          slot.ready_row = i;
+          for (int32_t r = 0; r < count; ++r) block[r]->ready_row = i0 + r;
         }
-        ready_.notify_all();
+        ready_.notify_one();  // only the calling thread waits for rows
       }
     } catch (...) {
       {
@@ -405,11 +479,16 @@ void window_pair_walk(const WorkingState& state, Io& io, const WalkActions& acti
   const int threads = std::min(thread_limit, in.N);
   if (threads <= 1) {
     RowWorker worker(in);
-    RowSlot slot;
-    slot.pairs.resize(in.N);
-    for (int32_t i = 1; i <= in.N; ++i) {
-      worker.compute(i, slot);
-      deliver(io, actions, i, slot);
+    std::vector<RowSlot> slots(kBlockRows);
+    RowSlot* block[kBlockRows];
+    for (int32_t r = 0; r < kBlockRows; ++r) {
+      slots[r].pairs.resize(in.N);
+      block[r] = &slots[r];
+    }
+    for (int32_t i0 = 1; i0 <= in.N; i0 += kBlockRows) {
+      const int32_t count = std::min(kBlockRows, in.N - i0 + 1);
+      worker.compute_block(i0, count, block);
+      for (int32_t r = 0; r < count; ++r) deliver(io, actions, i0 + r, slots[r]);
     }
     return;
   }

@@ -15,8 +15,8 @@
 // occurrence of the code lies before j. That lets the link sums S of sixteen
 // consecutive windows be accumulated side by side, each strictly in position
 // order as a sequence of single-precision additions (a position that does not
-// count adds 0, which leaves a sum of non-negative links unchanged), so the
-// result is bit for bit the sum over the JPR-0 positions of each window.
+// count adds +0, which never changes a sum that starts at +0), so the result
+// is bit for bit the sum over the JPR-0 positions of each window.
 #include "histogram/window_pair_walk.hpp"
 
 #include <algorithm>

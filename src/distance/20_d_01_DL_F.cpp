@@ -1,6 +1,7 @@
 #include "distance/20_d_01_DL_F.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -51,7 +52,24 @@ struct RowFault {
 struct WorkerScratch {
   DamLevWork dam_lev;
   PhoneticWork phonetic;
+  // Unit costs: the letter counts of the row's name, and a tally for the
+  // letters shared with the other name (zero between pairs).
+  std::array<int32_t, 256> row_letters{};
+  std::array<int32_t, 256> tally{};
 };
+
+// The number of letters the row's name and b have in common (as multisets).
+int32_t shared_letters(WorkerScratch& s, const PreparedName& b) {
+  const unsigned char* x = b.letters();
+  int32_t shared = 0;
+  for (int32_t k = 0; k < b.length; ++k) {
+    const int32_t take = s.tally[x[k]] < s.row_letters[x[k]] ? 1 : 0;
+    s.tally[x[k]] += take;
+    shared += take;
+  }
+  for (int32_t k = 0; k < b.length; ++k) s.tally[x[k]] = 0;
+  return shared;
+}
 
 struct RowContext {
   const ListTables& lists;
@@ -81,10 +99,15 @@ bool unit_cost_closeness(const RowContext& cx, int32_t i, int32_t c, WorkerScrat
     return false;
   }
   const int32_t total = n + m;
-  // Both distances are at least the length difference and at most the
-  // longer length, so the closeness stays within [0,1]; a pair that is cut
-  // to 0 whatever the distances are needs neither of them.
-  const int32_t least = std::abs(n - m);
+  // A lower bound of both distances (the reversed name has the same
+  // letters): an insertion or a deletion changes the letter counts by one, a
+  // replacement by two, a transposition not at all, and the lengths need
+  // |n - m| insertions or deletions; so with u letters not shared, a distance
+  // is at least (u + |n - m|) / 2. No distance exceeds the longer length, so
+  // the closeness stays within [0,1], and a pair that the bound already cuts
+  // to 0 needs neither distance.
+  const int32_t unshared = total - 2 * shared_letters(s, b);
+  const int32_t least = (unshared + std::abs(n - m) + 1) / 2;
   if (least > 0 && closeness_of(static_cast<float>(least), total) < cx.epsd_cut) {
     d1 = 0.0f;
     return true;
@@ -130,6 +153,13 @@ void compute_row(const RowContext& cx, int32_t i, WorkerScratch& s, RowFault& fa
   const ListTables& L = cx.lists;
   auto& row = cx.distance.name_closeness[i];
   const bool copies = L.linking_code_of_name[i] > 0;
+  const PreparedName& name = cx.names[i];
+  if (cx.unit_costs)
+    for (int32_t k = 0; k < name.length && k < cap::kNameLen; ++k) ++s.row_letters[name.letters()[k]];
+  struct Clear {  // the counts are zero again when the row ends, early or not
+    WorkerScratch& s;
+    ~Clear() { s.row_letters.fill(0); }
+  } clear{s};
   for (int32_t j = 1; j <= L.koldif_2; ++j) {
     const int32_t c = L.linking_distinct_names[j];
     if (c == i) {

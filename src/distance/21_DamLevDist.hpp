@@ -16,7 +16,7 @@ using NameText = std::array<char, cap::kNameLen>;
 // The work table and the last row in which each letter was seen. The table
 // of letters is all zero between calls.
 struct DamLevWork {
-  int32_t h[cap::kNameLen + 1][cap::kNameLen + 1];
+  int32_t h[cap::kNameLen + 2][cap::kNameLen + 2];
   std::array<int32_t, 256> last_row{};
 };
 

@@ -190,54 +190,68 @@ const PhoneticCosts& phonetic_costs() {
 
 float phonetic_core(const unsigned char* a, int m, const unsigned char* b, int n,
                     const PhoneticCosts& k, PhoneticWork& work) {
-  auto& w = work.w;
   // The sum of two 32-bit reals formed in double precision and rounded to
   // 32 bits is the 32-bit sum itself, so the two-term sums below are plain
-  // float additions; the smallest of rounded sums is the rounded smallest.
+  // float additions; and the smallest of rounded sums is the rounded
+  // smallest sum.
+  auto& w = work.w;
+  uint64_t* mask = work.mask.data();
+  // Bit j of mask[c]: b(j) is c. Bit j of doubled: b(j) = b(j - 1).
+  uint64_t doubled = 0;
+  float ins[61];
   w[0][0] = 0.0f;
+  for (int j = 1; j <= n; ++j) {
+    const unsigned char bj = b[j - 1];
+    mask[bj] |= uint64_t{1} << j;
+    if (j >= 2 && b[j - 2] == bj) doubled |= uint64_t{1} << j;
+    ins[j] = k.ins[bj];
+    w[0][j] = w[0][j - 1] + ins[j];
+  }
   for (int i = 1; i <= m; ++i) w[i][0] = w[i - 1][0] + k.del[a[i - 1]];
-  for (int j = 1; j <= n; ++j) w[0][j] = w[0][j - 1] + k.ins[b[j - 1]];
   for (int i = 1; i <= m; ++i) {
     const unsigned char ai = a[i - 1];
     const unsigned char a1 = i >= 2 ? a[i - 2] : 0;  // a(i - 1)
     const unsigned char a2 = i >= 3 ? a[i - 3] : 0;  // a(i - 2)
     const bool glue_row = i >= 2 && a1 == ai;
+    // The cells of this row where gluing, splitting, a transposition or a
+    // jump applies; in most rows there is none.
+    const uint64_t same = mask[ai];
+    uint64_t compound = (glue_row ? same : 0) | (same & doubled);
+    if (i >= 2) compound |= (same << 1) & mask[a1];
+    if (i >= 3) compound |= (same << 2) & mask[a2];
     const float* repl = k.repl[ai].data();
     const float del = k.del[ai];
     float* row = w[i];
     const float* up = w[i - 1];
     float left = row[0];
+    if (compound == 0) {
+      for (int j = 1; j <= n; ++j) {
+        const float simple = std::min(up[j - 1] + repl[b[j - 1]], up[j] + del);
+        left = std::min(left + ins[j], simple);
+        row[j] = left;
+      }
+      continue;
+    }
     for (int j = 1; j <= n; ++j) {
       const unsigned char bj = b[j - 1];
-      float v = left + k.ins[bj];
-      const float via_repl = up[j - 1] + repl[bj];
-      if (via_repl < v) v = via_repl;
-      const float via_del = up[j] + del;
-      if (via_del < v) v = via_del;
-      if (bj == ai) {
-        if (glue_row) {
-          const float c = w[i - 2][j - 1] + k.glue[ai];
-          if (c < v) v = c;
+      float v = std::min(up[j - 1] + repl[bj], up[j] + del);
+      if ((compound >> j) & 1) {
+        if (bj == ai) {
+          if (glue_row) v = std::min(v, w[i - 2][j - 1] + k.glue[ai]);
+          if (j >= 2 && b[j - 2] == bj) v = std::min(v, up[j - 2] + k.split[ai]);
         }
-        if (j >= 2 && b[j - 2] == bj) {
-          const float c = up[j - 2] + k.split[ai];
-          if (c < v) v = c;
-        }
+        if (i >= 2 && j >= 2 && b[j - 2] == ai && a1 == bj)
+          v = std::min(v, w[i - 2][j - 2] + k.trans[ai][bj]);
+        if (i >= 3 && j >= 3 && b[j - 3] == ai && a2 == bj)
+          v = std::min(v, static_cast<float>(static_cast<double>(w[i - 3][j - 3]) +
+                                             static_cast<double>(k.one_letter[a1][b[j - 2]]) +
+                                             static_cast<double>(k.jump[is_vowel(a1)][ai][bj])));
       }
-      if (i >= 2 && j >= 2 && b[j - 2] == ai && a1 == bj) {
-        const float c = w[i - 2][j - 2] + k.trans[ai][bj];
-        if (c < v) v = c;
-      }
-      if (i >= 3 && j >= 3 && b[j - 3] == ai && a2 == bj) {
-        const float c = static_cast<float>(static_cast<double>(w[i - 3][j - 3]) +
-                                           static_cast<double>(k.one_letter[a1][b[j - 2]]) +
-                                           static_cast<double>(k.jump[is_vowel(a1)][ai][bj]));
-        if (c < v) v = c;
-      }
-      row[j] = v;
-      left = v;
+      left = std::min(left + ins[j], v);
+      row[j] = left;
     }
   }
+  for (int j = 0; j < n; ++j) mask[b[j]] = 0;
   return w[m][n];
 }
 

@@ -53,8 +53,11 @@ struct PhoneticCosts {
 // The tables, built on first use (thread-safe).
 const PhoneticCosts& phonetic_costs();
 
+// The work table, and the positions of each letter in the second word (all
+// zero between calls).
 struct PhoneticWork {
   float w[61][61];
+  std::array<uint64_t, 256> mask{};
 };
 
 // The distance between a(0..m-1) and b(0..n-1), words already left-justified

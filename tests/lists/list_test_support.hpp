@@ -1,10 +1,9 @@
 // Small helpers shared by the tests of the list loading stage: the standard
-// letter tables, list records written readably, and list files.
+// letter tables and list records written readably.
 #pragma once
 
 #include <array>
 #include <string>
-#include <vector>
 
 #include "driver/console.hpp"
 #include "driver/record_io.hpp"
@@ -49,23 +48,6 @@ inline ListRecord record(const std::string& utf8, float from = 0, float to = 0) 
 
 inline std::string text_of(const std::array<char, cap::kNameLen>& n) {
   return std::string(rtrim(std::string_view(n.data(), n.size())));
-}
-
-struct Entry {
-  std::string name;  // UTF-8, written to the file as it stands
-  float from, to;
-};
-
-// A list file: the header line, then one entry per line, CR LF.
-inline std::string list_file(const std::string& header, const std::vector<Entry>& entries) {
-  std::string out = cp1251(header) + "\r\n";
-  for (const Entry& e : entries) {
-    std::string line = cp1251(e.name) + " ";
-    append_free_real32(line, e.from);
-    append_free_real32(line, e.to);
-    out += line + "\r\n";
-  }
-  return out;
 }
 
 }  // namespace nl::lists_test

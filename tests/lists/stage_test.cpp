@@ -8,7 +8,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <random>
 
 #include "lists/10_uprcod.hpp"
 #include "lists/list_test_support.hpp"
@@ -127,39 +126,18 @@ TEST(ListStage, TitlesNumbersAndYears) {
   EXPECT_EQ(t.koldif, 2);
 }
 
-// A list of a few hundred entries of real names written the ways a user
-// writes them (small letters, capitals, doubled names with an underscore),
-// with separators now and then and entries slightly out of order.
-std::string realistic_list(int number, int entries, unsigned seed) {
-  static const std::vector<std::string> names = {
-      "Иван", "ИВАН", "Петр", "Павел", "Андрей", "Федор", "Феодор", "Яков", "Иаков",
-      "Иоанн", "Джон", "Михаил", "Мстислав", "Всеволод", "Святослав", "Ярослав", "Борис",
-      "Глеб", "Олег", "Игорь", "Ольга", "Анна", "Евфросиния", "Щукин", "Юрий", "Георгий",
-      "Дмитрий", "Димитрий", "Василий", "Елена", "Ирина", "Марфа", "Всеслав_Брячиславич",
-      "Изяслав", "Ростислав", "Давыд", "Лука", "Фома", "Матфей", "Ждан"};
-  std::mt19937 rng(seed);
-  std::string out = std::to_string(number) + " 'REAL LIST'\r\n";
-  int year = 1100;
-  for (int i = 0; i < entries; ++i) {
-    if (rng() % 25 == 0) {
-      out += "- " + std::to_string(year) + " " + std::to_string(year) + "\r\n";
-      continue;
-    }
-    const int from = year + static_cast<int>(rng() % 7) - 3;
-    out += names[rng() % names.size()] + " " + std::to_string(from) + " " +
-           std::to_string(from + static_cast<int>(rng() % 10)) + "\r\n";
-    year += static_cast<int>(rng() % 3);
-  }
-  return test::win(out);
-}
-
-TEST(ListStage, InvariantsOnARealisticList) {
+TEST(ListStage, InvariantsOnTheBundledExampleLists) {
+  // Two real lists of a few hundred entries each.
+  const std::string examples = test::fixture_path("../../examples/");
+  const std::string list1 = test::read_file(examples + "rv-spsk-1.TXT");
+  const std::string list2 = test::read_file(examples + "rv-spsk-2.TXT");
   for (int mode = 0; mode <= 2; ++mode) {
     SCOPED_TRACE(mode);
-    StageRun run = run_stage(lists(realistic_list(1, 300, 7), realistic_list(2, 400, 11)),
-                             std::to_string(mode) + "\n");
+    StageRun run = run_stage(lists(list1, list2), std::to_string(mode) + "\n");
     ASSERT_FALSE(run.stop) << *run.stop;
     const ListTables& t = run.state->lists;
+    ASSERT_GT(t.kolnam_1, 200);
+    ASSERT_GT(t.kolnam_2, 200);
     ASSERT_GT(t.koldif_2, 10);
     int32_t names_in_list2 = 0;
     for (int j = 1; j <= t.kolnam_2; ++j) {

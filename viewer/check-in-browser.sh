@@ -8,7 +8,7 @@
 # screenshots those.
 #
 # Usage: viewer/check-in-browser.sh [VIEWER] [HISTOGRAM | FOLDER] [OUTDIR]
-#   VIEWER     the built namelinks-view (default: build/viewer/namelinks-view)
+#   VIEWER     the built namelinks-view (default: build/namelinks-view)
 #   HISTOGRAM  an rvd.txt, or a folder holding one and perhaps rv-param.txt and
 #              the #....bmp and @....bmp images
 #              (default: tests/fixtures/viewer/rvd-shaped.txt, a made-up
@@ -20,7 +20,7 @@
 set -eu
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-viewer=${1:-$here/build/viewer/namelinks-view}
+viewer=${1:-$here/build/namelinks-view}
 source=${2:-$here/tests/fixtures/viewer/rvd-shaped.txt}
 out=${3:-$(mktemp -d)}
 mkdir -p "$out"

@@ -371,8 +371,8 @@ void sensitivity_table(std::string& o, const PageInput& in, const Suggestion& s)
          grouped(p[1]) + "</td><td>" + grouped(p[2]) + "</td><td>" + grouped(p[3]) + "</td><td>" +
          percent(p[2] + p[3], all) + "</td></tr>\n";
   };
-  total_row("all classes, the suggested thresholds (three groups)", sum_suggested);
-  total_row("all classes, one threshold " + num(s.common), sum_common);
+  total_row("all classes: suggested thresholds", sum_suggested);
+  total_row("all classes: one threshold " + num(s.common), sum_common);
   o += "</tbody></table>\n";
 }
 
@@ -509,8 +509,9 @@ std::string render_page(const PageInput& in) {
   o += "</div>\n";
 
   o += "<h2>Sensitivity: link classes of the pairs for a few thresholds (istep " + num(in.istep) + ")</h2>\n";
-  o += "<p>For each class, the thresholds the rule gives for the shares 1, 2, 5, 10 and 20% (and " + share +
-       "%), and how many of the class's pairs would fall into link classes 1, 2 and 3 with the band of istep " +
+  const bool listed = in.share == 100 || in.share == 200 || in.share == 500 || in.share == 1000 || in.share == 2000;
+  o += "<p>For each class, the thresholds the rule gives for the shares 1, 2, 5, 10 and 20%" +
+       (listed ? std::string() : " (and " + share + "%)") + ", and how many of the class's pairs would fall into link classes 1, 2 and 3 with the band of istep " +
        num(in.istep) + ": h = istep &times; T &times; 0.01 truncated (computed with the single-precision "
        "0.01, so 10 &times; 50 gives h = 4). The highlighted row is the suggested threshold.</p>\n";
   sensitivity_table(o, in, s);

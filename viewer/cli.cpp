@@ -1,5 +1,6 @@
 #include "viewer/cli.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -38,15 +39,16 @@ int usage_error(std::ostream& err, const std::string& what) {
 }
 
 bool parse_int(const std::string& s, int32_t& v) {
-  if (s.empty() || s.size() > 7) return false;
-  size_t i = s[0] == '-' || s[0] == '+' ? 1 : 0;
-  if (i == s.size()) return false;
-  int32_t r = 0;
+  size_t i = !s.empty() && (s[0] == '-' || s[0] == '+') ? 1 : 0;
+  if (i == s.size() || s.size() > 11) return false;
+  int64_t r = 0;
   for (; i < s.size(); ++i) {
     if (s[i] < '0' || s[i] > '9') return false;
     r = r * 10 + (s[i] - '0');
   }
-  v = s[0] == '-' ? -r : r;
+  if (s[0] == '-') r = -r;
+  if (r < INT32_MIN || r > INT32_MAX) return false;
+  v = static_cast<int32_t>(r);
   return true;
 }
 
@@ -115,8 +117,7 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       png = true;
     } else if (a == "--istep") {
       std::string v;
-      if (!value(v) || !parse_int(v, istep) || istep < -100000 || istep > 100000)
-        return usage_error(err, "--istep needs a whole number (-100000 to 100000)");
+      if (!value(v) || !parse_int(v, istep)) return usage_error(err, "--istep needs a whole number");
       istep_given = true;
     } else if (a == "--tail") {
       std::string v;
@@ -156,8 +157,7 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     const fs::path param = source.parent_path() / "rv-param.txt";
     std::string contents;
     int32_t from_file = 0;
-    if (read_file(param, contents) && istep_from_parameters(contents, from_file) && from_file >= -100000 &&
-        from_file <= 100000) {
+    if (read_file(param, contents) && istep_from_parameters(contents, from_file)) {
       in.istep = from_file;
       in.istep_origin = "from rv-param.txt";
     } else {

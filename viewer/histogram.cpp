@@ -1,6 +1,7 @@
 #include "viewer/histogram.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -225,11 +226,11 @@ Suggestion suggest(const RvdTable& t, ShareBp share) {
   return s;
 }
 
-int32_t band_half_width(int32_t istep, int32_t threshold) {
-  const int32_t product = istep * threshold;
+int64_t band_half_width(int32_t istep, int32_t threshold) {
+  const int64_t product = static_cast<int64_t>(istep) * threshold;
   const double h = static_cast<double>(product) * static_cast<double>(0.01f);
-  // |h| <= |product|, so the truncated value fits the 32-bit range.
-  return static_cast<int32_t>(h);
+  // |h| <= |product| < 2^62, so the truncated value fits.
+  return static_cast<int64_t>(h);
 }
 
 LinkClassCounts classify(const std::array<int64_t, kLinkValues>& n, int32_t threshold,
@@ -237,8 +238,8 @@ LinkClassCounts classify(const std::array<int64_t, kLinkValues>& n, int32_t thre
   LinkClassCounts out;
   out.threshold = threshold;
   out.half_width = band_half_width(istep, threshold);
-  const int32_t lower = threshold - out.half_width;
-  const int32_t upper = threshold + out.half_width;
+  const int64_t lower = threshold - out.half_width;
+  const int64_t upper = threshold + out.half_width;
   for (int32_t r = 0; r < kLinkValues; ++r) {
     int link_class = 0;
     if (r > upper) {

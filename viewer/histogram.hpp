@@ -78,14 +78,14 @@ Suggestion suggest(const RvdTable& t, ShareBp share);
 // The band around a threshold, as the links table computes it: the integer
 // product istep x threshold times the single-precision number nearest to
 // 0.01, in double precision, truncated toward zero.
-int32_t band_half_width(int32_t istep, int32_t threshold);
+int64_t band_half_width(int32_t istep, int32_t threshold);
 
 // How many pairs of one class (by the histogram's counts) would get each link
 // class with a threshold and the band of an istep: link class 3 above
 // threshold + h, 2 above the threshold, 1 above threshold - h, 0 otherwise.
 struct LinkClassCounts {
   int32_t threshold = 0;
-  int32_t half_width = 0;
+  int64_t half_width = 0;
   std::array<int64_t, 4> pairs{};  // by link class 0..3
 };
 LinkClassCounts classify(const std::array<int64_t, kLinkValues>& n, int32_t threshold,

@@ -224,7 +224,7 @@ void bar_chart(std::string& o, const PageInput& in, const Suggestion& s, int c) 
   const int64_t total = in.table.class_total(c);
   const int64_t cmax = *std::max_element(n.begin(), n.end());
   const int32_t th = s.threshold[c];
-  const int32_t h = band_half_width(in.istep, th);
+  const int64_t h = band_half_width(in.istep, th);
 
   o += "<figure class=\"bars\" id=\"class-" + num(c) + "\">";
   o += "<svg class=\"chart\" data-kind=\"bars\" data-class=\"" + num(c) + "\" width=\"" + num(kChartW) +
@@ -244,8 +244,8 @@ void bar_chart(std::string& o, const PageInput& in, const Suggestion& s, int c) 
 
   // The band around the threshold: link values threshold-h+1 .. threshold+h
   // fall into link classes 1 and 2.
-  const int32_t lo = std::clamp(th - std::abs(h) + 1, 0, kLinkValues);
-  const int32_t hi = std::clamp(th + std::abs(h) + 1, 0, kLinkValues);
+  const int64_t lo = std::clamp<int64_t>(th - std::abs(h) + 1, 0, kLinkValues);
+  const int64_t hi = std::clamp<int64_t>(th + std::abs(h) + 1, 0, kLinkValues);
   if (hi > lo)
     o += "<rect class=\"band\" x=\"" + num(kBarLeft + lo * kBarW) + "\" y=\"" + num(kBarTop) +
          "\" width=\"" + num((hi - lo) * kBarW) + "\" height=\"" + num(kPlotH) + "\"/>";

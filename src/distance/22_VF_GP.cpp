@@ -1,6 +1,7 @@
 #include "distance/22_VF_GP.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string_view>
 
 #include "distance/name_text.hpp"
@@ -138,6 +139,7 @@ float phonetic_distance(std::span<char> first, std::span<char> second) {
   left_justify(second);
   const int m = trimmed_length(first);
   const int n = trimmed_length(second);
+  if (m > 60 || n > 60) throw std::length_error("phonetic_distance: a word longer than 60 letters");
   const char* a = first.data();
   const char* b = second.data();
   Table w;

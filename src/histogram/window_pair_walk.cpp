@@ -17,6 +17,9 @@
 // order as a sequence of single-precision additions (a position that does not
 // count adds +0, which never changes a sum that starts at +0), so the result
 // is bit for bit the sum over the JPR-0 positions of each window.
+//
+// An invalid pair (a separator in either window) is handed over with i, j
+// and valid = false only; its other fields are 0.
 #include "histogram/window_pair_walk.hpp"
 
 #include <algorithm>
@@ -176,7 +179,7 @@ class RowWorker {
     slot.count = 0;
     slot.violations.clear();
     if (!clear_row(r)) {
-      // Every second window pairs with a separator: the whole row is invalid.
+      // The first window holds a separator: every pair of the row is invalid.
       for (int32_t j = i; j <= in_.N; ++j) slot.pairs[slot.count++] = WindowPair{i, j, false, 0, 0, 0.0f, 0};
       return;
     }

@@ -1,7 +1,93 @@
+// The link counting stage: simple links of the linking-list names (how often
+// two of them occur within np positions of each other) and, through the
+// closeness table, the indirect link PL of every pair of working-list names.
 #include "links/30_ncros_r_d.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "driver/record_io.hpp"
+#include "links/indirect_links.hpp"
+#include "links/link_parameters.hpp"
+#include "links/simple_links.hpp"
 
 namespace nl {
 
-void unit_30_ncros_r_d(WorkingState& /*state*/, Io& /*io*/) {}
+namespace {
+
+const std::string kEquals42(42, '=');
+const std::string kEquals43(43, '=');
+const std::string kEquals25(25, '=');
+
+}  // namespace
+
+void unit_30_ncros_r_d(WorkingState& state, Io& io) {
+  const ListTables& lists = state.lists;
+  LinkTables& links = state.links;
+  const int32_t K1 = lists.koldif_1;
+  const int32_t K2 = lists.koldif_2;
+
+  io.out.rec({kEquals42});
+  io.say(cp1251("НАЧИНАЕМ СЧЕТ СВЯЗЕЙ ИМЕН ПО 2-му СПИСКУ"));
+  io.out.rec({kEquals42});
+  OutFile log = OutFile::replace("temp-30n.txt");
+  std::optional<InFile> param = InFile::try_open_old("rv-param.txt");
+  if (!param) throw StopRun::with_text("File rv-param.TXT is missing (ncros)");
+  io.out.rec({kEquals25});
+  io.out.rec({"Reading from rv-param.txt"});
+  const LinkParameters p = read_link_parameters(*param, log, io.out);
+  param->close_keep();
+
+  log.rec({"N= ", lists.kolnam_2, " koldif_2 = ", K2});
+
+  // Simple links, all pairs in one pass; the loop order decides which
+  // "name2" rows are shown before a stop.
+  count_simple_links(lists, p.np, links);
+  const SimpleLinkStop stop =
+      check_simple_links(lists, links, [&](int32_t c1) { io.out.rec({"name2 ", c1}); });
+  if (stop.kind == SimpleLinkStop::Kind::invalid_code)
+    throw StopRun::with_text("ERROR(invalid code) IN LOOP");
+  if (stop.kind == SimpleLinkStop::Kind::too_many) throw StopRun::with_text("ncr >32760 (ncros)");
+
+  io.say(cp1251("ПРОСТЫЕ СВЯЗИ ВО ВТОРОМ СПИСКЕ ПОСЧИТАНЫ"));
+  log.rec({"PROSTYE SVYAZI VO 2-m SPISKE POSCHITANY "});
+  io.out.rec({kEquals43});
+  log.rec({kEquals42});
+  io.say(cp1251("НАЧИНАЕМ РАСЧЕТ КОСВЕННЫХ СВЯЗЕЙ ИМЕН 1 СПИСКА ВО ВТОРОМ."));
+  io.say(cp1251("ЭТО МОЖЕТ ЗАНЯТЬ НЕКОТОРОЕ ВРЕМЯ (СЛОЖНОСТЬ N^4).... "));
+  log.rec({"SCHET KOSVENNYH SVYAZEI 1->2"});
+
+  fill_closeness_percent(state.distance, K1, K2, links);
+
+  // PL of every pair u <= v, on the worker threads, into name_links.
+  const auto& closeness = state.distance.name_closeness;
+  indirect_products(links, K1, K2, ProductForms{},
+                    [&](int32_t u_begin, int32_t u_end, int32_t v_begin, int32_t v_end,
+                        const double* t, int32_t ldt) {
+                      for (int32_t u = u_begin; u < u_end; ++u) {
+                        const float pu = closeness[u][0];
+                        const double* row = t + static_cast<size_t>(u - u_begin) * ldt;
+                        for (int32_t v = std::max(u, v_begin); v < v_end; ++v) {
+                          links.name_links[u][v] =
+                              link_value(row[v - v_begin], pu, closeness[v][0], u == v);
+                        }
+                      }
+                    });
+
+  // The log and the progress records, in the order of the pairs. A negative
+  // product of two pkrat_1 values stops the run at its pair.
+  for (int32_t u = 1; u <= K1; ++u) {
+    io.out.rec({"name1 ", u});
+    const float pu = closeness[u][0];
+    const auto& row = links.name_links[u];
+    for (int32_t v = u; v <= K1; ++v) {
+      if (v != u && pu * closeness[v][0] < 0.0f)
+        throw StopRun::with_text("OTRICATELNAYA KRATNOST. STOP (ncros)");
+      log.rec({"i= ", u, " j= ", v, " PL= ", row[v]});
+    }
+  }
+  log.close_keep();
+}
 
 }  // namespace nl

@@ -16,7 +16,6 @@ namespace nl {
 //
 // This is the reference form: the stage counts all pairs at once in one pass
 // over the list (count_simple_links), which gives the same numbers.
-int32_t count_near_occurrences(const ListTables& lists, int32_t a, int32_t b, int32_t R,
-                               int32_t S);
+int32_t count_near_occurrences(const ListTables& lists, int32_t a, int32_t b, int32_t R, int32_t S);
 
 }  // namespace nl

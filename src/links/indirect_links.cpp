@@ -60,7 +60,7 @@ inline void store2(double* p, v2d v) { std::memcpy(p, &v, sizeof v); }
 
 // Blocking of the dense product: micro tiles of kMR x kNR, row chunks of kMC,
 // depth slices of kKC, column blocks of kNB (a multiple of kNR).
-constexpr int kMR = 4;
+constexpr int kMR = 8;
 constexpr int kNR = 4;
 constexpr int kMC = 64;
 constexpr int kKC = 256;
@@ -95,9 +95,10 @@ inline void axpy(double* y, double s, const double* x, int n) {
   for (int i = 0; i < n; i += 2) store2(y + i, load2(y + i) + sv * load2(x + i));
 }
 
-// c[kMR x kNR] (row stride ldc) += a-panel x b-panel over kc steps; the
-// a-panel holds kMR values per step, the b-panel kNR values per step.
-inline void micro_kernel(int kc, const double* a, const double* b, double* c, int ldc) {
+// c[4 x kNR] (row stride ldc) += a-panel x b-panel over kc steps: four of
+// the kMR rows of the a-panel, which holds kMR values per step; the b-panel
+// holds kNR values per step.
+inline void micro_kernel_4x4(int kc, const double* a, const double* b, double* c, int ldc) {
   v2d c00 = {0, 0}, c01 = {0, 0}, c10 = {0, 0}, c11 = {0, 0};
   v2d c20 = {0, 0}, c21 = {0, 0}, c30 = {0, 0}, c31 = {0, 0};
   for (int k = 0; k < kc; ++k) {
@@ -131,6 +132,53 @@ inline void micro_kernel(int kc, const double* a, const double* b, double* c, in
   store2(c + 2, load2(c + 2) + c31);
 }
 
+// c[kMR x kNR] += a-panel x b-panel, with 128-bit vectors (any processor).
+void micro_kernel_narrow(int kc, const double* a, const double* b, double* c, int ldc) {
+  micro_kernel_4x4(kc, a, b, c, ldc);
+  micro_kernel_4x4(kc, a + 4, b, c + 4 * ldc, ldc);
+}
+
+using MicroKernel = void (*)(int, const double*, const double*, double*, int);
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same tile with 256-bit vectors, for processors that have them. The
+// arithmetic is the same IEEE double multiply and add per lane (no fused
+// multiply-add), so the sums are the same exact integers.
+__attribute__((target("avx2"))) void micro_kernel_wide(int kc, const double* a, const double* b,
+                                                       double* c, int ldc) {
+  typedef double v4d __attribute__((vector_size(32)));
+  v4d c0 = {0, 0, 0, 0}, c1 = c0, c2 = c0, c3 = c0, c4 = c0, c5 = c0, c6 = c0, c7 = c0;
+  for (int k = 0; k < kc; ++k) {
+    v4d bv;
+    std::memcpy(&bv, b, sizeof bv);
+    c0 += v4d{a[0], a[0], a[0], a[0]} * bv;
+    c1 += v4d{a[1], a[1], a[1], a[1]} * bv;
+    c2 += v4d{a[2], a[2], a[2], a[2]} * bv;
+    c3 += v4d{a[3], a[3], a[3], a[3]} * bv;
+    c4 += v4d{a[4], a[4], a[4], a[4]} * bv;
+    c5 += v4d{a[5], a[5], a[5], a[5]} * bv;
+    c6 += v4d{a[6], a[6], a[6], a[6]} * bv;
+    c7 += v4d{a[7], a[7], a[7], a[7]} * bv;
+    a += kMR;
+    b += kNR;
+  }
+  const v4d acc[kMR] = {c0, c1, c2, c3, c4, c5, c6, c7};
+  for (int r = 0; r < kMR; ++r) {
+    v4d cv;
+    std::memcpy(&cv, c + r * ldc, sizeof cv);
+    cv += acc[r];
+    std::memcpy(c + r * ldc, &cv, sizeof cv);
+  }
+}
+
+MicroKernel pick_kernel(bool wide) {
+  if (wide && __builtin_cpu_supports("avx2")) return micro_kernel_wide;
+  return micro_kernel_narrow;
+}
+#else
+MicroKernel pick_kernel(bool /*wide*/) { return micro_kernel_narrow; }
+#endif
+
 // B (depth x nb, row-major) repacked in kNR-wide panels:
 // bp[(jp * depth + k) * kNR + r] = b[k * nb + jp * kNR + r].
 void pack_b(const double* b, int depth, int nb, double* bp) {
@@ -154,8 +202,8 @@ struct Scratch {
 // first_col, in the numbering of the rows) all lie below their rows' first
 // diagonal entry are skipped. The result is in s.c with row stride nb.
 template <class AGet>
-void dense_rows(int row_begin, int row_end, int depth, const AGet& a_at, const double* bp,
-                int nb, bool triangular, int64_t first_col, Scratch& s) {
+void dense_rows(int row_begin, int row_end, int depth, const AGet& a_at, const double* bp, int nb,
+                bool triangular, int64_t first_col, MicroKernel kernel, Scratch& s) {
   const int m = row_end - row_begin;
   const int mp = (m + kMR - 1) / kMR;
   double* c = s.c.data();
@@ -179,8 +227,8 @@ void dense_rows(int row_begin, int row_end, int depth, const AGet& a_at, const d
       const int64_t last_col = first_col + jp * kNR + kNR - 1;
       for (int ip = 0; ip < mp; ++ip) {
         if (triangular && last_col < row_begin + ip * kMR) continue;
-        micro_kernel(kc, ap + static_cast<size_t>(ip) * kc * kMR, b,
-                     c + static_cast<size_t>(ip) * kMR * nb + jp * kNR, nb);
+        kernel(kc, ap + static_cast<size_t>(ip) * kc * kMR, b,
+               c + static_cast<size_t>(ip) * kMR * nb + jp * kNR, nb);
       }
     }
   }
@@ -225,8 +273,7 @@ void indirect_products(const LinkTables& links, int32_t koldif_1, int32_t koldif
   for (int32_t u = 1; u <= K1; ++u) {
     for (int32_t c = 1; c <= K2; ++c) p_nonzeros += P[u][c] != 0;
   }
-  const bool dense_p =
-      choose_dense(forms.closeness, p_nonzeros, static_cast<int64_t>(K1) * K2, 8);
+  const bool dense_p = choose_dense(forms.closeness, p_nonzeros, static_cast<int64_t>(K1) * K2, 8);
 
   SparseRows s_rows;
   std::vector<int32_t> s_full;  // dense S, K2 x K2, 0-based
@@ -284,11 +331,12 @@ void indirect_products(const LinkTables& links, int32_t koldif_1, int32_t koldif
     p_rows.start[K1 + 1] = static_cast<int64_t>(p_rows.col.size());
   }
 
+  const MicroKernel kernel = pick_kernel(forms.wide_kernel);
   const int depth = K2;
   const size_t block = static_cast<size_t>(std::max(K2, 1)) * kNB;
-  Doubles pt(block);   // P^T of the column block: pt[(c-1) kNB + j] = P(v0 + j, c)
+  Doubles pt(block);  // P^T of the column block: pt[(c-1) kNB + j] = P(v0 + j, c)
   Doubles ptp(dense_s ? block : 0);
-  Doubles wt(block);   // (S P^T) of the block: wt[(c-1) kNB + j]
+  Doubles wt(block);  // (S P^T) of the block: wt[(c-1) kNB + j]
   Doubles wtp(dense_p ? block : 0);
   std::vector<std::unique_ptr<Scratch>> scratch(static_cast<size_t>(thread_count()));
   auto scratch_of = [&](int worker) -> Scratch& {
@@ -317,7 +365,7 @@ void indirect_products(const LinkTables& links, int32_t koldif_1, int32_t koldif
         Scratch& s = scratch_of(worker);
         for (int r0 = b; r0 < e; r0 += kMC) {
           const int r1 = std::min(r0 + kMC, e);
-          dense_rows(r0, r1, depth, s_at, ptp.data(), kNB, false, 0, s);
+          dense_rows(r0, r1, depth, s_at, ptp.data(), kNB, false, 0, kernel, s);
           std::memcpy(wt.data() + static_cast<size_t>(r0 - 1) * kNB, s.c.data(),
                       sizeof(double) * static_cast<size_t>(r1 - r0) * kNB);
         }
@@ -342,7 +390,7 @@ void indirect_products(const LinkTables& links, int32_t koldif_1, int32_t koldif
         Scratch& s = scratch_of(worker);
         for (int r0 = b; r0 < e; r0 += kMC) {
           const int r1 = std::min(r0 + kMC, e);
-          dense_rows(r0, r1, depth, p_at, wtp.data(), kNB, true, v0, s);
+          dense_rows(r0, r1, depth, p_at, wtp.data(), kNB, true, v0, kernel, s);
           sink(r0, r1, v0, v_end, s.c.data(), kNB);
         }
       });

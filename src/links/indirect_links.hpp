@@ -22,6 +22,9 @@ enum class ProductForm { automatic, sparse, dense };
 struct ProductForms {
   ProductForm simple_links = ProductForm::automatic;
   ProductForm closeness = ProductForm::automatic;
+  // Dense blocks with 256-bit vector instructions where the processor has
+  // them (the same results, sooner).
+  bool wide_kernel = true;
 };
 
 // Receives T(u, v) for u in [u_begin, u_end) and v in [v_begin, v_end) at

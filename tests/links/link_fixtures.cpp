@@ -58,8 +58,10 @@ WorkingStatePtr random_state(std::mt19937& rng, int32_t koldif_1, int32_t names,
       pkrat += x * static_cast<float>(st->lists.linking_name_counts[c]);
     }
     const double r = unit(rng);
-    if (r < 0.05) pkrat = 0.0f;
-    else if (r < 0.1) pkrat = 1.5f;
+    if (r < 0.05)
+      pkrat = 0.0f;
+    else if (r < 0.1)
+      pkrat = 1.5f;
     set_closeness(*st, u, 0, pkrat);
   }
   return st;

@@ -32,8 +32,8 @@ WorkingStatePtr random_state(std::mt19937& rng, int32_t koldif_1, int32_t names,
                              double separator_share, double closeness_share);
 
 struct StageRun {
-  std::string console;            // what the stage printed
-  std::optional<std::string> log;  // temp-30n.txt, when it was written
+  std::string console;              // what the stage printed
+  std::optional<std::string> log;   // temp-30n.txt, when it was written
   std::optional<std::string> stop;  // the stop message, when it stopped
 };
 

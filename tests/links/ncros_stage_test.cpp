@@ -142,7 +142,8 @@ TEST(NcrosStage, ClosenessPercentIsTruncated) {
   WorkingStatePtr st = make_working_state();
   for (int c = 1; c <= 6; ++c) set_closeness(*st, 1, c, x[c - 1]);
   fill_closeness_percent(st->distance, 1, 6, st->links);
-  for (int c = 1; c <= 6; ++c) EXPECT_EQ(st->links.closeness_percent[1][c], want[c - 1]) << x[c - 1];
+  for (int c = 1; c <= 6; ++c)
+    EXPECT_EQ(st->links.closeness_percent[1][c], want[c - 1]) << x[c - 1];
 }
 
 TEST(NcrosStage, AMissingParameterFileStops) {

@@ -1,10 +1,11 @@
 // Near occurrences in the linking list: the reference count of one pair and
 // the one-pass count of all pairs, on hand-made lists.
+#include "links/simple_links.hpp"
+
 #include <gtest/gtest.h>
 
 #include "link_fixtures.hpp"
 #include "links/31_Loop_r.hpp"
-#include "links/simple_links.hpp"
 
 namespace nl::test {
 namespace {

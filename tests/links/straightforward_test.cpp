@@ -66,7 +66,8 @@ Straightforward straightforward(const WorkingState& st, int32_t np) {
         const float p = static_cast<float>(static_cast<double>(pu) * static_cast<double>(pv));
         if (p > 0) PL = f / p;
       } else if (pu >= 2.0f) {
-        PL = static_cast<float>(2.0 * f / (static_cast<double>(pu) * (static_cast<double>(pu) - 1.0)));
+        PL = static_cast<float>(2.0 * f /
+                                (static_cast<double>(pu) * (static_cast<double>(pu) - 1.0)));
       }
       r.T[(u - 1) * K1 + (v - 1)] = T;
       r.PL[(u - 1) * K1 + (v - 1)] = PL;
@@ -124,28 +125,31 @@ TEST(Straightforward, EveryProductFormGivesTheSameTAndPL) {
     fill_closeness_percent(st->distance, K1, K2, st->links);
     for (ProductForm s_form : forms) {
       for (ProductForm p_form : forms) {
-        std::vector<double> T(static_cast<size_t>(K1) * K1, -1.0);
-        std::vector<float> PL(static_cast<size_t>(K1) * K1, -1.0f);
-        indirect_products(st->links, K1, K2, ProductForms{s_form, p_form},
-                          [&](int32_t ub, int32_t ue, int32_t vb, int32_t ve, const double* t,
-                              int32_t ldt) {
-                            for (int32_t u = ub; u < ue; ++u) {
-                              for (int32_t v = std::max(u, vb); v < ve; ++v) {
-                                const double x = t[(u - ub) * ldt + (v - vb)];
-                                T[(u - 1) * K1 + (v - 1)] = x;
-                                PL[(u - 1) * K1 + (v - 1)] = link_value(
-                                    x, st->distance.name_closeness[u][0],
-                                    st->distance.name_closeness[v][0], u == v);
-                              }
-                            }
-                          });
-        for (int32_t u = 1; u <= K1; ++u) {
-          for (int32_t v = u; v <= K1; ++v) {
-            const size_t i = static_cast<size_t>(u - 1) * K1 + (v - 1);
-            ASSERT_EQ(T[i], static_cast<double>(ref.T[i]))
-                << c.what << " forms " << int(s_form) << int(p_form) << " u=" << u << " v=" << v;
-            ASSERT_EQ(std::bit_cast<uint32_t>(PL[i]), std::bit_cast<uint32_t>(ref.PL[i]))
-                << c.what << " u=" << u << " v=" << v;
+        for (bool wide : {false, true}) {
+          std::vector<double> T(static_cast<size_t>(K1) * K1, -1.0);
+          std::vector<float> PL(static_cast<size_t>(K1) * K1, -1.0f);
+          indirect_products(
+              st->links, K1, K2, ProductForms{s_form, p_form, wide},
+              [&](int32_t ub, int32_t ue, int32_t vb, int32_t ve, const double* t, int32_t ldt) {
+                for (int32_t u = ub; u < ue; ++u) {
+                  for (int32_t v = std::max(u, vb); v < ve; ++v) {
+                    const double x = t[(u - ub) * ldt + (v - vb)];
+                    T[(u - 1) * K1 + (v - 1)] = x;
+                    PL[(u - 1) * K1 + (v - 1)] =
+                        link_value(x, st->distance.name_closeness[u][0],
+                                   st->distance.name_closeness[v][0], u == v);
+                  }
+                }
+              });
+          for (int32_t u = 1; u <= K1; ++u) {
+            for (int32_t v = u; v <= K1; ++v) {
+              const size_t i = static_cast<size_t>(u - 1) * K1 + (v - 1);
+              ASSERT_EQ(T[i], static_cast<double>(ref.T[i]))
+                  << c.what << " forms " << int(s_form) << int(p_form) << wide << " u=" << u
+                  << " v=" << v;
+              ASSERT_EQ(std::bit_cast<uint32_t>(PL[i]), std::bit_cast<uint32_t>(ref.PL[i]))
+                  << c.what << " u=" << u << " v=" << v;
+            }
           }
         }
       }

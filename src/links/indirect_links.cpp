@@ -1,6 +1,7 @@
 #include "links/indirect_links.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -19,14 +20,16 @@ void fill_closeness_percent(const DistanceTables& distance, int32_t koldif_1, in
     auto& out = links.closeness_percent[u];
     for (int32_t c = 1; c <= koldif_2; ++c) {
       const double x = static_cast<double>(in[c]) * 100.0;
-      // Closeness lies in 0..1; anything else is kept inside the integer
-      // range so that the conversion stays defined.
-      if (x > 0.0 && x < 2147483647.0) {
-        out[c] = static_cast<int32_t>(x);
-      } else if (x <= 0.0 && x > -2147483648.0) {
-        out[c] = static_cast<int32_t>(x);
+      // Closeness lies in 0..1. Anything outside the integer range is held
+      // at its ends, so that the conversion stays defined.
+      if (std::isnan(x)) {
+        out[c] = 0;
+      } else if (x >= 2147483647.0) {
+        out[c] = 2147483647;
+      } else if (x <= -2147483648.0) {
+        out[c] = -2147483647 - 1;
       } else {
-        out[c] = x > 0.0 ? 2147483647 : (x < 0.0 ? -2147483647 - 1 : 0);
+        out[c] = static_cast<int32_t>(x);
       }
     }
   }
@@ -265,10 +268,11 @@ void indirect_products(const LinkTables& links, int32_t koldif_1, int32_t koldif
       if (row[c2 - c1] != 0) s_nonzeros += c2 == c1 ? 1 : 2;
     }
   }
-  // The sparse form is preferred for S up to a density of 1/4 and for P up
-  // to 1/8: a dense product runs several times faster per entry.
+  // The sparse form is taken for S up to a density of 1/5 and for P up to
+  // 1/8, where the dense product (which runs several times faster per
+  // entry, but over every entry) starts to win.
   const bool dense_s =
-      choose_dense(forms.simple_links, s_nonzeros, static_cast<int64_t>(K2) * K2, 4);
+      choose_dense(forms.simple_links, s_nonzeros, static_cast<int64_t>(K2) * K2, 5);
   int64_t p_nonzeros = 0;
   for (int32_t u = 1; u <= K1; ++u) {
     for (int32_t c = 1; c <= K2; ++c) p_nonzeros += P[u][c] != 0;

@@ -165,7 +165,7 @@ void unit_53_m_vrem(WorkingState& state, Io& io) {
   const std::string copy_name = "$gist_m_y" + std::string(rtrim(stem)) + ".txt";
 
   // 2.
-  InFile links = InFile::open_old("sviazi.txt");
+  IntegerRecordFile links = IntegerRecordFile::open_old("sviazi.txt");
   OutFile log = OutFile::replace("temp-53m.txt");
   OutFile m_vrem = OutFile::replace("m_vrem.txt");
   OutFile gist = OutFile::replace("gist_m_y.txt");

@@ -25,7 +25,7 @@ void unit_54_bw(WorkingState& state, Io& io) {
 
   // 2.
   OutFile image = OutFile::replace(image_name);
-  InFile links = InFile::open_old("sviazi.txt");
+  IntegerRecordFile links = IntegerRecordFile::open_old("sviazi.txt");
   OutFile log = OutFile::replace("temp-54b.txt");
   log.rec({"SUBROUTINE BW STARTED"});
 

@@ -28,7 +28,7 @@ class BucketWindow {
   BucketWindow(TimeMatrixTables& t, LinksTableReader& reader, int32_t n)
       : t_(t), reader_(reader), n_(n) {
     t_.window_row_of_slot.fill(0);
-    for (auto& c : t_.window_column_counts) std::fill_n(c.begin(), n_ + 1, uint16_t{0});
+    std::fill_n(t_.window_column_counts.begin(), n_ + 1, uint64_t{0});
   }
 
   int32_t rows_read() const { return rows_read_; }
@@ -40,7 +40,7 @@ class BucketWindow {
     if (incremental) {
       for (int32_t p = counted_lo_; p < a; ++p) count_row(p, -1);
     } else {
-      for (auto& c : t_.window_column_counts) std::fill_n(c.begin(), n_ + 1, uint16_t{0});
+      std::fill_n(t_.window_column_counts.begin(), n_ + 1, uint64_t{0});
       nonzero_rows_ = 0;
     }
     while (rows_read_ < b) read_row(rows_read_ + 1);
@@ -96,25 +96,25 @@ class BucketWindow {
     const int32_t last = t_.window_last_nonzero[s];
     if (first > last) return;
     nonzero_rows_ += delta;
+    // The counter steps of a cell of class 0..3 at the three levels.
+    static constexpr uint64_t kStep[4] = {0, 1, 1 | (uint64_t{1} << 16),
+                                          1 | (uint64_t{1} << 16) | (uint64_t{1} << 32)};
     const uint8_t* cells = t_.window_rows[s].data();
-    uint16_t* c1 = t_.window_column_counts[0].data();
-    uint16_t* c2 = t_.window_column_counts[1].data();
-    uint16_t* c3 = t_.window_column_counts[2].data();
-    const auto d = static_cast<uint16_t>(delta);
-    for (int32_t j = first; j <= last; ++j) {
-      const uint8_t v = cells[j];
-      c1[j] = static_cast<uint16_t>(c1[j] + (v >= 1 ? d : 0));
-      c2[j] = static_cast<uint16_t>(c2[j] + (v >= 2 ? d : 0));
-      c3[j] = static_cast<uint16_t>(c3[j] + (v >= 3 ? d : 0));
+    uint64_t* counts = t_.window_column_counts.data();
+    if (delta > 0) {
+      for (int32_t j = first; j <= last; ++j) counts[j] += kStep[cells[j]];
+    } else {
+      for (int32_t j = first; j <= last; ++j) counts[j] -= kStep[cells[j]];
     }
   }
 
   void build_last_columns() {
+    const uint64_t* counts = t_.window_column_counts.data();
     for (int level = 0; level < 3; ++level) {
-      const uint16_t* c = t_.window_column_counts[level].data();
+      const int shift = 16 * level;
       int32_t* last = t_.window_last_column[level].data();
       last[0] = 0;
-      for (int32_t j = 1; j <= n_; ++j) last[j] = c[j] != 0 ? j : last[j - 1];
+      for (int32_t j = 1; j <= n_; ++j) last[j] = ((counts[j] >> shift) & 0xFFFF) != 0 ? j : last[j - 1];
     }
   }
 

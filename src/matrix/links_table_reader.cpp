@@ -12,6 +12,9 @@ namespace nl {
 namespace {
 
 constexpr size_t kBlock = size_t{1} << 20;
+// Bytes kept ahead of a plain record: more than any record of the links
+// table needs (13 with its CR LF).
+constexpr size_t kLookahead = 64;
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -155,7 +158,34 @@ int IntegerRecordFile::read_general(std::string_view first_raw, int32_t& v, bool
   }
 }
 
+// A record of one plain integer ended by LF or CR LF, taken in one pass over
+// its bytes. False (nothing consumed) for any other record, which then goes
+// the general way.
+bool IntegerRecordFile::plain_record(int32_t& v) {
+  if (end_ - pos_ < kLookahead && !source_done_) fill();
+  const char* p = buf_.data() + pos_;
+  const char* const e = buf_.data() + end_;
+  uint64_t eight;
+  while (e - p >= 8 && (std::memcpy(&eight, p, 8), eight == 0x2020202020202020ULL)) p += 8;
+  while (p < e && blank(*p)) ++p;
+  bool negative = false;
+  if (p < e && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  const char* const first_digit = p;
+  int64_t x = 0;
+  while (p < e && *p >= '0' && *p <= '9' && p - first_digit < 10) x = x * 10 + (*p++ - '0');
+  if (p == first_digit) return false;
+  while (p < e && blank(*p)) ++p;
+  if (p < e && *p == '\r') ++p;
+  if (p >= e || *p != '\n') return false;
+  if (negative) x = -x;
+  if (x < INT32_MIN || x > INT32_MAX) return false;
+  v = static_cast<int32_t>(x);
+  pos_ = static_cast<size_t>(p + 1 - buf_.data());
+  return true;
+}
+
 void IntegerRecordFile::read(int32_t& v) {
+  if (plain_record(v)) return;
   std::string_view rec, raw;
   if (!next_record(rec, raw)) throw IoFailure("read", name_, "end of file");
   if (plain_integer(rec, v)) return;
@@ -164,6 +194,7 @@ void IntegerRecordFile::read(int32_t& v) {
 
 int IntegerRecordFile::read_status(int32_t& v) {
   try {
+    if (plain_record(v)) return kReadOk;
     std::string_view rec, raw;
     if (!next_record(rec, raw)) return kReadEnd;
     if (plain_integer(rec, v)) return kReadOk;

@@ -46,6 +46,7 @@ class IntegerRecordFile {
 
  private:
   IntegerRecordFile() = default;
+  bool plain_record(int32_t& v);
   bool next_record(std::string_view& rec, std::string_view& raw);
   void fill();
   // The general reader on a record that is not one plain integer; throws the

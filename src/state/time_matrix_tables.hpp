@@ -35,8 +35,9 @@ struct TimeMatrixTables {
   std::array<int32_t, cap::kBucketStarts> window_first_nonzero;
   std::array<int32_t, cap::kBucketStarts> window_last_nonzero;
   // Per column of the window: how many of the current bucket's rows hold a
-  // class of at least 1, 2 and 3 (index 0, 1, 2).
-  std::array<std::array<uint16_t, cap::kWorkingEntries + 1>, 3> window_column_counts;
+  // class of at least 1, 2 and 3, in bits 0-15, 16-31 and 32-47 (a bucket
+  // has at most 600 rows, so the fields never carry into each other).
+  std::array<uint64_t, cap::kWorkingEntries + 1> window_column_counts;
   // Per column: the nearest column at or before it whose count of level c is
   // nonzero (0 when none); answers "any cell of class >= c in columns a..b"
   // for a whole bucket row at once.

@@ -50,20 +50,18 @@ void unit_54_bw(WorkingState& state, Io& io) {
 
   // 6. Pixels, links-table row by row; row p goes to buffer row n + 1 - p,
   // so the buffer is in file order (bottom image row first). The first pixel
-  // of a byte is its most significant bit; padding bits are white.
+  // of a byte is its most significant bit. Cells beyond column n stay 0, so
+  // the padding bits come out white like class 0 and 1.
   LinksTableReader reader(links, log, io.out);
   std::vector<uint8_t> cells(static_cast<size_t>(row_bytes) * 8, 0);
   for (int32_t p = 1; p <= n; ++p) {
     reader.next_cells(cells.data(), n);
     uint8_t* packed = img.image_row_buffer[n + 1 - p].data();
     for (int32_t k = 0; k < row_bytes; ++k) {
-      uint8_t byte = 0;
-      for (int32_t m = 0; m < 8; ++m) {
-        const int32_t col = 8 * k + m;  // 0-based column
-        const bool white = col >= n || cells[col] < 2;
-        byte = static_cast<uint8_t>((byte << 1) | (white ? 1 : 0));
-      }
-      packed[k] = byte;
+      const uint8_t* c = cells.data() + 8 * k;
+      unsigned byte = 0;
+      for (int32_t m = 0; m < 8; ++m) byte = (byte << 1) | (c[m] < 2 ? 1u : 0u);
+      packed[k] = static_cast<uint8_t>(byte);
     }
     if (p % 10 == 0) io.out.rec({"line", p});
   }

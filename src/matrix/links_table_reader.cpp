@@ -113,7 +113,7 @@ void IntegerRecordFile::fill() {
 bool IntegerRecordFile::next_record(std::string_view& rec, std::string_view& raw) {
   for (;;) {
     const char* base = buf_.data();
-    const void* lf = std::memchr(base + pos_, '\n', end_ - pos_);
+    const void* lf = pos_ < end_ ? std::memchr(base + pos_, '\n', end_ - pos_) : nullptr;
     if (lf != nullptr) {
       const size_t e = static_cast<size_t>(static_cast<const char*>(lf) - base);
       size_t len = e - pos_;

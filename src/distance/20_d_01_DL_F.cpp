@@ -1,7 +1,315 @@
 #include "distance/20_d_01_DL_F.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "distance/21_DamLevDist.hpp"
+#include "distance/22_VF_GP.hpp"
+#include "distance/edit_weights.hpp"
+#include "distance/name_text.hpp"
+#include "driver/threads.hpp"
+
 namespace nl {
 
-void unit_20_d_01_DL_F(WorkingState& /*state*/, Io& /*io*/) {}
+namespace {
+
+constexpr float kEpsd = 0.6f;   // the closeness cut-off
+constexpr float kTenth = 0.1f;  // the step of the cut-off search
+
+// A name as both distances see it: left-justified, with the length the
+// dictionary gives and the trimmed length of the justified text.
+struct PreparedName {
+  NameText text;
+  int32_t length = 0;
+  int32_t trimmed = 0;
+  const unsigned char* letters() const { return reinterpret_cast<const unsigned char*>(text.data()); }
+};
+
+PreparedName prepare(const NameText& text, int32_t length) {
+  PreparedName p{text, length, 0};
+  left_justify(p.text);
+  p.trimmed = trimmed_length(p.text);
+  return p;
+}
+
+// Positions 1..n hold the name's positions n..1, the rest blanks.
+NameText reversed_name(const NameText& name, int32_t n) {
+  NameText r;
+  r.fill(' ');
+  for (int32_t k = 0; k < n && k < cap::kNameLen; ++k) r[k] = name[n - 1 - k];
+  return r;
+}
+
+// What ended a row early: the first pair that stops the run.
+struct RowFault {
+  enum class Kind { none, too_long, wrong_size, out_of_range } kind = Kind::none;
+  float d1 = 0.0f;
+};
+
+struct WorkerScratch {
+  DamLevWork dam_lev;
+  PhoneticWork phonetic;
+  // Unit costs: the letter counts of the row's name, and a tally for the
+  // letters shared with the other name (zero between pairs).
+  std::array<int32_t, 256> row_letters{};
+  std::array<int32_t, 256> tally{};
+};
+
+// The number of letters the row's name and b have in common (as multisets).
+int32_t shared_letters(WorkerScratch& s, const PreparedName& b) {
+  const unsigned char* x = b.letters();
+  int32_t shared = 0;
+  for (int32_t k = 0; k < b.length; ++k) {
+    const int32_t take = s.tally[x[k]] < s.row_letters[x[k]] ? 1 : 0;
+    s.tally[x[k]] += take;
+    shared += take;
+  }
+  for (int32_t k = 0; k < b.length; ++k) s.tally[x[k]] = 0;
+  return shared;
+}
+
+struct RowContext {
+  const ListTables& lists;
+  DistanceTables& distance;
+  const std::vector<PreparedName>& names;     // by name code
+  const std::vector<PreparedName>& reversed;  // by working code
+  bool unit_costs;
+  float epsd_cut;
+  const PhoneticCosts* costs;  // weight mode 2 only
+};
+
+// The closeness of working name i to the name of code c, in weight mode 1.
+// Gives false when a name check stops the run.
+bool unit_cost_closeness(const RowContext& cx, int32_t i, int32_t c, WorkerScratch& s,
+                         float& d1, RowFault& fault) {
+  const PreparedName& a = cx.names[i];
+  const PreparedName& r = cx.reversed[i];
+  const PreparedName& b = cx.names[c];
+  const int32_t n = a.length, m = b.length;
+  // The checks of the two calls, in the order the calls make them.
+  if (n > cap::kNameLen || m > cap::kNameLen) {
+    fault.kind = RowFault::Kind::too_long;
+    return false;
+  }
+  if (a.trimmed != n || b.trimmed != m || r.trimmed != n) {
+    fault.kind = RowFault::Kind::wrong_size;
+    return false;
+  }
+  const int32_t total = n + m;
+  // A lower bound of both distances (the reversed name has the same
+  // letters): an insertion or a deletion changes the letter counts by one, a
+  // replacement by two, a transposition not at all, and the lengths need
+  // |n - m| insertions or deletions; so with u letters not shared, a distance
+  // is at least (u + |n - m|) / 2. No distance exceeds the longer length, so
+  // the closeness stays within [0,1], and a pair that the bound already cuts
+  // to 0 needs neither distance.
+  const int32_t unshared = total - 2 * shared_letters(s, b);
+  const int32_t least = (unshared + std::abs(n - m) + 1) / 2;
+  if (least > 0 && closeness_of(static_cast<float>(least), total) < cx.epsd_cut) {
+    d1 = 0.0f;
+    return true;
+  }
+  const int32_t d = dam_lev_core(a.letters(), n, b.letters(), m, s.dam_lev);
+  float dist = static_cast<float>(d);
+  // dr + 1 >= least + 1: the reversed name matters only below that.
+  const int32_t least_reversed = least + 1;
+  if (d > least_reversed) {
+    const float bound = static_cast<float>(least_reversed);
+    if (closeness_of(bound, total) < cx.epsd_cut) {
+      d1 = 0.0f;
+      return true;
+    }
+    const int32_t dr = dam_lev_core(r.letters(), n, b.letters(), m, s.dam_lev);
+    const float via_reversal = static_cast<float>(dr) + kEditWeights.reversal_cost;
+    if (via_reversal < dist) dist = via_reversal;
+  }
+  d1 = closeness_of(dist, total);
+  return true;
+}
+
+// The closeness of working name i to the name of code c, in weight mode 2.
+float phonetic_closeness(const RowContext& cx, int32_t i, int32_t c, WorkerScratch& s) {
+  const PreparedName& a = cx.names[i];
+  const PreparedName& b = cx.names[c];
+  float dist = phonetic_core(a.letters(), a.trimmed, b.letters(), b.trimmed, *cx.costs, s.phonetic);
+  // The reversed name costs at least reversal_cost, so it matters only above.
+  const float rc = kEditWeights.reversal_cost;
+  if (dist > rc) {
+    const PreparedName& r = cx.reversed[i];
+    const float dr =
+        phonetic_core(r.letters(), r.trimmed, b.letters(), b.trimmed, *cx.costs, s.phonetic);
+    const float via_reversal = dr + rc;
+    if (via_reversal < dist) dist = via_reversal;
+  }
+  return closeness_of(dist, a.length + b.length);
+}
+
+// Row i of the table, except the cells that copy an earlier row. Stops at
+// the first pair that would stop the run.
+void compute_row(const RowContext& cx, int32_t i, WorkerScratch& s, RowFault& fault) {
+  const ListTables& L = cx.lists;
+  auto& row = cx.distance.name_closeness[i];
+  const bool copies = L.linking_code_of_name[i] > 0;
+  const PreparedName& name = cx.names[i];
+  if (cx.unit_costs)
+    for (int32_t k = 0; k < name.length && k < cap::kNameLen; ++k) ++s.row_letters[name.letters()[k]];
+  struct Clear {  // the counts are zero again when the row ends, early or not
+    WorkerScratch& s;
+    ~Clear() { s.row_letters.fill(0); }
+  } clear{s};
+  for (int32_t j = 1; j <= L.koldif_2; ++j) {
+    const int32_t c = L.linking_distinct_names[j];
+    if (c == i) {
+      row[j] = 1.0f;
+      continue;
+    }
+    if (c < i && copies) continue;  // copied once the earlier rows are done
+    float d1 = 0.0f;
+    if (cx.unit_costs) {
+      if (!unit_cost_closeness(cx, i, c, s, d1, fault)) return;
+    } else {
+      d1 = phonetic_closeness(cx, i, c, s);
+    }
+    if (d1 > 1.0f || d1 < 0.0f) {
+      fault.kind = RowFault::Kind::out_of_range;
+      fault.d1 = d1;
+      return;
+    }
+    row[j] = d1 < cx.epsd_cut ? 0.0f : d1;
+  }
+}
+
+// The cells of row i whose pair was met from the other side at an earlier
+// row: both names occur in both lists.
+void copy_row(const ListTables& L, DistanceTables& D, int32_t i) {
+  const int32_t k = L.linking_code_of_name[i];
+  if (k <= 0) return;
+  for (int32_t j = 1; j <= L.koldif_2; ++j) {
+    const int32_t c = L.linking_distinct_names[j];
+    if (c < i) D.name_closeness[i][j] = D.name_closeness[c][k];
+  }
+}
+
+}  // namespace
+
+ClosenessCutOff closeness_cut_off() {
+  ClosenessCutOff r{10, 0.0f};
+  for (int32_t k = 10; k >= 0; --k) {
+    const double x = k * static_cast<double>(kTenth);
+    if (!(x > static_cast<double>(kEpsd))) {
+      r.iepsd = k;
+      r.epsd_cut = static_cast<float>(k * static_cast<double>(kTenth));
+      break;
+    }
+  }
+  if (r.epsd_cut == 0.0f) r.iepsd = 0;
+  return r;
+}
+
+float closeness_of(float dist, int32_t total_length) {
+  if (dist == 0.0f || total_length <= 0) return 1.0f;
+  const double l = total_length;
+  return static_cast<float>((l - static_cast<double>(dist)) / l);
+}
+
+void fill_name_closeness(WorkingState& state, int32_t weights_mode, float epsd_cut,
+                         OutFile& console, OutFile& log) {
+  const ListTables& L = state.lists;
+  DistanceTables& D = state.distance;
+  const int32_t rows = L.koldif_1;
+
+  // Every name code a row or a column can name, and the reversed names.
+  int32_t top_code = rows;
+  for (int32_t j = 1; j <= L.koldif_2; ++j) top_code = std::max(top_code, L.linking_distinct_names[j]);
+  std::vector<PreparedName> names(static_cast<size_t>(top_code) + 1);
+  for (int32_t c = 1; c <= top_code; ++c)
+    names[c] = prepare(L.distinct_names[c], L.distinct_name_lengths[c]);
+  std::vector<PreparedName> reversed(static_cast<size_t>(rows) + 1);
+  for (int32_t i = 1; i <= rows; ++i) {
+    const int32_t n = L.distinct_name_lengths[i];
+    reversed[i] = prepare(reversed_name(L.distinct_names[i], n), n);
+  }
+
+  const bool unit_costs = weights_mode == 1;
+  const RowContext cx{L, D, names, reversed, unit_costs, epsd_cut,
+                      unit_costs ? nullptr : &phonetic_costs()};
+  const int workers = thread_count();
+  std::vector<WorkerScratch> scratch(static_cast<size_t>(workers));
+  std::vector<RowFault> faults(static_cast<size_t>(rows) + 1);
+
+  // Rows in blocks: the rows of a block on all workers, then, in row order,
+  // the "i=" lines, the stop of the first faulty row, and the copies (whose
+  // sources are earlier rows, all computed by then).
+  const int32_t block = std::max(32, 8 * workers);
+  for (int32_t first = 1; first <= rows; first += block) {
+    const int32_t last = std::min(rows, first + block - 1);
+    parallel_chunks(first, last + 1, 1, [&](int b, int e, int worker) {
+      for (int32_t i = b; i < e; ++i) compute_row(cx, i, scratch[static_cast<size_t>(worker)], faults[i]);
+    });
+    for (int32_t i = first; i <= last; ++i) {
+      console.rec({"i=", i});
+      switch (faults[i].kind) {
+        case RowFault::Kind::none:
+          break;
+        case RowFault::Kind::too_long:
+          throw StopRun::with_text("DamLevDist:too long name");
+        case RowFault::Kind::wrong_size:
+          throw StopRun::with_text("DamLevDist:wrong name size");
+        case RowFault::Kind::out_of_range:
+          log.rec({"d1 =", faults[i].d1, " - out of [0,1] range!!!"});
+          throw StopRun::with_text("dd_01 out of [0,1] range!!!");
+      }
+      copy_row(L, D, i);
+    }
+  }
+}
+
+void unit_20_d_01_DL_F(WorkingState& state, Io& io) {
+  const ListTables& L = state.lists;
+  DistanceTables& D = state.distance;
+  OutFile log = OutFile::replace("temp-20d.txt");
+
+  io.out.rec({"koldif_1 = ", L.koldif_1, "  koldif_2 = ", L.koldif_2});
+  log.rec({"koldif_1 = ", L.koldif_1, "  koldif_2 = ", L.koldif_2});
+
+  const ClosenessCutOff cut = closeness_cut_off();
+  D.iepsd = cut.iepsd;
+  log.rec({"epsd_cut = ", cut.epsd_cut, "  epsd = ", kEpsd, "  iepsd = ", cut.iepsd});
+  io.out.rec({"epsd_cut = ", cut.epsd_cut, "  epsd = ", kEpsd, "  iepsd = ", cut.iepsd});
+
+  // The weights named in the second line are the built-in table.
+  const std::string unit_line = cp1251("если вес любой замены равен 1 введите \"1\"");
+  const std::string weights_line =
+      cp1251("если веса замен берутся из файла \"RV-VESA.TXT\", введите \"2\"");
+  int32_t answer = 0;
+  do {
+    io.say(unit_line);
+    io.say(weights_line);
+    io.ask({answer});
+  } while (answer < 1 || answer > 2);
+  D.weights_mode = answer == 1 ? 1 : 70;
+
+  fill_name_closeness(state, D.weights_mode, cut.epsd_cut, io.out, log);
+
+  // pkrat_1: the linking positions of names close to the working name,
+  // weighted by their closeness.
+  for (int32_t i = 1; i <= L.koldif_1; ++i) {
+    auto& row = D.name_closeness[i];
+    double sum = 0.0;
+    for (int32_t j = 1; j <= L.koldif_2; ++j)
+      sum += static_cast<double>(L.linking_name_counts[j]) * static_cast<double>(row[j]);
+    const float pkrat_1 = static_cast<float>(sum);
+    row[0] = pkrat_1;
+    log.rec({std::string_view(L.distinct_names[i].data(), L.distinct_names[i].size()),
+             "  pkrat_1: ", pkrat_1});
+  }
+
+  io.say(cp1251("МЕЖИМЕННЫЕ РАССТОЯНИЯ ПОСЧИТАНЫ (DD_01 ОТРАБОТАЛА)"));
+  io.out.rec({"======================================="});
+  log.close_keep();
+}
 
 }  // namespace nl

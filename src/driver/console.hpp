@@ -26,8 +26,9 @@ std::string to_console_text(const ConsoleAlphabets& a, std::string_view text);
 // CP866 text of up to 64 characters -> 64 characters in CP1251.
 std::string from_console_text(const ConsoleAlphabets& a, std::string_view text);
 
-// UTF-8 source text -> CP1251 bytes (Cyrillic letters, Ё/ё, ASCII). Lets the
-// program's Russian messages be written readably in the sources.
+// UTF-8 text -> CP1251 bytes (Cyrillic letters, Ё/ё, ASCII). The sources are
+// UTF-8, so the program's Russian messages are written readably as plain
+// literals and converted: cp1251("ТЕКСТ").
 std::string cp1251(std::string_view utf8);
 
 // The console as the stages see it.

@@ -1,0 +1,166 @@
+// The viewer's command line, run in-process in a temporary folder, and once
+// as the built binary.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "viewer/cli.hpp"
+
+namespace nl::view {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ViewerCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "nlview-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  std::string read(const std::string& name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  int run(std::vector<std::string> args) {
+    out_.str("");
+    err_.str("");
+    return run_cli(args, out_, err_);
+  }
+
+  fs::path dir_;
+  std::ostringstream out_, err_;
+};
+
+// 201 records of 21 fields; class 5 holds 50 pairs at link value 10, 30 at
+// 20, 15 at 30 and 5 at 40, all other classes nothing.
+std::string histogram() {
+  std::string out;
+  for (int r = 0; r <= 200; ++r) {
+    for (int c = 0; c <= 20; ++c) {
+      int v = 0;
+      if (c == 5) v = r == 10 ? 50 : r == 20 ? 30 : r == 30 ? 15 : r == 40 ? 5 : 0;
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "%9d", v);
+      out += buf;
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+TEST_F(ViewerCli, WritesTheSelfContainedPageBesideTheHistogram) {
+  write("rvd.txt", histogram());
+  write("rv-param.txt", "# np\r\n3\r\n# k\r\n2\r\n# AVL\r\n1.0\r\n# istep\r\n7\r\n");
+  ASSERT_EQ(run({dir_.string()}), 0) << err_.str();
+  EXPECT_EQ(out_.str(), (dir_ / "rvd.html").string() + "\n");
+  const std::string page = read("rvd.html");
+  // 5% of 100 pairs: 5 lie above 30, 20 above 29. Every other class has no
+  // pairs and takes the threshold of all classes together, also 30.
+  EXPECT_NE(page.find("# classes 0..6\r\n  30  30  30  30  30  30  30\r\n"), std::string::npos);
+  EXPECT_NE(page.find("# one threshold for every class\r\n30\r\n"), std::string::npos);
+  EXPECT_NE(page.find("istep = 7</b> (from rv-param.txt)"), std::string::npos);
+  for (const char* outside : {"http:", "https:", "src=", "<link", "@import"})
+    EXPECT_EQ(page.find(outside), std::string::npos) << outside;
+}
+
+TEST_F(ViewerCli, OptionsChooseShareIstepAndPage) {
+  write("hist.txt", histogram());
+  const std::string page = (dir_ / "sub.html").string();
+  ASSERT_EQ(run({"--tail", "20", "--istep", "12", "-o", page, (dir_ / "hist.txt").string()}), 0) << err_.str();
+  const std::string html = read("sub.html");
+  EXPECT_NE(html.find("# one threshold for every class\r\n20\r\n"), std::string::npos);
+  EXPECT_NE(html.find("istep = 12</b> (from the command line)"), std::string::npos);
+}
+
+TEST_F(ViewerCli, DamagedHistogramIsReportedByRecord) {
+  std::string text = histogram();
+  text.replace(2 * 191, 9, "      abc");  // record 3, class 0
+  write("rvd.txt", text);
+  EXPECT_EQ(run({dir_.string()}), 1);
+  EXPECT_NE(err_.str().find("record 3 (link value 2), field 1 (coincidence class 0): \"abc\" is not a count"),
+            std::string::npos)
+      << err_.str();
+  EXPECT_FALSE(fs::exists(dir_ / "rvd.html"));
+  EXPECT_EQ(run({(dir_ / "none").string()}), 1);
+}
+
+TEST_F(ViewerCli, WrongCommandLinesGiveStatusTwo) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--bogus"}, {"--istep"}, {"--istep", "x"}, {"--tail", "101"},
+                                              {"a", "b"}, {"--png", "--istep", "3"}}) {
+    EXPECT_EQ(run(args), 2) << args[0];
+    EXPECT_NE(err_.str().find("Usage:"), std::string::npos);
+  }
+  EXPECT_EQ(run({"--help"}), 0);
+  EXPECT_NE(out_.str().find("--png"), std::string::npos);
+}
+
+TEST_F(ViewerCli, PngConvertsBothImagesOfAFolder) {
+  // 8 x 1 one-bit and 1 x 1 eight-bit images (headers of 54 bytes, palette, rows).
+  auto image = [](int bits, const std::string& palette, const std::string& row) {
+    std::string s = "BM";
+    auto le = [&s](uint32_t v, int n) {
+      for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    const uint32_t offset = 54 + static_cast<uint32_t>(palette.size());
+    le(offset + static_cast<uint32_t>(row.size()), 4);
+    le(0, 4);
+    le(offset, 4);
+    le(40, 4);
+    le(bits == 1 ? 8 : 1, 4);
+    le(1, 4);
+    le(1, 2);
+    le(static_cast<uint32_t>(bits), 2);
+    for (int i = 0; i < 6; ++i) le(0, 4);
+    return s + palette + row;
+  };
+  const std::string bw = image(1, std::string("\0\0\0\0\xFF\xFF\xFF\0", 8), std::string("\x0F\xFF\xFF\xFF", 4));
+  write("#run.bmp", bw);
+  write("@run.bmp", image(8, std::string(1024, '\x80'), std::string("\x05\0\0\0", 4)));
+  write("other.bmp", "not an image of a matrix pass");
+  ASSERT_EQ(run({"--png", dir_.string()}), 0) << err_.str();
+  EXPECT_EQ(out_.str(), (dir_ / "#run.png").string() + "\n" + (dir_ / "@run.png").string() + "\n");
+  EXPECT_EQ(read("#run.png").substr(1, 3), "PNG");
+  EXPECT_EQ(read("@run.png").substr(1, 3), "PNG");
+  EXPECT_EQ(read("#run.bmp"), bw);
+  EXPECT_FALSE(fs::exists(dir_ / "other.png"));
+
+  // A named file that is not a usable image: status 1, the others still done.
+  EXPECT_EQ(run({"--png", (dir_ / "other.bmp").string(), (dir_ / "#run.bmp").string()}), 1);
+  EXPECT_NE(err_.str().find("other.bmp: not a BMP image"), std::string::npos) << err_.str();
+  EXPECT_EQ(out_.str(), (dir_ / "#run.png").string() + "\n");
+
+  fs::remove(dir_ / "#run.bmp");
+  fs::remove(dir_ / "@run.bmp");
+  EXPECT_EQ(run({"--png", dir_.string()}), 1);
+  EXPECT_NE(err_.str().find("no images of a matrix pass"), std::string::npos);
+}
+
+#ifdef NAMELINKS_VIEW_BINARY
+TEST(ViewerBinary, PrintsItsVersion) {
+  FILE* p = popen((std::string("'") + NAMELINKS_VIEW_BINARY + "' --version").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::array<char, 128> buf{};
+  const std::string line = fgets(buf.data(), buf.size(), p) ? buf.data() : "";
+  EXPECT_EQ(pclose(p), 0);
+  EXPECT_EQ(line.rfind("namelinks-view ", 0), 0u) << line;
+}
+#endif
+
+}  // namespace
+}  // namespace nl::view

@@ -1,0 +1,60 @@
+// Conversion of the two images of a matrix pass (the 1-bit and the 8-bit
+// palette BMP) to PNG. Everything needed is here: a BMP reader for
+// uncompressed palette images, CRC-32, Adler-32, a small deflate encoder
+// (LZ77 with one block of the fixed Huffman codes) and the PNG container.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nl::view {
+
+struct ImageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// CRC-32 of the PNG chunks (reflected polynomial 0xEDB88320); pass the value
+// returned so far to continue over more data.
+uint32_t crc32(const uint8_t* data, size_t n, uint32_t crc = 0);
+// Adler-32 of the zlib stream.
+uint32_t adler32(const uint8_t* data, size_t n, uint32_t adler = 1);
+
+// Raw deflate data (one final block with the fixed Huffman codes).
+std::vector<uint8_t> deflate_fixed(const uint8_t* data, size_t n);
+// A zlib stream: header, deflate data, Adler-32 of the input.
+std::vector<uint8_t> zlib_compress(const uint8_t* data, size_t n);
+
+// A palette image: rows top row first, each packed as in both file formats
+// (the first pixel in the most significant bits), bytes_per_row() bytes.
+struct IndexedImage {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t bits = 1;  // 1, 4 or 8
+  std::vector<std::array<uint8_t, 3>> palette;  // red, green, blue
+  std::vector<uint8_t> rows;
+
+  size_t bytes_per_row() const { return (static_cast<size_t>(width) * bits + 7) / 8; }
+};
+
+// Reads an uncompressed BMP with a palette of 1, 4 or 8 bits per pixel.
+// `name` is used in the messages.
+IndexedImage read_bmp(std::string_view bytes, std::string_view name);
+
+// A PNG of colour type 3 (palette) with the image's bit depth. The palette
+// is filled up to 2^bits entries so that every pixel value has a colour.
+std::vector<uint8_t> encode_png(const IndexedImage& image);
+
+// Converts one BMP file to PNG beside it (same name, extension ".png") and
+// returns the PNG's path.
+std::string convert_bmp_file(const std::string& bmp_path);
+
+// The images of matrix passes in a folder: "#...bmp" and "@...bmp", sorted
+// by name.
+std::vector<std::string> matrix_images_in(const std::string& dir);
+
+}  // namespace nl::view

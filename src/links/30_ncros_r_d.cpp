@@ -1,7 +1,118 @@
+// The link counting stage: simple links of the linking-list names (how often
+// two of them occur within np positions of each other) and, through the
+// closeness table, the indirect link PL of every pair of working-list names.
 #include "links/30_ncros_r_d.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/record_io.hpp"
+#include "driver/threads.hpp"
+#include "links/indirect_links.hpp"
+#include "links/link_parameters.hpp"
+#include "links/simple_links.hpp"
 
 namespace nl {
 
-void unit_30_ncros_r_d(WorkingState& /*state*/, Io& /*io*/) {}
+namespace {
+
+const std::string kEquals42(42, '=');
+const std::string kEquals43(43, '=');
+const std::string kEquals25(25, '=');
+
+}  // namespace
+
+void unit_30_ncros_r_d(WorkingState& state, Io& io) {
+  const ListTables& lists = state.lists;
+  LinkTables& links = state.links;
+  const int32_t K1 = lists.koldif_1;
+  const int32_t K2 = lists.koldif_2;
+
+  io.out.rec({kEquals42});
+  io.say(cp1251("НАЧИНАЕМ СЧЕТ СВЯЗЕЙ ИМЕН ПО 2-му СПИСКУ"));
+  io.out.rec({kEquals42});
+  OutFile log = OutFile::replace("temp-30n.txt");
+  std::optional<InFile> param = InFile::try_open_old("rv-param.txt");
+  if (!param) throw StopRun::with_text("File rv-param.TXT is missing (ncros)");
+  io.out.rec({kEquals25});
+  io.out.rec({"Reading from rv-param.txt"});
+  const LinkParameters p = read_link_parameters(*param, log, io.out);
+  param->close_keep();
+
+  log.rec({"N= ", lists.kolnam_2, " koldif_2 = ", K2});
+
+  // Simple links, all pairs in one pass; the loop order decides which
+  // "name2" rows are shown before a stop.
+  count_simple_links(lists, p.np, links);
+  const SimpleLinkStop stop = check_simple_links(lists, links, [&](int32_t c1) {
+    io.out.rec({"name2 ", c1});
+  });
+  if (stop.kind == SimpleLinkStop::Kind::invalid_code)
+    throw StopRun::with_text("ERROR(invalid code) IN LOOP");
+  if (stop.kind == SimpleLinkStop::Kind::too_many) throw StopRun::with_text("ncr >32760 (ncros)");
+
+  io.say(cp1251("ПРОСТЫЕ СВЯЗИ ВО ВТОРОМ СПИСКЕ ПОСЧИТАНЫ"));
+  log.rec({"PROSTYE SVYAZI VO 2-m SPISKE POSCHITANY "});
+  io.out.rec({kEquals43});
+  log.rec({kEquals42});
+  io.say(cp1251("НАЧИНАЕМ РАСЧЕТ КОСВЕННЫХ СВЯЗЕЙ ИМЕН 1 СПИСКА ВО ВТОРОМ."));
+  io.say(cp1251("ЭТО МОЖЕТ ЗАНЯТЬ НЕКОТОРОЕ ВРЕМЯ (СЛОЖНОСТЬ N^4).... "));
+  log.rec({"SCHET KOSVENNYH SVYAZEI 1->2"});
+
+  fill_closeness_percent(state.distance, K1, K2, links);
+
+  // PL of every pair u <= v, on the worker threads, into name_links.
+  std::vector<float> pkrat_1(static_cast<size_t>(K1) + 1);
+  for (int32_t u = 1; u <= K1; ++u) pkrat_1[u] = state.distance.name_closeness[u][0];
+  indirect_products(links, K1, K2, ProductForms{},
+                    [&](int32_t u_begin, int32_t u_end, int32_t v_begin, int32_t v_end,
+                        const double* t, int32_t ldt) {
+                      for (int32_t u = u_begin; u < u_end; ++u) {
+                        const float pu = pkrat_1[u];
+                        const double* row = t + static_cast<size_t>(u - u_begin) * ldt;
+                        for (int32_t v = std::max(u, v_begin); v < v_end; ++v) {
+                          links.name_links[u][v] =
+                              link_value(row[v - v_begin], pu, pkrat_1[v], u == v);
+                        }
+                      }
+                    });
+
+  // The log and the progress records, in the order of the pairs. The log
+  // records of each row are laid out on the worker threads, into a memory
+  // file per row, and written in row order. A negative product of two
+  // pkrat_1 values stops the run at its pair, after the records before it.
+  constexpr int32_t kRowsPerBatch = 64;
+  std::vector<std::optional<OutFile>> row_text(kRowsPerBatch);
+  std::vector<uint8_t> row_stops(kRowsPerBatch);
+  for (int32_t b0 = 1; b0 <= K1; b0 += kRowsPerBatch) {
+    const int32_t b1 = std::min(b0 + kRowsPerBatch, K1 + 1);
+    parallel_chunks(b0, b1, 1, [&](int b, int e, int /*worker*/) {
+      for (int32_t u = b; u < e; ++u) {
+        OutFile text = OutFile::memory();
+        const float pu = pkrat_1[u];
+        const auto& row = links.name_links[u];
+        bool stops = false;
+        for (int32_t v = u; v <= K1; ++v) {
+          if (v != u && pu * pkrat_1[v] < 0.0f) {
+            stops = true;
+            break;
+          }
+          text.rec({"i= ", u, " j= ", v, " PL= ", row[v]});
+        }
+        row_text[u - b0].emplace(std::move(text));
+        row_stops[u - b0] = stops;
+      }
+    });
+    for (int32_t u = b0; u < b1; ++u) {
+      io.out.rec({"name1 ", u});
+      const std::string& records = row_text[u - b0]->contents();
+      log.bytes(records.data(), records.size());
+      if (row_stops[u - b0]) throw StopRun::with_text("OTRICATELNAYA KRATNOST. STOP (ncros)");
+    }
+  }
+  log.close_keep();
+}
 
 }  // namespace nl

@@ -8,6 +8,7 @@
 #include "state/link_tables.hpp"
 #include "state/list_tables.hpp"
 #include "state/matrix_tables.hpp"
+#include "state/time_matrix_tables.hpp"
 #include "state/walk_tables.hpp"
 
 namespace nl {
@@ -18,6 +19,7 @@ struct WorkingState {
   LinkTables links;
   WalkTables walk;
   MatrixTables matrix;
+  TimeMatrixTables images;
 };
 
 struct FreeDeleter {

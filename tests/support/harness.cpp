@@ -42,8 +42,8 @@ std::string fixture_path(const std::string& relative) {
 
 RunResult run_namelinks(const Files& inputs, const std::string& answers, const std::string& args,
                         const std::string& env) {
-  char tmpl[] = "/tmp/namelinks-test-XXXXXX";
-  const char* made = mkdtemp(tmpl);
+  std::string tmpl = (fs::temp_directory_path() / "namelinks-test-XXXXXX").string();
+  const char* made = mkdtemp(tmpl.data());
   if (made == nullptr) throw std::runtime_error("mkdtemp failed");
   fs::path dir(made);
   for (const auto& [name, bytes] : inputs) write_file(dir / name, bytes);

@@ -1,0 +1,96 @@
+// Decoder of the run-length coded links table ("sviazi.txt"), shared by the
+// time matrix and the black-and-white image. The file is a sequence of
+// integers, one per record: v >= 0 is one cell of class v, v < 0 stands for
+// -v cells of class 0. Runs carry over from one row into the next, so the
+// decoder keeps the zero cells still owed by the last run between calls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/record_io.hpp"
+
+namespace nl {
+
+// A text file read one integer per record, as the links table is, at the
+// speed its size asks for (it may hold tens of millions of records). A
+// record that holds one plain integer (blanks, an optional sign, digits,
+// blanks) is converted here directly; any other record - blank, with a
+// repeat count, a slash, several values, a value that is not an integer - is
+// read by the free-form reader of the record layer, together with as many
+// following records as that reader takes, so the reading rules stay those of
+// every other file.
+class IntegerRecordFile {
+ public:
+  // Open old: a missing file is an I/O failure.
+  static IntegerRecordFile open_old(const std::string& name);
+  // A memory buffer (tests).
+  static IntegerRecordFile memory(std::string contents, std::string name);
+
+  IntegerRecordFile(IntegerRecordFile&&) noexcept;
+  IntegerRecordFile& operator=(IntegerRecordFile&&) noexcept;
+  ~IntegerRecordFile();
+
+  // Free-form read of one integer without status handling: an end of file
+  // or an error is an I/O failure naming the read and the file.
+  void read(int32_t& v);
+  // With status handling: kReadOk, below zero at the end of the file, above
+  // zero on an error; v is unchanged unless the read succeeds.
+  [[nodiscard]] int read_status(int32_t& v);
+
+  void close_keep();
+  void close_delete();
+  const std::string& name() const { return name_; }
+
+ private:
+  IntegerRecordFile() = default;
+  bool plain_record(int32_t& v);
+  bool next_record(std::string_view& rec, std::string_view& raw);
+  void fill();
+  // The general reader on a record that is not one plain integer; throws the
+  // record layer's failure when `unchecked`.
+  int read_general(std::string_view first_raw, int32_t& v, bool unchecked);
+
+  int fd_ = -1;
+  bool source_done_ = false;
+  std::string name_;
+  std::vector<char> buf_;
+  size_t pos_ = 0, end_ = 0;
+};
+
+class LinksTableReader {
+ public:
+  // Every read without status handling: an end of file or a value that is
+  // not an integer ends the run with the I/O failure report.
+  explicit LinksTableReader(IntegerRecordFile& in);
+  // The first read without status handling, every later one with it: a read
+  // error writes "READING FROM sviazi.TXT ERROR, iostat = " and "previous
+  // value which was read nsp = " to the log and then to the console and stops
+  // the run; an end of file goes on with the last value read as if it had been
+  // read again.
+  LinksTableReader(IntegerRecordFile& in, OutFile& log, OutFile& console);
+
+  // Decodes the next n cells into cells[0..n-1], each class clamped to 0..3
+  // (the readers only ask "1 or more", "2 or more", "3 or more").
+  void next_cells(uint8_t* cells, int32_t n);
+  // Decodes the next n cells and throws them away.
+  void skip_cells(int32_t n);
+
+  int32_t pending_zeros() const { return pending_zeros_; }
+  int32_t last_value() const { return nsp_; }
+
+ private:
+  int32_t read_value();
+
+  IntegerRecordFile& in_;
+  OutFile* log_ = nullptr;
+  OutFile* console_ = nullptr;
+  bool checked_ = false;
+  bool first_read_done_ = false;
+  int32_t pending_zeros_ = 0;
+  int32_t nsp_ = 0;
+};
+
+}  // namespace nl

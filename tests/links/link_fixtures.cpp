@@ -1,0 +1,121 @@
+#include "link_fixtures.hpp"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "links/30_ncros_r_d.hpp"
+
+namespace nl::test {
+
+void set_linking_list(ListTables& lists, const std::vector<int32_t>& codes, int32_t koldif_1) {
+  lists.kolnam_2 = static_cast<int32_t>(codes.size());
+  lists.koldif_1 = koldif_1;
+  int32_t next = 0;
+  int32_t top = koldif_1;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    const int32_t code = codes[i];
+    lists.linking_positions[i + 1].name_code = code;
+    lists.linking_positions[i + 1].mid_year = static_cast<float>(1000 + i);
+    if (code <= 0) continue;
+    top = std::max(top, code);
+    if (lists.linking_code_of_name[code] == 0) {
+      lists.linking_code_of_name[code] = ++next;
+      lists.linking_distinct_names[next] = code;
+    }
+    ++lists.linking_name_counts[lists.linking_code_of_name[code]];
+  }
+  lists.koldif_2 = next;
+  lists.koldif = top;
+}
+
+WorkingStatePtr random_state(std::mt19937& rng, int32_t koldif_1, int32_t names, int32_t positions,
+                             double separator_share, double closeness_share) {
+  WorkingStatePtr st = make_working_state();
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  // Names drawn unevenly, so that some repeat often and some once.
+  std::vector<int32_t> codes;
+  for (int32_t i = 0; i < positions; ++i) {
+    if (unit(rng) < separator_share) {
+      codes.push_back(0);
+    } else {
+      const double r = unit(rng);
+      codes.push_back(1 + static_cast<int32_t>(r * r * names) % names);
+    }
+  }
+  set_linking_list(st->lists, codes, koldif_1);
+  const int32_t K2 = st->lists.koldif_2;
+  for (int32_t u = 1; u <= koldif_1; ++u) {
+    float pkrat = 0.0f;
+    for (int32_t c = 1; c <= K2; ++c) {
+      float x = 0.0f;
+      if (unit(rng) < closeness_share) x = static_cast<float>(0.6 + 0.4 * unit(rng));
+      if (unit(rng) < 0.05) x = 1.0f;
+      set_closeness(*st, u, c, x);
+      pkrat += x * static_cast<float>(st->lists.linking_name_counts[c]);
+    }
+    const double r = unit(rng);
+    if (r < 0.05)
+      pkrat = 0.0f;
+    else if (r < 0.1)
+      pkrat = 1.5f;
+    set_closeness(*st, u, 0, pkrat);
+  }
+  return st;
+}
+
+namespace {
+
+std::string read_whole(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+StageRun run_stage(WorkingState& st, const std::optional<std::string>& param_file) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "links-stage-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+  const fs::path dir = pattern;
+  const fs::path back = fs::current_path();
+  fs::current_path(dir);
+  if (param_file) std::ofstream(dir / "rv-param.txt", std::ios::binary) << *param_file;
+
+  StageRun run;
+  Io io(OutFile::memory(), InFile::memory(""), ConsoleAlphabets{});
+  try {
+    unit_30_ncros_r_d(st, io);
+  } catch (const StopRun& stop) {
+    run.stop = stop.message;
+  }
+  run.console = io.out.contents();
+  fs::current_path(back);
+  if (fs::exists(dir / "temp-30n.txt")) run.log = read_whole(dir / "temp-30n.txt");
+  fs::remove_all(dir);
+  return run;
+}
+
+std::string russian_line(const std::string& utf8) {
+  Io io(OutFile::memory(), InFile::memory(""), ConsoleAlphabets{});
+  return " " + io.recode(cp1251(utf8));
+}
+
+std::vector<std::string> records(const std::string& text) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    out.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return out;
+}
+
+}  // namespace nl::test

@@ -1,0 +1,56 @@
+// Reading "rv-param.txt": markers, values, passed-over markers and the
+// echoes in the log and on the console.
+#include "links/link_parameters.hpp"
+
+#include <gtest/gtest.h>
+
+#include "link_fixtures.hpp"
+#include "support/harness.hpp"
+
+namespace nl::test {
+namespace {
+
+struct ParamCase {
+  const char* what;
+  const char* file;  // lines, joined with CR LF
+  int32_t np, k;
+  double AVL;
+  int32_t istep;
+  const char* echo;  // the echo records, joined with "|"
+};
+
+const ParamCase kParamCases[] = {
+    {"the example of the format", "#\n3\n#\n5\n#\n1.0\n#\n10", 3, 5, 1.0, 10,
+     " np=           3| k=           5| istep=          10"},
+    {"markers carry free text, other records are ignored",
+     "radius first\n# np: radius\n2 and more\n\nnoise\n#k\n4\n# AVL\n5.\n#istep\n0", 2, 4, 5.0, 0,
+     " np=           2| k=           4| istep=           0"},
+    {"fewer markers than parameters: the rest are 0", "#\n7\n", 7, 0, 0.0, 0, " np=           7"},
+    {"no marker at all", "3\n5\n1.0\n10", 0, 0, 0.0, 0, ""},
+    {"an unreadable value passes its marker over; the search goes on after it",
+     "#\nx\n9\n#\n3\n#\n2", 3, 2, 0.0, 0, " np=           3| k=           2"},
+    {"a marker right after a marker is taken as the unreadable value", "#\n#\n5\n#\n6", 6, 0, 0.0,
+     0, " np=           6"},
+    {"the file ends after a marker", "#\n3\n#", 3, 0, 0.0, 0, " np=           3"},
+    {"an empty file", "", 0, 0, 0.0, 0, ""},
+};
+
+TEST(LinkParameters, ReadByTheMarkerRule) {
+  for (const ParamCase& c : kParamCases) {
+    InFile in = InFile::memory(crlf(c.file), "rv-param.txt");
+    OutFile log = OutFile::memory();
+    OutFile console = OutFile::memory();
+    const LinkParameters p = read_link_parameters(in, log, console);
+    EXPECT_EQ(p.np, c.np) << c.what;
+    EXPECT_EQ(p.k, c.k) << c.what;
+    EXPECT_EQ(p.AVL, c.AVL) << c.what;
+    EXPECT_EQ(p.istep, c.istep) << c.what;
+    std::string echo;
+    for (const std::string& r : records(log.contents())) echo += (echo.empty() ? "" : "|") + r;
+    EXPECT_EQ(echo, c.echo) << c.what;
+    EXPECT_EQ(console.contents(), log.contents()) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace nl::test

@@ -1,0 +1,197 @@
+// The link counting stage run in-process: its console and log records, the
+// PL = 0 cases and its stops.
+#include <gtest/gtest.h>
+
+#include "link_fixtures.hpp"
+#include "links/indirect_links.hpp"
+
+namespace nl::test {
+namespace {
+
+const std::string kParams = "#\r\n1\r\n#\r\n5\r\n#\r\n1.0\r\n#\r\n10\r\n";
+
+// Two working names (1, 2) and a list-only name (3); list 2 is 1 3 2.
+WorkingStatePtr three_names() {
+  WorkingStatePtr st = make_working_state();
+  set_linking_list(st->lists, {1, 3, 2}, 2);
+  set_closeness(*st, 1, 1, 1.0f);
+  set_closeness(*st, 2, 2, 1.0f);
+  set_closeness(*st, 1, 0, 1.0f);
+  set_closeness(*st, 2, 0, 1.0f);
+  return st;
+}
+
+TEST(NcrosStage, ConsoleAndLogOfASmallRun) {
+  WorkingStatePtr st = three_names();
+  const StageRun run = run_stage(*st, kParams);
+  ASSERT_FALSE(run.stop) << *run.stop;
+  const std::vector<std::string> console = {
+      " " + std::string(42, '='),
+      russian_line("НАЧИНАЕМ СЧЕТ СВЯЗЕЙ ИМЕН ПО 2-му СПИСКУ"),
+      " " + std::string(42, '='),
+      " " + std::string(25, '='),
+      " Reading from rv-param.txt",
+      " np=           1",
+      " k=           5",
+      " istep=          10",
+      " name2           1",
+      " name2           2",
+      " name2           3",
+      russian_line("ПРОСТЫЕ СВЯЗИ ВО ВТОРОМ СПИСКЕ ПОСЧИТАНЫ"),
+      " " + std::string(43, '='),
+      russian_line("НАЧИНАЕМ РАСЧЕТ КОСВЕННЫХ СВЯЗЕЙ ИМЕН 1 СПИСКА ВО ВТОРОМ."),
+      russian_line("ЭТО МОЖЕТ ЗАНЯТЬ НЕКОТОРОЕ ВРЕМЯ (СЛОЖНОСТЬ N^4).... "),
+      " name1           1",
+      " name1           2",
+  };
+  EXPECT_EQ(records(run.console), console);
+  // Linking codes: name 1 -> 1, name 3 -> 2, name 2 -> 3. With np = 1 the
+  // simple links are (1,2) = 1 and (2,3) = 1, nothing else; working name 1
+  // is 100 % close to linking code 1 and name 2 to linking code 2, so
+  // T(1,2) = 100 x 1 x 100 and T(1,1) = T(2,2) = 0. f = 10000 x 0.0001f,
+  // and pkrat 1 x 1 = 1 gives PL = f; pkrat 1 < 2 gives 0 on the diagonal.
+  const float f12 = static_cast<float>(10000.0 * static_cast<double>(0.0001f));
+  std::string pl;
+  append_free_real32(pl, f12);
+  const std::vector<std::string> log = {
+      " np=           1",
+      " k=           5",
+      " istep=          10",
+      " N=           3 koldif_2 =           3",
+      " PROSTYE SVYAZI VO 2-m SPISKE POSCHITANY ",
+      " " + std::string(42, '='),
+      " SCHET KOSVENNYH SVYAZEI 1->2",
+      " i=           1 j=           1 PL=    0.000000E+00",
+      " i=           1 j=           2 PL= " + pl,
+      " i=           2 j=           2 PL=    0.000000E+00",
+  };
+  ASSERT_TRUE(run.log);
+  EXPECT_EQ(records(*run.log), log);
+}
+
+TEST(NcrosStage, OneLogRecordPerPairInOrder) {
+  WorkingStatePtr st = make_working_state();
+  set_linking_list(st->lists, {1, 2, 0, 3, 4, 4}, 4);
+  const StageRun run = run_stage(*st, kParams);
+  ASSERT_TRUE(run.log);
+  std::vector<std::string> pairs;
+  for (const std::string& r : records(*run.log)) {
+    if (r.rfind(" i=", 0) == 0) pairs.push_back(r.substr(0, 30));
+  }
+  // koldif_1 (koldif_1 + 1) / 2 = 10 records, u-major with v from u.
+  std::vector<std::string> want;
+  for (int u = 1; u <= 4; ++u) {
+    for (int v = u; v <= 4; ++v) {
+      std::string s = " i= ";
+      append_free_int(s, u);
+      s += " j= ";
+      append_free_int(s, v);
+      want.push_back(s);
+    }
+  }
+  EXPECT_EQ(pairs, want);
+}
+
+TEST(NcrosStage, LinksAreZeroWhenPkratIsTooSmall) {
+  // Name 1 occurs three times close together in list 2, so its self link
+  // and its link with name 2 are positive; PL still follows pkrat_1.
+  struct Case {
+    const char* what;
+    float pkrat1, pkrat2;
+    bool self1_zero, pair_zero;
+  } cases[] = {
+      {"pkrat_1 below 2: PL with itself is 0", 1.5f, 3.0f, true, false},
+      {"pkrat_1 exactly 2 gives a self link", 2.0f, 3.0f, false, false},
+      {"one pkrat_1 of 0: PL of the pair is 0", 3.0f, 0.0f, false, true},
+  };
+  for (const Case& c : cases) {
+    WorkingStatePtr st = make_working_state();
+    set_linking_list(st->lists, {1, 1, 2, 1}, 2);
+    set_closeness(*st, 1, 1, 1.0f);
+    set_closeness(*st, 2, 2, 1.0f);
+    set_closeness(*st, 1, 0, c.pkrat1);
+    set_closeness(*st, 2, 0, c.pkrat2);
+    const StageRun run = run_stage(*st, "#\n2\n");
+    ASSERT_FALSE(run.stop) << c.what;
+    EXPECT_EQ(st->links.name_links[1][1] == 0.0f, c.self1_zero) << c.what;
+    EXPECT_EQ(st->links.name_links[1][2] == 0.0f, c.pair_zero) << c.what;
+  }
+}
+
+TEST(NcrosStage, WithoutNpEveryLinkIsZero) {
+  WorkingStatePtr st = make_working_state();
+  set_linking_list(st->lists, {1, 1, 3, 2}, 2);
+  set_closeness(*st, 1, 1, 1.0f);
+  set_closeness(*st, 2, 3, 1.0f);
+  set_closeness(*st, 1, 0, 3.0f);
+  set_closeness(*st, 2, 0, 3.0f);
+  const StageRun run = run_stage(*st, "# only a marker\n");
+  ASSERT_FALSE(run.stop);
+  for (const std::string& r : records(*run.log)) {
+    if (r.rfind(" i=", 0) == 0) {
+      EXPECT_EQ(r.substr(30), " PL=    0.000000E+00") << r;
+    }
+  }
+  EXPECT_EQ(records(*run.log).front(), " N=           4 koldif_2 =           3");
+}
+
+TEST(NcrosStage, ClosenessPercentIsTruncated) {
+  // 0.7 as a 32-bit real lies slightly below 0.7; 0.6 slightly above.
+  const float x[] = {0.7f, 0.6f, 1.0f, 0.0f, 0.99999994f, 0.61f};
+  const int32_t want[] = {69, 60, 100, 0, 99, 61};
+  WorkingStatePtr st = make_working_state();
+  for (int c = 1; c <= 6; ++c) set_closeness(*st, 1, c, x[c - 1]);
+  fill_closeness_percent(st->distance, 1, 6, st->links);
+  for (int c = 1; c <= 6; ++c)
+    EXPECT_EQ(st->links.closeness_percent[1][c], want[c - 1]) << x[c - 1];
+}
+
+TEST(NcrosStage, AMissingParameterFileStops) {
+  WorkingStatePtr st = three_names();
+  const StageRun run = run_stage(*st, std::nullopt);
+  ASSERT_TRUE(run.stop);
+  EXPECT_EQ(*run.stop, "File rv-param.TXT is missing (ncros)");
+  EXPECT_EQ(run.log, "");  // already opened, nothing in it
+  EXPECT_EQ(records(run.console).size(), 3u);
+}
+
+TEST(NcrosStage, TooManySimpleLinksStopAfterTheRowsBefore) {
+  // Linking code 1 occurs once and is cut off by a separator; code 2 occurs
+  // n times within the radius, so its self link is n (n - 1): 181 x 180 =
+  // 32580 passes, 182 x 181 = 32942 is above 32760 and stops in row 2.
+  for (int n : {181, 182}) {
+    WorkingStatePtr st = make_working_state();
+    std::vector<int32_t> list = {1, 0};
+    list.insert(list.end(), n, 2);
+    list.push_back(3);
+    set_linking_list(st->lists, list, 1);
+    const StageRun run = run_stage(*st, "#\n200\n");
+    std::vector<std::string> name2;
+    for (const std::string& r : records(run.console)) {
+      if (r.rfind(" name2", 0) == 0) name2.push_back(r);
+    }
+    if (n == 181) {
+      EXPECT_FALSE(run.stop);
+      EXPECT_EQ(name2.size(), 3u);
+    } else {
+      ASSERT_TRUE(run.stop);
+      EXPECT_EQ(*run.stop, "ncr >32760 (ncros)");
+      EXPECT_EQ(name2, std::vector<std::string>{" name2           1"});
+      EXPECT_EQ(records(run.console).back(), " name2           1");
+    }
+  }
+}
+
+TEST(NcrosStage, ANegativeProductOfPkratStopsAtItsPair) {
+  WorkingStatePtr st = three_names();
+  set_closeness(*st, 2, 0, -1.0f);
+  const StageRun run = run_stage(*st, kParams);
+  ASSERT_TRUE(run.stop);
+  EXPECT_EQ(*run.stop, "OTRICATELNAYA KRATNOST. STOP (ncros)");
+  EXPECT_EQ(records(run.console).back(), " name1           1");
+  const std::vector<std::string> log = records(*run.log);
+  EXPECT_EQ(log.back(), " i=           1 j=           1 PL=    0.000000E+00");
+}
+
+}  // namespace
+}  // namespace nl::test

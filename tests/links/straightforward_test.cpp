@@ -1,0 +1,180 @@
+// The fast link counting against the straightforward form of the stage's
+// loops, on random linking lists with separators and repeated names: every
+// simple link, every T and every PL bit for bit, in each product form.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#include "link_fixtures.hpp"
+#include "links/31_Loop_r.hpp"
+#include "links/indirect_links.hpp"
+#include "links/simple_links.hpp"
+
+namespace nl::test {
+namespace {
+
+// The loops as written: simple_links pair by pair with the near-occurrence
+// count, T as the double sum over c1 and c2 in 64-bit integers, PL by its
+// three cases.
+struct Straightforward {
+  int32_t K1 = 0, K2 = 0;
+  std::vector<int32_t> simple;  // K2 x K2, full
+  std::vector<int64_t> T;       // K1 x K1, u <= v
+  std::vector<float> PL;        // K1 x K1, u <= v
+};
+
+Straightforward straightforward(const WorkingState& st, int32_t np) {
+  Straightforward r;
+  const ListTables& L = st.lists;
+  r.K1 = L.koldif_1;
+  r.K2 = L.koldif_2;
+  const int32_t K1 = r.K1, K2 = r.K2;
+  r.simple.assign(static_cast<size_t>(K2) * K2, 0);
+  for (int32_t c1 = 1; c1 <= K2; ++c1) {
+    for (int32_t c2 = c1; c2 <= K2; ++c2) {
+      int32_t ncr = 0;
+      if (c1 != c2 || L.linking_name_counts[c1] > 1) {
+        ncr = count_near_occurrences(L, L.linking_distinct_names[c1], L.linking_distinct_names[c2],
+                                     np, 0);
+      }
+      r.simple[(c1 - 1) * K2 + (c2 - 1)] = ncr;
+      r.simple[(c2 - 1) * K2 + (c1 - 1)] = ncr;
+    }
+  }
+  auto percent = [&](int32_t u, int32_t c) {
+    return static_cast<int64_t>(static_cast<double>(st.distance.name_closeness[u][c]) * 100.0);
+  };
+  r.T.assign(static_cast<size_t>(K1) * K1, 0);
+  r.PL.assign(static_cast<size_t>(K1) * K1, 0.0f);
+  for (int32_t u = 1; u <= K1; ++u) {
+    for (int32_t v = u; v <= K1; ++v) {
+      int64_t T = 0;
+      for (int32_t c1 = 1; c1 <= K2; ++c1) {
+        int64_t inner = 0;
+        for (int32_t c2 = 1; c2 <= K2; ++c2) {
+          inner += r.simple[(c1 - 1) * K2 + (c2 - 1)] * percent(v, c2);
+        }
+        T += percent(u, c1) * inner;
+      }
+      const float f = static_cast<float>(static_cast<double>(T) * static_cast<double>(0.0001f));
+      const float pu = st.distance.name_closeness[u][0];
+      const float pv = st.distance.name_closeness[v][0];
+      float PL = 0.0f;
+      if (v != u) {
+        const float p = static_cast<float>(static_cast<double>(pu) * static_cast<double>(pv));
+        if (p > 0) PL = f / p;
+      } else if (pu >= 2.0f) {
+        PL = static_cast<float>(2.0 * f /
+                                (static_cast<double>(pu) * (static_cast<double>(pu) - 1.0)));
+      }
+      r.T[(u - 1) * K1 + (v - 1)] = T;
+      r.PL[(u - 1) * K1 + (v - 1)] = PL;
+    }
+  }
+  return r;
+}
+
+struct RandomCase {
+  const char* what;
+  int32_t koldif_1, names, positions;
+  double separators, closeness;
+  int32_t np;
+};
+
+const RandomCase kCases[] = {
+    {"small, sparse closeness", 12, 30, 80, 0.1, 0.2, 2},
+    {"dense closeness, wide radius", 40, 60, 300, 0.05, 0.95, 7},
+    {"more working names than one column block", 300, 40, 400, 0.1, 0.5, 3},
+    {"more linking names than one depth slice", 10, 600, 2500, 0.02, 0.6, 2},
+    {"no separators, radius over the whole list", 20, 25, 60, 0.0, 0.7, 100},
+    {"separators everywhere", 15, 20, 120, 0.5, 0.8, 4},
+};
+
+TEST(Straightforward, SimpleLinksMatch) {
+  std::mt19937 rng(20240611);
+  for (const RandomCase& c : kCases) {
+    WorkingStatePtr st =
+        random_state(rng, c.koldif_1, c.names, c.positions, c.separators, c.closeness);
+    const Straightforward ref = straightforward(*st, c.np);
+    count_simple_links(st->lists, c.np, st->links);
+    const auto stop = check_simple_links(st->lists, st->links, [](int32_t) {});
+    EXPECT_EQ(stop.kind, SimpleLinkStop::Kind::none) << c.what;
+    const int32_t K2 = st->lists.koldif_2;
+    for (int32_t c1 = 1; c1 <= K2; ++c1) {
+      for (int32_t c2 = c1; c2 <= K2; ++c2) {
+        ASSERT_EQ(st->links.simple_links[packed_index(c1, c2, K2)],
+                  ref.simple[(c1 - 1) * K2 + (c2 - 1)])
+            << c.what << " c1=" << c1 << " c2=" << c2;
+      }
+    }
+  }
+}
+
+TEST(Straightforward, EveryProductFormGivesTheSameTAndPL) {
+  std::mt19937 rng(77);
+  const ProductForm forms[] = {ProductForm::sparse, ProductForm::dense, ProductForm::automatic};
+  for (const RandomCase& c : kCases) {
+    WorkingStatePtr st =
+        random_state(rng, c.koldif_1, c.names, c.positions, c.separators, c.closeness);
+    const Straightforward ref = straightforward(*st, c.np);
+    const int32_t K1 = ref.K1, K2 = ref.K2;
+    count_simple_links(st->lists, c.np, st->links);
+    check_simple_links(st->lists, st->links, [](int32_t) {});
+    fill_closeness_percent(st->distance, K1, K2, st->links);
+    for (ProductForm s_form : forms) {
+      for (ProductForm p_form : forms) {
+        for (bool wide : {false, true}) {
+          std::vector<double> T(static_cast<size_t>(K1) * K1, -1.0);
+          std::vector<float> PL(static_cast<size_t>(K1) * K1, -1.0f);
+          indirect_products(
+              st->links, K1, K2, ProductForms{s_form, p_form, wide},
+              [&](int32_t ub, int32_t ue, int32_t vb, int32_t ve, const double* t, int32_t ldt) {
+                for (int32_t u = ub; u < ue; ++u) {
+                  for (int32_t v = std::max(u, vb); v < ve; ++v) {
+                    const double x = t[(u - ub) * ldt + (v - vb)];
+                    T[(u - 1) * K1 + (v - 1)] = x;
+                    PL[(u - 1) * K1 + (v - 1)] =
+                        link_value(x, st->distance.name_closeness[u][0],
+                                   st->distance.name_closeness[v][0], u == v);
+                  }
+                }
+              });
+          for (int32_t u = 1; u <= K1; ++u) {
+            for (int32_t v = u; v <= K1; ++v) {
+              const size_t i = static_cast<size_t>(u - 1) * K1 + (v - 1);
+              ASSERT_EQ(T[i], static_cast<double>(ref.T[i]))
+                  << c.what << " forms " << int(s_form) << int(p_form) << wide << " u=" << u
+                  << " v=" << v;
+              ASSERT_EQ(std::bit_cast<uint32_t>(PL[i]), std::bit_cast<uint32_t>(ref.PL[i]))
+                  << c.what << " u=" << u << " v=" << v;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(Straightforward, TheStageStoresTheSamePL) {
+  std::mt19937 rng(5);
+  for (const RandomCase& c : {kCases[1], kCases[2]}) {
+    WorkingStatePtr st =
+        random_state(rng, c.koldif_1, c.names, c.positions, c.separators, c.closeness);
+    const Straightforward ref = straightforward(*st, c.np);
+    const StageRun run = run_stage(*st, "#\n" + std::to_string(c.np) + "\n");
+    ASSERT_FALSE(run.stop) << *run.stop;
+    const int32_t K1 = ref.K1;
+    for (int32_t u = 1; u <= K1; ++u) {
+      for (int32_t v = u; v <= K1; ++v) {
+        ASSERT_EQ(std::bit_cast<uint32_t>(st->links.name_links[u][v]),
+                  std::bit_cast<uint32_t>(ref.PL[(u - 1) * K1 + (v - 1)]))
+            << c.what << " u=" << u << " v=" << v;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace nl::test

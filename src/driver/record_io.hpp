@@ -42,7 +42,7 @@ void append_free_real64(std::string& out, double v);
 
 // A fixed-layout field: built by the field_* functions below.
 struct FixedField {
-  enum class Kind { integer, real, text, text_width } kind;
+  enum class Kind { integer, real, text, text_width } kind = Kind::text;
   int64_t ivalue = 0;
   double rvalue = 0.0;
   std::string_view text;
@@ -107,6 +107,7 @@ class OutFile {
 
   // One free-form record (possibly wrapped into several).
   void rec(std::initializer_list<FreeItem> items);
+  void rec_items(const FreeItem* items, size_t n);
   // One fixed-layout record: the fields side by side.
   void fixed(std::initializer_list<FixedField> fields);
   // A record of raw text as it stands (no leading blank).
@@ -121,9 +122,11 @@ class OutFile {
   const std::string& name() const;
   const std::string& contents() const;  // memory files only
 
+ public:
+  struct Impl;
+
  private:
   OutFile();
-  struct Impl;
   std::unique_ptr<Impl> impl_;
 };
 

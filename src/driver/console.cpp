@@ -1,0 +1,115 @@
+#include "driver/console.hpp"
+
+#include <vector>
+
+namespace nl {
+
+namespace {
+
+void load_alphabet(const char* name, std::array<char, 67>& table) {
+  InFile f = InFile::open_existing_or_new(name);
+  for (int n = 1; n <= 66; ++n) {
+    // A record holding only a slash leaves the entry a zero byte.
+    std::string value(1, '\0');
+    if (f.read_status({text(value, 1)}) != kReadOk) break;
+    table[static_cast<size_t>(n)] = value[0];
+  }
+  f.close_keep();
+}
+
+std::string recode(const std::array<char, 67>& from, const std::array<char, 67>& to,
+                   std::string_view text) {
+  std::string result(64, ' ');
+  std::string_view t = rtrim(text.substr(0, text.size() < 64 ? text.size() : 64));
+  for (size_t i = 0; i < t.size(); ++i) {
+    char c = t[i];
+    char r = c;
+    for (size_t n = 1; n <= 66; ++n) {
+      if (from[n] != '\0' && from[n] == c) {
+        r = to[n];
+        break;
+      }
+    }
+    result[i] = r;
+  }
+  return result;
+}
+
+}  // namespace
+
+ConsoleAlphabets load_console_alphabets() {
+  ConsoleAlphabets a;
+  load_alphabet("azbuka_win.txt", a.win_alphabet);
+  load_alphabet("azbuka_dos.txt", a.dos_alphabet);
+  return a;
+}
+
+std::string to_console_text(const ConsoleAlphabets& a, std::string_view text) {
+  return recode(a.win_alphabet, a.dos_alphabet, text);
+}
+
+std::string from_console_text(const ConsoleAlphabets& a, std::string_view text) {
+  return recode(a.dos_alphabet, a.win_alphabet, text);
+}
+
+std::string cp1251(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    unsigned cp = 0;
+    size_t len = 1;
+    if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
+      cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
+      len = 2;
+    } else if ((c & 0xF0) == 0xE0 && i + 2 < s.size()) {
+      cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
+           (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
+      len = 3;
+    }
+    i += len;
+    if (cp >= 0x410 && cp <= 0x44F) {
+      out.push_back(static_cast<char>(0xC0 + (cp - 0x410)));
+    } else if (cp == 0x401) {
+      out.push_back(static_cast<char>(0xA8));
+    } else if (cp == 0x451) {
+      out.push_back(static_cast<char>(0xB8));
+    } else {
+      out.push_back('?');
+    }
+  }
+  return out;
+}
+
+Io::Io(OutFile o, InFile i, ConsoleAlphabets a)
+    : out(std::move(o)), in(std::move(i)), alphabets(a) {}
+
+std::string Io::recode(std::string_view cp1251_text) const {
+  return to_console_text(alphabets, cp1251_text);
+}
+
+void Io::say(std::string_view cp1251_text, std::initializer_list<FreeItem> more) {
+  std::string line = recode(cp1251_text);
+  if (more.size() == 0) {
+    out.rec({line});
+    return;
+  }
+  // One record: the recoded text, then the items.
+  std::vector<FreeItem> items;
+  items.reserve(more.size() + 1);
+  items.emplace_back(std::string_view(line));
+  for (const FreeItem& m : more) items.push_back(m);
+  out.rec_items(items.data(), items.size());
+}
+
+void Io::ask(std::initializer_list<ReadItem> items) {
+  out.flush();
+  in.read(items);
+}
+
+}  // namespace nl

@@ -126,17 +126,17 @@ void unit_51_sviazi(WorkingState& state, Io& io) {
     writer.end_row();
   };
   actions.on_jpr_violation = [&](const JprViolation& v) {
-    log.rec({pad(cp1251(u8"ОШИБКА В ПРИЗНАКЕ JPR!!!!!!"), 64)});
+    log.rec({pad(cp1251("ОШИБКА В ПРИЗНАКЕ JPR!!!!!!"), 64)});
     log.rec({"jk= ", v.jk, "JPR(jk)= ", v.jpr});
     std::vector<FreeItem> items;
     items.reserve(v.codes.size() + 1);
     items.emplace_back(v.leaving_code);
     for (int32_t c : v.codes) items.emplace_back(c);
-    log.rec(std::span<const FreeItem>(items));
+    log.rec_items(items.data(), items.size());
     items.clear();
     items.emplace_back("----");
     for (int32_t j : v.jprs) items.emplace_back(j);
-    log.rec(std::span<const FreeItem>(items));
+    log.rec_items(items.data(), items.size());
   };
   window_pair_walk(state, io, actions);
   writer.finish();

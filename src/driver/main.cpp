@@ -7,6 +7,7 @@
 
 #include "driver/00_razvilka.hpp"
 #include "driver/console.hpp"
+#include "driver/stage_clock.hpp"
 #include "driver/usage.hpp"
 #include "histogram/40_gistogram.hpp"
 #include "links/30_ncros_r_d.hpp"
@@ -23,13 +24,14 @@ int main(int argc, char** argv) {
   try {
     io.alphabets = nl::load_console_alphabets();
     nl::WorkingStatePtr state = nl::make_working_state();
-    nl::unit_10_uprcod(*state, io);
-    nl::unit_20_d_01_DL_F(*state, io);
-    nl::unit_30_ncros_r_d(*state, io);
-    nl::unit_40_gistogram(*state, io);
+    nl::StageClock clock;
+    clock.run("10_uprcod", [&] { nl::unit_10_uprcod(*state, io); });
+    clock.run("20_d_01_DL_F", [&] { nl::unit_20_d_01_DL_F(*state, io); });
+    clock.run("30_ncros_r_d", [&] { nl::unit_30_ncros_r_d(*state, io); });
+    clock.run("40_gistogram", [&] { nl::unit_40_gistogram(*state, io); });
     std::string answer = " ";
     for (;;) {
-      nl::unit_50_matrica(*state, io);
+      clock.run("50_matrica", [&] { nl::unit_50_matrica(*state, io); });
       nl::unit_00_razvilka(io, answer);
     }
   } catch (const nl::StopRun& stop) {

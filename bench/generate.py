@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Deterministic full-capacity inputs for the benchmark.
+
+Writes into the given folder a working list of 7699 entries with 3000
+distinct names and a linking list of 8999 entries with 4000 distinct names
+(all 3000 working names among them, as the dictionary's capacity of 4000
+names for both lists together requires), both over about 2000 years with
+separators, plus the parameter files for k = 5 and k = 200 and a threshold
+file. Names are Cyrillic, 3 to 14 letters, built from real name stems and
+the usual variant spellings, so that the closeness table is about as sparse
+as on real lists.
+
+Usage: generate.py FOLDER
+"""
+import os
+import random
+import sys
+
+STEMS = """
+ИВАН ПЕТР ПАВЕЛ ИОАНН НИКОЛАЙ МИХАИЛ ГРИГОРИЙ ВАСИЛИЙ ФЕДОР АНДРЕЙ ДМИТРИЙ
+АЛЕКСЕЙ СЕРГЕЙ КОНСТАНТИН ЛЕВ ГЕОРГИЙ ЮРИЙ ЯКОВ СТЕФАН ФОМА МАТФЕЙ МАРК
+ЛУКА ФИЛИПП ТИМОФЕЙ КИРИЛЛ МЕФОДИЙ АФАНАСИЙ ЕВФИМИЙ ГЕРМАН ГЕННАДИЙ
+ИЛАРИОН ИННОКЕНТИЙ ИОСИФ ИСААК КЛИМЕНТ ЛАВРЕНТИЙ МАКАРИЙ МАКСИМ НИКИФОР
+НИКИТА ОЛЕГ ПАХОМИЙ ПИМЕН РОМАН САВВА СИЛЬВЕСТР СИМЕОН СОФРОНИЙ ТИХОН
+ТРИФОН ФЕОДОСИЙ ФЕОФАН ФОТИЙ ХАРИТОН ЕВСЕВИЙ ЕВГЕНИЙ ЕЛИСЕЙ ЗАХАРИЯ ЗИНОВИЙ
+АРСЕНИЙ АНТОНИЙ АНАСТАСИЙ АМВРОСИЙ АЛЕКСАНДР АДРИАН АВРААМ БОРИС ВАРЛААМ
+ВАРФОЛОМЕЙ ВЕНИАМИН ВИКТОР ВЛАДИМИР ВСЕВОЛОД ГАВРИИЛ ДАНИИЛ ДАВИД ДИОНИСИЙ
+ЕВСТАФИЙ ЕРМОЛАЙ ЗОСИМА ИГНАТИЙ ИЕРЕМИЯ ИЛИЯ ИОНА ИПАТИЙ КАЛЛИСТ КАСЬЯН
+КОРНИЛИЙ КОСМА ЛЕОНТИЙ МАКСИМИЛИАН МЕЛЕТИЙ МИНА МОИСЕЙ НАФАНАИЛ НЕСТОР
+НИКОН ОНУФРИЙ ПАИСИЙ ПАНКРАТИЙ ПОРФИРИЙ ПРОКОПИЙ ПРОХОР РАФАИЛ РОДИОН
+САМУИЛ СЕВАСТЬЯН СЕРАФИМ СПИРИДОН ТАРАСИЙ ФАДДЕЙ ФЕОКТИСТ ФЕОФИЛ ФИЛАРЕТ
+ФЛАВИАН ХРИСТОФОР ЮЛИАН ЮСТИН ЯРОСЛАВ АГАПИТ АНИКИТА АРКАДИЙ ВЕНЕДИКТ
+ГЕЛАСИЙ ДОРОФЕЙ ЕВАГРИЙ ЕПИФАНИЙ ЗИНОН ИЕРОФЕЙ КАЛЛИНИК КИПРИАН КИРИАК
+ЛИН ЛИВЕРИЙ МАРКЕЛЛ МАРТИН НЕКТАРИЙ ПАНТЕЛЕЙМОН ПОЛИКАРП СЕВЕР СИСИНИЙ
+СИКСТ СИМПЛИЦИЙ СОТЕР ТЕЛЕСФОР УРБАН ФАБИАН ФЕЛИКС ЦЕЛЕСТИН ЭВАРИСТ
+ГОНОРИЙ ЕВТИХИЙ ИГИН ИННОКЕНТ ГИЛАРИЙ ЗОТИК АНИКЛЕТ ЕЛЕВФЕРИЙ ПОНТИАН
+""".split()
+
+VOWEL_SWAPS = [("Е", "И"), ("И", "Е"), ("О", "А"), ("А", "О"), ("Ф", "В"), ("В", "Ф"),
+               ("Й", ""), ("ИЙ", "Ь"), ("Т", "Ф"), ("К", "Х"), ("С", "З"), ("Ю", "У")]
+SUFFIXES = ["", "ИЙ", "ИН", "ОВ", "АН", "ЕЙ", "УС", "ИС", "ИАН", "ИК"]
+
+
+def variants(rng, stem):
+    """Spelling variants of a stem: letter swaps, doubling, suffixes."""
+    out = {stem}
+    for a, b in VOWEL_SWAPS:
+        i = stem.find(a)
+        if i > 0:
+            out.add(stem[:i] + b + stem[i + len(a):])
+    for i in range(1, len(stem)):
+        if stem[i] not in "АЕИОУЫЭЮЯЙЬЪ":
+            out.add(stem[:i] + stem[i] + stem[i:])
+            break
+    base = stem[:-2] if len(stem) > 5 else stem
+    for s in rng.sample(SUFFIXES, 4):
+        out.add(base + s)
+    return sorted(n for n in out if 3 <= len(n) <= 14)
+
+
+def name_pool(rng, count):
+    """count distinct names: stems, their variants, then two-stem compounds."""
+    pool, seen = [], set()
+
+    def add(n):
+        if n not in seen and 3 <= len(n) <= 14:
+            seen.add(n)
+            pool.append(n)
+
+    for stem in STEMS:
+        for v in variants(rng, stem):
+            add(v)
+    while len(pool) < count:
+        a, b = rng.choice(STEMS), rng.choice(STEMS)
+        add(a[:rng.randint(2, 5)] + b[-rng.randint(3, 6):])
+    rng.shuffle(pool)
+    return pool[:count]
+
+
+def chronology(rng, names, entries, first_year, last_year, separators):
+    """A list of `entries` entries over the years, every name used at least
+    once, names repeating in nearby stretches as real lists do."""
+    names = list(names)
+    rng.shuffle(names)
+    seq = list(names)
+    while len(seq) < entries - separators:
+        i = rng.randrange(len(seq))
+        j = min(len(seq) - 1, max(0, i + rng.randint(-40, 40)))
+        seq.append(seq[j])
+    rng.shuffle(seq)
+    # Keep repeats local: sort by a jittered position of first use.
+    first = {}
+    for i, n in enumerate(seq):
+        first.setdefault(n, i)
+    seq.sort(key=lambda n: first[n] + rng.random() * 200)
+    span = (last_year - first_year) / len(seq)
+    cut_at = sorted(rng.sample(range(50, len(seq) - 50), separators))
+    out, year = [], float(first_year)
+    for i, n in enumerate(seq):
+        if cut_at and i == cut_at[0]:
+            cut_at.pop(0)
+            out.append(("-", int(year), int(year)))
+        y0 = int(year)
+        year += span * rng.uniform(0.5, 1.5)
+        out.append((n, y0, max(y0, int(year))))
+    return out[:entries]
+
+
+def write_list(path, number, title, entries):
+    with open(path, "wb") as f:
+        f.write(f'{number} "{title}"\r\n'.encode("cp1251"))
+        for n, a, b in entries:
+            f.write(f"{n} {a} {b}\r\n".encode("cp1251"))
+
+
+def write_params(path, np_, k, avl, istep):
+    text = (f"# np\r\n{np_}\r\n# k\r\n{k}\r\n# AVL\r\n{avl}\r\n# istep\r\n{istep}\r\n")
+    with open(path, "wb") as f:
+        f.write(text.encode("ascii"))
+
+
+def main():
+    folder = sys.argv[1]
+    os.makedirs(folder, exist_ok=True)
+    rng = random.Random(20261222)
+    pool = name_pool(rng, 4000)
+    working = pool[:3000]
+    list1 = chronology(rng, working, 7699, 30, 2025, 12)
+    list2 = chronology(rng, pool, 8999, 100, 2025, 9)
+    write_list(os.path.join(folder, "rv-spsk-1.TXT"), 1, "BENCH WORKING", list1)
+    write_list(os.path.join(folder, "rv-spsk-2.TXT"), 2, "BENCH LINKING", list2)
+    write_params(os.path.join(folder, "rv-param-k5.txt"), 3, 5, "20.0", 10)
+    write_params(os.path.join(folder, "rv-param-k200.txt"), 3, 200, "20.0", 10)
+    with open(os.path.join(folder, "rv-porog.txt"), "wb") as f:
+        f.write(b"# one threshold for every class\r\n40\r\n")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,56 @@
+#include "driver/stage_clock.hpp"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace nl {
+
+namespace {
+
+double cpu_seconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+long peak_kib() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+}  // namespace
+
+StageClock::StageClock() {
+  if (const char* p = std::getenv("NAMELINKS_STAGE_TIMES")) path_ = p;
+}
+
+void StageClock::run(const char* stage, const std::function<void()>& body) {
+  if (path_.empty()) {
+    body();
+    return;
+  }
+  auto wall0 = std::chrono::steady_clock::now();
+  double cpu0 = cpu_seconds();
+  auto report = [&] {
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    if (std::FILE* f = std::fopen(path_.c_str(), "a")) {
+      std::fprintf(f, "%s wall=%.3f cpu=%.3f peak_mib=%.1f\n", stage, wall, cpu_seconds() - cpu0,
+                   static_cast<double>(peak_kib()) / 1024.0);
+      std::fclose(f);
+    }
+  };
+  try {
+    body();
+  } catch (...) {
+    report();
+    throw;
+  }
+  report();
+}
+
+}  // namespace nl

@@ -19,12 +19,16 @@ test-sanitize:
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# Each fuzz target for FUZZ_SECONDS seconds, from the seed corpus in fuzz/corpus/.
+# Every fuzz target for FUZZ_SECONDS seconds, side by side, from the seed
+# corpus in fuzz/corpus/<target>/ (FUZZ_TARGETS picks some of them).
+# Undefined behaviour ends a fuzz run like a memory error does.
 FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
 fuzz:
-	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNAMELINKS_FUZZ=ON -DNAMELINKS_TESTS=OFF >/dev/null
+	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNAMELINKS_FUZZ=ON -DNAMELINKS_TESTS=OFF \
+	    -DCMAKE_CXX_FLAGS=-fno-sanitize-recover=undefined >/dev/null
 	cmake --build build-fuzz -j $(JOBS)
-	sh fuzz/run-all.sh build-fuzz $(FUZZ_SECONDS)
+	sh fuzz/run-all.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 demo: build
 	sh examples/run-demo.sh $(BUILD)/namelinks demo-run

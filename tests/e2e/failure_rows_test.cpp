@@ -1,0 +1,267 @@
+// The failures a user can run into, through the built program: one small run
+// that completes (two short lists, one matrix pass), and one row per way of
+// breaking it, each with the console text, the exit status and the log record
+// written before the end. The failures that the stage tests already show
+// through the program, or that the files cannot bring about, are not
+// repeated here.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>  // mkdtemp
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/harness.hpp"
+
+namespace nl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------
+// Expected texts, written out from the record rules: a free-form record
+// begins with a blank and ends with CR LF; an integer takes 11 characters, a
+// 32-bit real 15; a Russian text is one 64-character item. Without console
+// alphabets the console shows the CP1251 text as it stands.
+
+std::string int11(int v) {
+  const std::string d = std::to_string(v);
+  return std::string(11 - d.size(), ' ') + d;
+}
+std::string item64(const std::string& utf8) {
+  const std::string w = win(utf8);
+  return w + std::string(64 - w.size(), ' ');
+}
+std::string rec(const std::string& text) { return " " + text + "\r\n"; }
+std::string said(const std::string& utf8) { return rec(item64(utf8)); }
+std::string stop(const std::string& text) { return text + "\r\n"; }
+
+const std::string kBranchPrompt = "ВВЕДИТЕ ЗДЕСЬ 1 ДЛЯ РАСЧЕТА МАТРИЦЫ СВЯЗЕЙ,  2 - ДЛЯ ВЫХОДА";
+const std::string kDoNotClose = "НЕ ЗАКРЫВАЙТЕ ЭТО ОКНО! ПОСЛЕ, ТОГО, КАК ПОРОГИ БУДУТ ВНЕСЕНЫ,";
+// The distance stage's cut-off record: 0.6 as a 32-bit real is 6.000000E-01.
+const std::string kEpsdRecord = rec("epsd_cut =    6.000000E-01  epsd =    6.000000E-01  iepsd = " +
+                                    int11(6));
+
+// ---------------------------------------------------------------------------
+// The run: the files of the working directory (some of them may be made
+// folders, which no file can then replace) and the console answers.
+
+struct Workdir {
+  Files files;
+  std::vector<std::string> folders;
+  std::string answers;
+};
+
+// A run that goes through every stage: the working list holds the names
+// ИВАН ПЕТР ИВАН ЛУКА ПЕТР in order of years, the linking list puts ЛУКА
+// next to both others, so that windows of three positions (k = 1) are
+// linked; one common threshold; no simplification, unit edit costs, one
+// matrix pass, then the end.
+Workdir complete_run() {
+  Workdir s;
+  s.files = standard_alphabets();
+  s.files.erase("azbuka_win.txt");
+  s.files.erase("azbuka_dos.txt");
+  s.files["rv-spsk-1.TXT"] = win(crlf(
+      "1 W\nИВАН 1500 1510\nПЕТР 1510 1520\nИВАН 1520 1530\nЛУКА 1530 1540\nПЕТР 1540 1550"));
+  s.files["rv-spsk-2.TXT"] =
+      win(crlf("2 L\nИВАН 1500 1510\nЛУКА 1510 1520\nПЕТР 1520 1530\nЛУКА 1530 1540"));
+  s.files["rv-param.txt"] = crlf("# np\n1\n# k\n1\n# AVL\n1.0\n# istep\n10");
+  s.files["rv-porog.txt"] = crlf("# one threshold\n50");
+  s.answers = "0\n1\n1\n2\n";
+  return s;
+}
+
+// As run_namelinks of the harness, with folders made beside the files.
+RunResult run(const Workdir& s) {
+  std::string tmpl = (fs::temp_directory_path() / "namelinks-rows-XXXXXX").string();
+  if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  const fs::path dir(tmpl);
+  for (const auto& [name, bytes] : s.files) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+  }
+  for (const std::string& f : s.folders) fs::create_directory(dir / f);
+  std::ofstream(dir / ".answers", std::ios::binary) << s.answers;
+  const std::string cmd = "cd '" + dir.string() + "' && '" + NAMELINKS_BINARY +
+                          "' < .answers > .stdout 2> .stderr";
+  const int raw = std::system(cmd.c_str());
+  RunResult out;
+  out.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  out.out = read_file((dir / ".stdout").string());
+  out.err = read_file((dir / ".stderr").string());
+  for (const char* f : {".answers", ".stdout", ".stderr"}) fs::remove(dir / f);
+  out.files = read_folder(dir.string());
+  fs::remove_all(dir);
+  return out;
+}
+
+bool ends_with(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(FailureRows, TheSmallRunCompletes) {
+  const RunResult r = run(complete_run());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(ends_with(r.out, said(kBranchPrompt) + stop("Stopped by user in GISTOGRAMMA")));
+  // The matrix pass went through all five steps and removed its scratch files.
+  for (const char* gone : {"temp-50m.txt", "sviazi.txt", "m_vrem.txt"}) {
+    EXPECT_EQ(r.files.count(gone), 0u) << gone;
+  }
+  EXPECT_EQ(r.files.count("@0001_0002_L2_01-01-00-01-06_050050050050050050.bmp"), 1u);
+}
+
+struct Row {
+  const char* part;  // where the failure is described
+  const char* what;
+  std::function<void(Workdir&)> change;
+  int status;                  // 0: stop with message, 1: run-time error report
+  std::string console_tail;    // the end of standard output
+  std::string err_names;       // the report on standard error names this file
+  std::string log;             // a log, or "" when the row has none
+  std::string log_tail;        // the end of that log ("" with the log: must be empty)
+  std::vector<std::string> absent = {};  // files that must not be there
+};
+
+// Only the letters А, Б and В (CP1251 C0-C2) of a text recoded to CP866 (80-82).
+std::string only_abv_recoded(std::string text) {
+  for (char& c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0xC0 && u <= 0xC2) c = static_cast<char>(u - 0x40);
+  }
+  return text;
+}
+std::string only_a_recoded(std::string text) {
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) == 0xC0) c = static_cast<char>(0x80);
+  }
+  return text;
+}
+std::vector<Row> rows() {
+  return {
+      {"1.1", "end of console input at the branch prompt",
+       [](Workdir& s) { s.answers = "0\n1\n1\n"; }, 1, said(kBranchPrompt), "console",
+       "temp-54b.txt", rec("BW subroutine finished"), {"temp-50m.txt", "sviazi.txt"}},
+      {"2.2", "end of console input at the mode prompt", [](Workdir& s) { s.answers = ""; }, 1,
+       rec(std::string(53, '=')), "console", "temp-10u.TXT",
+       said("ПЕРВАЯ БУКВА РАЗДЕЛИТЕЛЯ В СПИСКАХ: \"-\""), {"temp-20d.txt"}},
+      // An empty working list is not refused by the list stage; the run ends
+      // where no window pair can be formed.
+      {"2.3", "working list of its header only",
+       [](Workdir& s) { s.files["rv-spsk-1.TXT"] = win(crlf("1 W")); }, 0,
+       stop("all links are zero !!! (1norm)"), "", "temp-41n.txt",
+       rec("all links are zero !!! (1norm)"), {"rvd.txt"}},
+      {"3.1", "a word at the weight-mode prompt", [](Workdir& s) { s.answers = "0\nx\n"; }, 1,
+       said("если вес любой замены равен 1 введите \"1\"") +
+           said("если веса замен берутся из файла \"RV-VESA.TXT\", введите \"2\""),
+       "console", "temp-20d.txt", kEpsdRecord, {"temp-30n.txt"}},
+      // A leading underscore becomes a blank after the leading blanks were
+      // trimmed: the name's length still counts it, and without
+      // simplification the unit-cost distance refuses the name at its first
+      // computed pair.
+      {"3.2", "name that began with an underscore, unit costs",
+       [](Workdir& s) {
+         s.files["rv-spsk-1.TXT"] = win(crlf("1 W\n_ИВАН 1500 1510\nПЕТР 1510 1520"));
+         s.files["rv-spsk-2.TXT"] = win(crlf("2 L\nПЕТР 1500 1510"));
+       },
+       0, rec("i=" + int11(1)) + stop("DamLevDist:wrong name size"), "", "temp-20d.txt",
+       kEpsdRecord, {"temp-30n.txt"}},
+      // Link counting takes the missing istep as 0 and goes on; the
+      // normalisation needs all four values.
+      {"4.1, 5.2", "parameter file with three markers",
+       [](Workdir& s) { s.files["rv-param.txt"] = crlf("#\n1\n#\n1\n#\n1.0"); }, 0,
+       said("ЧТЕНИЕ ДАННЫХ ИЗ ФАЙЛА RV-PARAM.TXT ...") +
+           stop("ERROR reading rv-param.TXT (norma)"),
+       "", "temp-41n.txt", said("ЧТЕНИЕ ДАННЫХ ИЗ ФАЙЛА RV-PARAM.TXT ..."), {"rvd.txt"}},
+      {"5.1", "end of console input at the histogram prompt",
+       [](Workdir& s) { s.answers = "0\n1\n"; }, 1, said(kDoNotClose) + said(kBranchPrompt),
+       "console", "temp-42g.txt", said("ПОДПРОГРАММА GIST ЗАКОНЧИЛА РАБОТУ"),
+       {"sviazi.txt", "temp-51m.txt"}},
+      {"5.3", "histogram file that cannot be created",
+       [](Workdir& s) { s.folders = {"rvd.txt"}; }, 1,
+       said("ПОДПРОГРАММА NORM ЗАКОНЧИЛА РАБОТУ"), "rvd.txt", "temp-41n.txt",
+       said("ПОДПРОГРАММА NORM ЗАКОНЧИЛА РАБОТУ"), {"temp42.txt", "temp-42g.txt"}},
+      // A failing step leaves the matrix stage's log with the lines of the
+      // steps before it.
+      {"6.1, 6.3", "two separators next to each other (ends in step 2)",
+       [](Workdir& s) {
+         s.files["rv-spsk-1.TXT"] = win(crlf(
+             "1 W\nИВАН 1500 1510\nПЕТР 1510 1520\nИВАН 1520 1530\nЛУКА 1530 1540\n"
+             "ПЕТР 1540 1550\n- 1550 1550\n- 1550 1550\nИВАН 1560 1570"));
+         s.answers = "0\n1\n1\n";
+       },
+       0,
+       rec("1) <sviazi> finished (matrica)") +
+           stop("LG: ERROR IN NSPSK-1: 2 separators together)"),
+       "", "temp-52l.txt", rec("LG: ERROR IN NSPSK-1: 2 separators together, i= " + int11(6))},
+      {"6.1", "strong-link table that cannot be created (ends in step 3)",
+       [](Workdir& s) {
+         s.folders = {"gist_m_y.txt"};
+         s.answers = "0\n1\n1\n";
+       },
+       // The stage's own texts begin with a blank of their own.
+       1, rec("2) <lg> finished (matrica)"), "gist_m_y.txt", "temp-50m.txt",
+       rec(" <sviazi> finished (matrica)") + rec(" <lg> finished (matrica)")},
+  };
+}
+
+TEST(FailureRows, EachEndsAsDescribed) {
+  for (const Row& row : rows()) {
+    SCOPED_TRACE(std::string(row.part) + ": " + row.what);
+    Workdir s = complete_run();
+    row.change(s);
+    const RunResult r = run(s);
+    EXPECT_EQ(r.status, row.status) << r.err;
+    EXPECT_TRUE(ends_with(r.out, row.console_tail))
+        << r.out.substr(r.out.size() > 600 ? r.out.size() - 600 : 0);
+    if (row.status == 1) {
+      // The report names the failed operation and the file.
+      EXPECT_NE(r.err.find("run-time error"), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(row.err_names), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.err, "");
+    }
+    if (!row.log.empty()) {
+      ASSERT_EQ(r.files.count(row.log), 1u) << row.log;
+      const std::string& log = r.files.at(row.log);
+      EXPECT_TRUE(ends_with(log, row.log_tail)) << row.log << ":\n" << log;
+    }
+    for (const std::string& gone : row.absent) EXPECT_EQ(r.files.count(gone), 0u) << gone;
+  }
+}
+
+// The console alphabets hold what their files give up to the end or to the
+// first unreadable record (here an unclosed quote); a Russian console line
+// then shows only the letters that the tables know, and the run goes on
+// without a message.
+TEST(FailureRows, ShortConsoleAlphabetsRecodeOnlyTheirLetters) {
+  const std::string text = item64("ОБА СПИСКА ПРОЧИТАНЫ УСПЕШНО");
+  struct Case {
+    std::string win_file;
+    std::string line;
+  } cases[] = {
+      {win(crlf("А\nБ\nВ")), rec(only_abv_recoded(text))},
+      {win(crlf("А\n\"Б\nВ")), rec(only_a_recoded(text))},
+  };
+  for (const Case& c : cases) {
+    Workdir s = complete_run();
+    s.files["azbuka_win.txt"] = c.win_file;
+    s.files["azbuka_dos.txt"] = standard_alphabets().at("azbuka_dos.txt");
+    const RunResult r = run(s);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(ends_with(r.out, stop("Stopped by user in GISTOGRAMMA")));
+    EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out.substr(0, 800);
+    // The log holds the text as it stands.
+    EXPECT_NE(r.files.at("temp-10u.TXT").find(rec(text)), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace nl::test

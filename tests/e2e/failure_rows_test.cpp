@@ -6,104 +6,20 @@
 // repeated here.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>  // mkdtemp
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "support/harness.hpp"
+#include "e2e/small_run.hpp"
 
 namespace nl::test {
 namespace {
 
-namespace fs = std::filesystem;
+using namespace small_run;
 
-// ---------------------------------------------------------------------------
-// Expected texts, written out from the record rules: a free-form record
-// begins with a blank and ends with CR LF; an integer takes 11 characters, a
-// 32-bit real 15; a Russian text is one 64-character item. Without console
-// alphabets the console shows the CP1251 text as it stands.
-
-std::string int11(int v) {
-  const std::string d = std::to_string(v);
-  return std::string(11 - d.size(), ' ') + d;
-}
-std::string item64(const std::string& utf8) {
-  const std::string w = win(utf8);
-  return w + std::string(64 - w.size(), ' ');
-}
-std::string rec(const std::string& text) { return " " + text + "\r\n"; }
-std::string said(const std::string& utf8) { return rec(item64(utf8)); }
-std::string stop(const std::string& text) { return text + "\r\n"; }
-
-const std::string kBranchPrompt = "ВВЕДИТЕ ЗДЕСЬ 1 ДЛЯ РАСЧЕТА МАТРИЦЫ СВЯЗЕЙ,  2 - ДЛЯ ВЫХОДА";
-const std::string kDoNotClose = "НЕ ЗАКРЫВАЙТЕ ЭТО ОКНО! ПОСЛЕ, ТОГО, КАК ПОРОГИ БУДУТ ВНЕСЕНЫ,";
 // The distance stage's cut-off record: 0.6 as a 32-bit real is 6.000000E-01.
-const std::string kEpsdRecord = rec("epsd_cut =    6.000000E-01  epsd =    6.000000E-01  iepsd = " +
-                                    int11(6));
-
-// ---------------------------------------------------------------------------
-// The run: the files of the working directory (some of them may be made
-// folders, which no file can then replace) and the console answers.
-
-struct Workdir {
-  Files files;
-  std::vector<std::string> folders;
-  std::string answers;
-};
-
-// A run that goes through every stage: the working list holds the names
-// ИВАН ПЕТР ИВАН ЛУКА ПЕТР in order of years, the linking list puts ЛУКА
-// next to both others, so that windows of three positions (k = 1) are
-// linked; one common threshold; no simplification, unit edit costs, one
-// matrix pass, then the end.
-Workdir complete_run() {
-  Workdir s;
-  s.files = standard_alphabets();
-  s.files.erase("azbuka_win.txt");
-  s.files.erase("azbuka_dos.txt");
-  s.files["rv-spsk-1.TXT"] = win(crlf(
-      "1 W\nИВАН 1500 1510\nПЕТР 1510 1520\nИВАН 1520 1530\nЛУКА 1530 1540\nПЕТР 1540 1550"));
-  s.files["rv-spsk-2.TXT"] =
-      win(crlf("2 L\nИВАН 1500 1510\nЛУКА 1510 1520\nПЕТР 1520 1530\nЛУКА 1530 1540"));
-  s.files["rv-param.txt"] = crlf("# np\n1\n# k\n1\n# AVL\n1.0\n# istep\n10");
-  s.files["rv-porog.txt"] = crlf("# one threshold\n50");
-  s.answers = "0\n1\n1\n2\n";
-  return s;
-}
-
-// As run_namelinks of the harness, with folders made beside the files.
-RunResult run(const Workdir& s) {
-  std::string tmpl = (fs::temp_directory_path() / "namelinks-rows-XXXXXX").string();
-  if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  const fs::path dir(tmpl);
-  for (const auto& [name, bytes] : s.files) {
-    std::ofstream(dir / name, std::ios::binary) << bytes;
-  }
-  for (const std::string& f : s.folders) fs::create_directory(dir / f);
-  std::ofstream(dir / ".answers", std::ios::binary) << s.answers;
-  const std::string cmd = "cd '" + dir.string() + "' && '" + NAMELINKS_BINARY +
-                          "' < .answers > .stdout 2> .stderr";
-  const int raw = std::system(cmd.c_str());
-  RunResult out;
-  out.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  out.out = read_file((dir / ".stdout").string());
-  out.err = read_file((dir / ".stderr").string());
-  for (const char* f : {".answers", ".stdout", ".stderr"}) fs::remove(dir / f);
-  out.files = read_folder(dir.string());
-  fs::remove_all(dir);
-  return out;
-}
-
-bool ends_with(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
+const std::string kEpsdRecord =
+    rec("epsd_cut =    6.000000E-01  epsd =    6.000000E-01  iepsd = " + int11(6));
 
 // ---------------------------------------------------------------------------
 
@@ -180,6 +96,15 @@ std::vector<Row> rows() {
        said("ЧТЕНИЕ ДАННЫХ ИЗ ФАЙЛА RV-PARAM.TXT ...") +
            stop("ERROR reading rv-param.TXT (norma)"),
        "", "temp-41n.txt", said("ЧТЕНИЕ ДАННЫХ ИЗ ФАЙЛА RV-PARAM.TXT ..."), {"rvd.txt"}},
+      // Each segment's order check starts from the year -10000000: a segment
+      // that begins before it is out of order.
+      {"5.2", "a segment that begins before the year -10000000",
+       [](Workdir& s) {
+         std::string& l1 = s.files["rv-spsk-1.TXT"];
+         l1.replace(l1.find("1500 1510"), 9, "-20000000 -20000000");
+       },
+       0, stop("List was not ordered. Program terminated."), "", "temp-41n.txt",
+       rec("STOP! Wrong order in chr.list: m_year= " + int11(-20000000)), {"rvd.txt"}},
       {"5.1", "end of console input at the histogram prompt",
        [](Workdir& s) { s.answers = "0\n1\n"; }, 1, said(kDoNotClose) + said(kBranchPrompt),
        "console", "temp-42g.txt", said("ПОДПРОГРАММА GIST ЗАКОНЧИЛА РАБОТУ"),

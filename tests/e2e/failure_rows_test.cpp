@@ -162,6 +162,35 @@ TEST(FailureRows, EachEndsAsDescribed) {
   }
 }
 
+// The years fall back across the separators, so the time step is negative:
+// with k = 1 and the years 3000 | 1000 1500 1500 1500 2500 2500 2500 3000 |
+// 1000 1500 (n = 13, n1 = 11), every bucket but the first and the last
+// starts at window 8 and ends at window 6. The inverted buckets and the
+// empty bucket pairs are logged and the run goes on: a pair is empty when
+// the product of its two lengths is below 1, which here are the pairs of
+// bucket 1 (6 windows) or bucket 620 (4 windows) with one of the 618
+// buckets of length -1.
+TEST(FailureRows, InvertedBucketsAreLoggedAndTheRunGoesOn) {
+  Workdir s = complete_run();
+  s.files["rv-spsk-1.TXT"] = win(crlf(
+      "1 W\nИВАН 3000 3000\n- 0 0\nИВАН 1000 1000\nПЕТР 1500 1500\nИВАН 1500 1500\n"
+      "ЛУКА 1500 1500\nПЕТР 2500 2500\nИВАН 2500 2500\nЛУКА 2500 2500\nПЕТР 3000 3000\n"
+      "- 0 0\nИВАН 1000 1000\nПЕТР 1500 1500"));
+  const RunResult r = run(s);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(ends_with(r.out, stop("Stopped by user in GISTOGRAMMA")));
+  const std::string& lg = r.files.at("temp-52l.txt");
+  EXPECT_NE(lg.find(rec("na > nb!!!! " + int11(2) + " " + int11(8) + " " + int11(6))),
+            std::string::npos);
+  EXPECT_NE(lg.find(rec("na > nb!!!! " + int11(619) + " " + int11(8) + " " + int11(6))),
+            std::string::npos);
+  EXPECT_EQ(count_of(lg, " na > nb!!!! "), 618u);
+  const std::string& m = r.files.at("temp-53m.txt");
+  EXPECT_NE(m.find(rec("EMPTY TIME CELL!!!" + int11(1) + " " + int11(2))), std::string::npos);
+  EXPECT_NE(m.find(rec("EMPTY TIME CELL!!!" + int11(619) + " " + int11(620))), std::string::npos);
+  EXPECT_EQ(count_of(m, " EMPTY TIME CELL!!!"), 1236u);
+}
+
 // The console alphabets hold what their files give up to the end or to the
 // first unreadable record (here an unclosed quote); a Russian console line
 // then shows only the letters that the tables know, and the run goes on

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "e2e/small_run.hpp"
+#include "e2e/bad_input_run.hpp"
 
 namespace nl::test {
 namespace {
 
-using namespace small_run;
+using namespace bad_input;
 
 // The distance stage's cut-off record: 0.6 as a 32-bit real is 6.000000E-01.
 const std::string kEpsdRecord =

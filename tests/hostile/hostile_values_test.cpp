@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "e2e/small_run.hpp"
+#include "e2e/bad_input_run.hpp"
 
 namespace nl::test {
 namespace {
 
-using namespace small_run;
+using namespace bad_input;
 
 const std::string kEnd = stop("Stopped by user in GISTOGRAMMA");
 

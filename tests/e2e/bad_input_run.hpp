@@ -15,7 +15,7 @@
 
 #include "support/harness.hpp"
 
-namespace nl::test::small_run {
+namespace nl::test::bad_input {
 
 namespace fs = std::filesystem;
 
@@ -105,4 +105,4 @@ inline size_t count_of(const std::string& s, const std::string& part) {
   return n;
 }
 
-}  // namespace nl::test::small_run
+}  // namespace nl::test::bad_input

@@ -62,8 +62,8 @@ inline Workdir complete_run() {
   s.files = standard_alphabets();
   s.files.erase("azbuka_win.txt");
   s.files.erase("azbuka_dos.txt");
-  s.files["rv-spsk-1.TXT"] = win(crlf(
-      "1 W\nИВАН 1500 1510\nПЕТР 1510 1520\nИВАН 1520 1530\nЛУКА 1530 1540\nПЕТР 1540 1550"));
+  s.files["rv-spsk-1.TXT"] = win(
+      crlf("1 W\nИВАН 1500 1510\nПЕТР 1510 1520\nИВАН 1520 1530\nЛУКА 1530 1540\nПЕТР 1540 1550"));
   s.files["rv-spsk-2.TXT"] =
       win(crlf("2 L\nИВАН 1500 1510\nЛУКА 1510 1520\nПЕТР 1520 1530\nЛУКА 1530 1540"));
   s.files["rv-param.txt"] = crlf("# np\n1\n# k\n1\n# AVL\n1.0\n# istep\n10");
@@ -82,8 +82,8 @@ inline RunResult run(const Workdir& s) {
   }
   for (const std::string& f : s.folders) fs::create_directory(dir / f);
   std::ofstream(dir / ".answers", std::ios::binary) << s.answers;
-  const std::string cmd = "cd '" + dir.string() + "' && '" + NAMELINKS_BINARY +
-                          "' < .answers > .stdout 2> .stderr";
+  const std::string cmd =
+      "cd '" + dir.string() + "' && '" + NAMELINKS_BINARY + "' < .answers > .stdout 2> .stderr";
   const int raw = std::system(cmd.c_str());
   RunResult out;
   out.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

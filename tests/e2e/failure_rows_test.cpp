@@ -35,14 +35,14 @@ TEST(FailureRows, TheSmallRunCompletes) {
 }
 
 struct Row {
-  const char* part;  // where the failure is described
+  const char* stage;  // where the run ends
   const char* what;
   std::function<void(Workdir&)> change;
-  int status;                  // 0: stop with message, 1: run-time error report
-  std::string console_tail;    // the end of standard output
-  std::string err_names;       // the report on standard error names this file
-  std::string log;             // a log, or "" when the row has none
-  std::string log_tail;        // the end of that log ("" with the log: must be empty)
+  int status;                            // 0: stop with message, 1: run-time error report
+  std::string console_tail;              // the end of standard output
+  std::string err_names;                 // the report on standard error names this file
+  std::string log;                       // a log, or "" when the row has none
+  std::string log_tail;                  // the end of that log ("" with the log: must be empty)
   std::vector<std::string> absent = {};  // files that must not be there
 };
 
@@ -62,71 +62,117 @@ std::string only_a_recoded(std::string text) {
 }
 std::vector<Row> rows() {
   return {
-      {"1.1", "end of console input at the branch prompt",
-       [](Workdir& s) { s.answers = "0\n1\n1\n"; }, 1, said(kBranchPrompt), "console",
-       "temp-54b.txt", rec("BW subroutine finished"), {"temp-50m.txt", "sviazi.txt"}},
-      {"2.2", "end of console input at the mode prompt", [](Workdir& s) { s.answers = ""; }, 1,
-       rec(std::string(53, '=')), "console", "temp-10u.TXT",
-       said("ПЕРВАЯ БУКВА РАЗДЕЛИТЕЛЯ В СПИСКАХ: \"-\""), {"temp-20d.txt"}},
+      {"branch prompt",
+       "end of console input at the branch prompt",
+       [](Workdir& s) { s.answers = "0\n1\n1\n"; },
+       1,
+       said(kBranchPrompt),
+       "console",
+       "temp-54b.txt",
+       rec("BW subroutine finished"),
+       {"temp-50m.txt", "sviazi.txt"}},
+      {"list loading",
+       "end of console input at the mode prompt",
+       [](Workdir& s) { s.answers = ""; },
+       1,
+       rec(std::string(53, '=')),
+       "console",
+       "temp-10u.TXT",
+       said("ПЕРВАЯ БУКВА РАЗДЕЛИТЕЛЯ В СПИСКАХ: \"-\""),
+       {"temp-20d.txt"}},
       // An empty working list is not refused by the list stage; the run ends
       // where no window pair can be formed.
-      {"2.3", "working list of its header only",
-       [](Workdir& s) { s.files["rv-spsk-1.TXT"] = win(crlf("1 W")); }, 0,
-       stop("all links are zero !!! (1norm)"), "", "temp-41n.txt",
-       rec("all links are zero !!! (1norm)"), {"rvd.txt"}},
-      {"3.1", "a word at the weight-mode prompt", [](Workdir& s) { s.answers = "0\nx\n"; }, 1,
+      {"list loading",
+       "working list of its header only",
+       [](Workdir& s) { s.files["rv-spsk-1.TXT"] = win(crlf("1 W")); },
+       0,
+       stop("all links are zero !!! (1norm)"),
+       "",
+       "temp-41n.txt",
+       rec("all links are zero !!! (1norm)"),
+       {"rvd.txt"}},
+      {"distances",
+       "a word at the weight-mode prompt",
+       [](Workdir& s) { s.answers = "0\nx\n"; },
+       1,
        said("если вес любой замены равен 1 введите \"1\"") +
            said("если веса замен берутся из файла \"RV-VESA.TXT\", введите \"2\""),
-       "console", "temp-20d.txt", kEpsdRecord, {"temp-30n.txt"}},
+       "console",
+       "temp-20d.txt",
+       kEpsdRecord,
+       {"temp-30n.txt"}},
       // A leading underscore becomes a blank after the leading blanks were
       // trimmed: the name's length still counts it, and without
       // simplification the unit-cost distance refuses the name at its first
       // computed pair.
-      {"3.2", "name that began with an underscore, unit costs",
+      {"distances",
+       "name that began with an underscore, unit costs",
        [](Workdir& s) {
          s.files["rv-spsk-1.TXT"] = win(crlf("1 W\n_ИВАН 1500 1510\nПЕТР 1510 1520"));
          s.files["rv-spsk-2.TXT"] = win(crlf("2 L\nПЕТР 1500 1510"));
        },
-       0, rec("i=" + int11(1)) + stop("DamLevDist:wrong name size"), "", "temp-20d.txt",
-       kEpsdRecord, {"temp-30n.txt"}},
+       0,
+       rec("i=" + int11(1)) + stop("DamLevDist:wrong name size"),
+       "",
+       "temp-20d.txt",
+       kEpsdRecord,
+       {"temp-30n.txt"}},
       // Link counting takes the missing istep as 0 and goes on; the
       // normalisation needs all four values.
-      {"4.1, 5.2", "parameter file with three markers",
-       [](Workdir& s) { s.files["rv-param.txt"] = crlf("#\n1\n#\n1\n#\n1.0"); }, 0,
-       said("ЧТЕНИЕ ДАННЫХ ИЗ ФАЙЛА RV-PARAM.TXT ...") +
-           stop("ERROR reading rv-param.TXT (norma)"),
-       "", "temp-41n.txt", said("ЧТЕНИЕ ДАННЫХ ИЗ ФАЙЛА RV-PARAM.TXT ..."), {"rvd.txt"}},
+      {"link counting, normalisation",
+       "parameter file with three markers",
+       [](Workdir& s) { s.files["rv-param.txt"] = crlf("#\n1\n#\n1\n#\n1.0"); },
+       0,
+       said("ЧТЕНИЕ ДАННЫХ ИЗ ФАЙЛА RV-PARAM.TXT ...") + stop("ERROR reading rv-param.TXT (norma)"),
+       "",
+       "temp-41n.txt",
+       said("ЧТЕНИЕ ДАННЫХ ИЗ ФАЙЛА RV-PARAM.TXT ..."),
+       {"rvd.txt"}},
       // Each segment's order check starts from the year -10000000: a segment
       // that begins before it is out of order.
-      {"5.2", "a segment that begins before the year -10000000",
+      {"normalisation",
+       "a segment that begins before the year -10000000",
        [](Workdir& s) {
          std::string& l1 = s.files["rv-spsk-1.TXT"];
          l1.replace(l1.find("1500 1510"), 9, "-20000000 -20000000");
        },
-       0, stop("List was not ordered. Program terminated."), "", "temp-41n.txt",
-       rec("STOP! Wrong order in chr.list: m_year= " + int11(-20000000)), {"rvd.txt"}},
-      {"5.1", "end of console input at the histogram prompt",
-       [](Workdir& s) { s.answers = "0\n1\n"; }, 1, said(kDoNotClose) + said(kBranchPrompt),
-       "console", "temp-42g.txt", said("ПОДПРОГРАММА GIST ЗАКОНЧИЛА РАБОТУ"),
+       0,
+       stop("List was not ordered. Program terminated."),
+       "",
+       "temp-41n.txt",
+       rec("STOP! Wrong order in chr.list: m_year= " + int11(-20000000)),
+       {"rvd.txt"}},
+      {"histogram stage",
+       "end of console input at the histogram prompt",
+       [](Workdir& s) { s.answers = "0\n1\n"; },
+       1,
+       said(kDoNotClose) + said(kBranchPrompt),
+       "console",
+       "temp-42g.txt",
+       said("ПОДПРОГРАММА GIST ЗАКОНЧИЛА РАБОТУ"),
        {"sviazi.txt", "temp-51m.txt"}},
-      {"5.3", "histogram file that cannot be created",
-       [](Workdir& s) { s.folders = {"rvd.txt"}; }, 1,
-       said("ПОДПРОГРАММА NORM ЗАКОНЧИЛА РАБОТУ"), "rvd.txt", "temp-41n.txt",
-       said("ПОДПРОГРАММА NORM ЗАКОНЧИЛА РАБОТУ"), {"temp42.txt", "temp-42g.txt"}},
+      {"histogram",
+       "histogram file that cannot be created",
+       [](Workdir& s) { s.folders = {"rvd.txt"}; },
+       1,
+       said("ПОДПРОГРАММА NORM ЗАКОНЧИЛА РАБОТУ"),
+       "rvd.txt",
+       "temp-41n.txt",
+       said("ПОДПРОГРАММА NORM ЗАКОНЧИЛА РАБОТУ"),
+       {"temp42.txt", "temp-42g.txt"}},
       // A failing step leaves the matrix stage's log with the lines of the
       // steps before it.
-      {"6.1, 6.3", "two separators next to each other (ends in step 2)",
+      {"matrix stage, time axis", "two separators next to each other (ends in step 2)",
        [](Workdir& s) {
-         s.files["rv-spsk-1.TXT"] = win(crlf(
-             "1 W\nИВАН 1500 1510\nПЕТР 1510 1520\nИВАН 1520 1530\nЛУКА 1530 1540\n"
-             "ПЕТР 1540 1550\n- 1550 1550\n- 1550 1550\nИВАН 1560 1570"));
+         s.files["rv-spsk-1.TXT"] =
+             win(crlf("1 W\nИВАН 1500 1510\nПЕТР 1510 1520\nИВАН 1520 1530\nЛУКА 1530 1540\n"
+                      "ПЕТР 1540 1550\n- 1550 1550\n- 1550 1550\nИВАН 1560 1570"));
          s.answers = "0\n1\n1\n";
        },
        0,
-       rec("1) <sviazi> finished (matrica)") +
-           stop("LG: ERROR IN NSPSK-1: 2 separators together)"),
+       rec("1) <sviazi> finished (matrica)") + stop("LG: ERROR IN NSPSK-1: 2 separators together)"),
        "", "temp-52l.txt", rec("LG: ERROR IN NSPSK-1: 2 separators together, i= " + int11(6))},
-      {"6.1", "strong-link table that cannot be created (ends in step 3)",
+      {"matrix stage", "strong-link table that cannot be created (ends in step 3)",
        [](Workdir& s) {
          s.folders = {"gist_m_y.txt"};
          s.answers = "0\n1\n1\n";
@@ -139,7 +185,7 @@ std::vector<Row> rows() {
 
 TEST(FailureRows, EachEndsAsDescribed) {
   for (const Row& row : rows()) {
-    SCOPED_TRACE(std::string(row.part) + ": " + row.what);
+    SCOPED_TRACE(std::string(row.stage) + ": " + row.what);
     Workdir s = complete_run();
     row.change(s);
     const RunResult r = run(s);
@@ -172,10 +218,10 @@ TEST(FailureRows, EachEndsAsDescribed) {
 // buckets of length -1.
 TEST(FailureRows, InvertedBucketsAreLoggedAndTheRunGoesOn) {
   Workdir s = complete_run();
-  s.files["rv-spsk-1.TXT"] = win(crlf(
-      "1 W\nИВАН 3000 3000\n- 0 0\nИВАН 1000 1000\nПЕТР 1500 1500\nИВАН 1500 1500\n"
-      "ЛУКА 1500 1500\nПЕТР 2500 2500\nИВАН 2500 2500\nЛУКА 2500 2500\nПЕТР 3000 3000\n"
-      "- 0 0\nИВАН 1000 1000\nПЕТР 1500 1500"));
+  s.files["rv-spsk-1.TXT"] =
+      win(crlf("1 W\nИВАН 3000 3000\n- 0 0\nИВАН 1000 1000\nПЕТР 1500 1500\nИВАН 1500 1500\n"
+               "ЛУКА 1500 1500\nПЕТР 2500 2500\nИВАН 2500 2500\nЛУКА 2500 2500\nПЕТР 3000 3000\n"
+               "- 0 0\nИВАН 1000 1000\nПЕТР 1500 1500"));
   const RunResult r = run(s);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(ends_with(r.out, stop("Stopped by user in GISTOGRAMMA")));

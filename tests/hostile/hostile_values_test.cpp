@@ -47,8 +47,9 @@ std::vector<Case> cases() {
       // np: the neighbourhood is clipped at the list's ends, so a huge radius
       // costs no more than the whole list. Two digits of the stem show it as
       // "**".
-      {"np 2000000000", [](Workdir& s) { s.files["rv-param.txt"] = params("2000000000", "1", "1.0", "10"); },
-       0, kEnd, "$rvd0001_0002_L2_01-**-00-01-06.txt"},
+      {"np 2000000000",
+       [](Workdir& s) { s.files["rv-param.txt"] = params("2000000000", "1", "1.0", "10"); }, 0,
+       kEnd, "$rvd0001_0002_L2_01-**-00-01-06.txt"},
       // 200 occurrences of one name, each seeing the other 199.
       {"np 2000000000 over 200 occurrences of one name",
        [](Workdir& s) {
@@ -82,8 +83,8 @@ std::vector<Case> cases() {
       {"istep negative",
        [](Workdir& s) { s.files["rv-param.txt"] = params("1", "1", "1.0", "-1"); }, 0, negative},
       // Every pair's link is far above 200: the histogram clips them all.
-      {"AVL 1.0E300", [](Workdir& s) { s.files["rv-param.txt"] = params("1", "1", "1.0E300", "10"); },
-       0, kEnd},
+      {"AVL 1.0E300",
+       [](Workdir& s) { s.files["rv-param.txt"] = params("1", "1", "1.0E300", "10"); }, 0, kEnd},
       {"AVL beyond the 64-bit range",
        [](Workdir& s) { s.files["rv-param.txt"] = params("1", "1", "1.0E400", "10"); }, 0,
        wrong_param},
@@ -93,8 +94,9 @@ std::vector<Case> cases() {
        [](Workdir& s) { s.files["rv-porog.txt"] = crlf("#\n2147483647"); }, 0,
        stop("ERROR reading rv-porog.TXT (sviazi)"), "temp-51m.txt",
        rec("Reading data from rv-porog.txt")},
-      {"threshold beyond 32 bits", [](Workdir& s) { s.files["rv-porog.txt"] = crlf("#\n99999999999"); },
-       0, stop("ERROR reading rv-porog.TXT (sviazi)")},
+      {"threshold beyond 32 bits",
+       [](Workdir& s) { s.files["rv-porog.txt"] = crlf("#\n99999999999"); }, 0,
+       stop("ERROR reading rv-porog.TXT (sviazi)")},
       // Group thresholds are taken as they are; three digits of the stem
       // show the ones that do not fit as "***".
       {"group thresholds at both ends of 32 bits",
@@ -121,9 +123,9 @@ std::vector<Case> cases() {
       // spans more than 2^31 years.
       {"years from -10000000 to the top of 32 bits",
        [](Workdir& s) {
-         s.files["rv-spsk-1.TXT"] = working_list(
-             "1 W", {"ИВАН -10000000 -10000000", "ПЕТР 0 0", "ИВАН 1 1", "ЛУКА 2 2",
-                     "ПЕТР 2147483520 2147483520"});
+         s.files["rv-spsk-1.TXT"] =
+             working_list("1 W", {"ИВАН -10000000 -10000000", "ПЕТР 0 0", "ИВАН 1 1", "ЛУКА 2 2",
+                                  "ПЕТР 2147483520 2147483520"});
        },
        0, kEnd, "temp-53m.txt",
        rec("LIST EXPANDS TIME FROM " + int11(-10000000) + " TO " + int11(2147483520))},
@@ -131,17 +133,17 @@ std::vector<Case> cases() {
       // integer, and the entry is refused with its number.
       {"a year that overflows 32 bits when truncated",
        [](Workdir& s) {
-         s.files["rv-spsk-1.TXT"] = working_list(
-             "1 W", {"ИВАН 1500 1510", "ПЕТР 1510 2147483600", "ЛУКА 1530 1540"});
+         s.files["rv-spsk-1.TXT"] =
+             working_list("1 W", {"ИВАН 1500 1510", "ПЕТР 1510 2147483600", "ЛУКА 1530 1540"});
        },
        0, stop("ERROR IN RV-SPSK-1.TXT"), "temp-10u.TXT",
        rec("i=  " + int11(2) + "      ERROR in RV-SPSK-1.TXT")},
       // A repeat count far beyond the items of the read.
       {"repeat count 2000000000",
        [](Workdir& s) {
-         s.files["rv-spsk-1.TXT"] = working_list(
-             "1 W", {"ИВАН 2000000000*1500", "ПЕТР 1510 1520", "ИВАН 1520 1530",
-                     "ЛУКА 1530 1540", "ПЕТР 1540 1550"});
+         s.files["rv-spsk-1.TXT"] =
+             working_list("1 W", {"ИВАН 2000000000*1500", "ПЕТР 1510 1520", "ИВАН 1520 1530",
+                                  "ЛУКА 1530 1540", "ПЕТР 1540 1550"});
        },
        0, kEnd},
   };
@@ -163,7 +165,6 @@ TEST(HostileValues, CompleteOrStopWithAMessage) {
     }
   }
 }
-
 
 // Bytes and record shapes. A run that should not notice them is compared with
 // the small run as it stands: the same console and the same result files.
@@ -204,9 +205,9 @@ std::vector<ByteCase> byte_cases() {
        },
        false, 0, kEnd,
        [](const RunResult& r) {
-         EXPECT_NE(r.out.find(said(" Общее число различных имен в 2 списках: ").substr(0, 65) +
-                              int11(3)),
-                   std::string::npos);
+         EXPECT_NE(
+             r.out.find(said(" Общее число различных имен в 2 списках: ").substr(0, 65) + int11(3)),
+             std::string::npos);
        }},
       // Sixty letters Я give 120 letters in the vowel-and-consonant mode;
       // the name keeps its 60.
@@ -248,9 +249,9 @@ std::vector<ByteCase> byte_cases() {
        },
        false, 0, kEnd,
        [](const RunResult& r) {
-         EXPECT_EQ(r.files.at("temp-11u.TXT"), rec("in RV-SPSK-1  " + std::string(1, '\0') +
-                                                   " word namber " + int11(1) +
-                                                   "  letter namber " + int11(3)));
+         EXPECT_EQ(r.files.at("temp-11u.TXT"),
+                   rec("in RV-SPSK-1  " + std::string(1, '\0') + " word namber " + int11(1) +
+                       "  letter namber " + int11(3)));
          EXPECT_NE(r.out.find(rec("exist dont russian letter in RV-SPSK  ")), std::string::npos);
        }},
       // 0xFF is the small letter я of the letter table: it becomes Я.
@@ -262,9 +263,9 @@ std::vector<ByteCase> byte_cases() {
        false, 0, kEnd,
        [](const RunResult& r) {
          EXPECT_EQ(r.files.at("temp-11u.TXT"), "");
-         EXPECT_NE(r.out.find(said(" Общее число различных имен в 2 списках: ").substr(0, 65) +
-                              int11(3)),
-                   std::string::npos);
+         EXPECT_NE(
+             r.out.find(said(" Общее число различных имен в 2 списках: ").substr(0, 65) + int11(3)),
+             std::string::npos);
        }},
       // A record ends at LF only: a file whose lines end with CR alone is a
       // single record, the header, and the list has no entries.

@@ -10,7 +10,10 @@ file. Names are Cyrillic, 3 to 14 letters, built from real name stems and
 the usual variant spellings, so that the closeness table is about as sparse
 as on real lists.
 
-Usage: generate.py FOLDER
+Usage: generate.py FOLDER [WORKING_ENTRIES WORKING_NAMES LINKING_ENTRIES LINKING_NAMES]
+
+The four numbers make cut-down lists of the same kind (the benchmark of the
+kernels against their straightforward forms uses them).
 """
 import os
 import random
@@ -125,18 +128,20 @@ def write_params(path, np_, k, avl, istep):
 
 def main():
     folder = sys.argv[1]
+    sizes = [int(x) for x in sys.argv[2:6]] if len(sys.argv) >= 6 else [7699, 3000, 8999, 4000]
+    entries_1, names_1, entries_2, names_2 = sizes
     os.makedirs(folder, exist_ok=True)
     rng = random.Random(20261222)
-    pool, family = name_pool(rng, 4000)
-    working = pool[:3000]
+    pool, family = name_pool(rng, names_2)
+    working = pool[:names_1]
     # The spellings of one stem belong to one time: a family's names stay
     # near its era, so that close names are also names that meet.
     family_era = [rng.random() for _ in STEMS]
     era = {n: min(0.999, max(0.0, family_era[family[n]] + rng.gauss(0.0, 0.03))) for n in pool}
     # Popularity falls off with rank, as first names do.
     weight = {n: 1.0 / (1 + r) ** 0.8 for r, n in enumerate(rng.sample(pool, len(pool)))}
-    list1 = chronology(rng, working, era, weight, 7699, 30, 2025, 12)
-    list2 = chronology(rng, pool, era, weight, 8999, 100, 2025, 9)
+    list1 = chronology(rng, working, era, weight, entries_1, 30, 2025, max(1, entries_1 * 12 // 7699))
+    list2 = chronology(rng, pool, era, weight, entries_2, 100, 2025, max(1, entries_2 * 9 // 8999))
     write_list(os.path.join(folder, "rv-spsk-1.TXT"), 1, "BENCH WORKING", list1)
     write_list(os.path.join(folder, "rv-spsk-2.TXT"), 2, "BENCH LINKING", list2)
     write_params(os.path.join(folder, "rv-param-k5.txt"), 3, 5, "20.0", 10)

@@ -19,7 +19,7 @@ echo "== namelinks in $(pwd), answers: $(tr '\n' ' ' < answers)"
 status=0
 "$bin" < answers > console.txt || status=$?
 if command -v iconv >/dev/null 2>&1; then
-  iconv -f CP866 -t UTF-8 console.txt | tr -d '\r' | grep -v -E '^ +(i = |i=|name[12] |line )? *[0-9]+$' || true
+  iconv -f CP866 -t UTF-8 console.txt | tr -d '\r' | grep -v -E '^ *(i = *|i= *|name[12] +|line +)?[-0-9 ]+$' || true
 else
   tr -d '\r' < console.txt
 fi

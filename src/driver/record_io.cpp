@@ -321,44 +321,35 @@ static OutFile::Impl* must_be_open(const std::unique_ptr<OutFile::Impl>& impl) {
 }
 
 
-OutFile OutFile::replace(const std::string& name) {
-  OutFile f;
-  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+namespace {
+int open_for_output(const std::string& name, int mode_flags) {
+  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | mode_flags, 0644);
   if (fd < 0) throw IoFailure("open", name, std::strerror(errno));
+  return fd;
+}
+}  // namespace
+
+OutFile OutFile::over(int fd, bool owns_fd, bool memory, std::string name) {
+  OutFile f;
   f.impl_->fd = fd;
-  f.impl_->owns_fd = true;
+  f.impl_->owns_fd = owns_fd;
+  f.impl_->memory = memory;
   f.impl_->open = true;
-  f.impl_->name = name;
+  f.impl_->name = std::move(name);
   return f;
+}
+
+OutFile OutFile::replace(const std::string& name) {
+  return over(open_for_output(name, O_TRUNC), true, false, name);
 }
 
 OutFile OutFile::append(const std::string& name) {
-  OutFile f;
-  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) throw IoFailure("open", name, std::strerror(errno));
-  f.impl_->fd = fd;
-  f.impl_->owns_fd = true;
-  f.impl_->open = true;
-  f.impl_->name = name;
-  return f;
+  return over(open_for_output(name, O_APPEND), true, false, name);
 }
 
-OutFile OutFile::console() {
-  OutFile f;
-  f.impl_->fd = 1;
-  f.impl_->owns_fd = false;
-  f.impl_->open = true;
-  f.impl_->name = "console";
-  return f;
-}
+OutFile OutFile::console() { return over(1, false, false, "console"); }
 
-OutFile OutFile::memory() {
-  OutFile f;
-  f.impl_->memory = true;
-  f.impl_->open = true;
-  f.impl_->name = "memory";
-  return f;
-}
+OutFile OutFile::memory() { return over(-1, false, true, "memory"); }
 
 void OutFile::rec(std::initializer_list<FreeItem> items) { rec_items(items.begin(), items.size()); }
 
@@ -731,49 +722,39 @@ InFile::~InFile() {
   if (impl_ && impl_->owns_fd && impl_->fd >= 0) ::close(impl_->fd);
 }
 
-std::optional<InFile> InFile::try_open_old(const std::string& name) {
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+InFile InFile::over(int fd, bool owns_fd, std::string name) {
   InFile f;
   f.impl_->fd = fd;
-  f.impl_->owns_fd = true;
+  f.impl_->owns_fd = owns_fd;
   f.impl_->open = true;
-  f.impl_->name = name;
+  f.impl_->name = std::move(name);
   return f;
 }
 
+std::optional<InFile> InFile::try_open_old(const std::string& name) {
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  return over(fd, true, name);
+}
+
 InFile InFile::open_old(const std::string& name) {
-  auto f = try_open_old(name);
-  if (!f) throw IoFailure("open", name, std::strerror(errno));
-  return std::move(*f);
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw IoFailure("open", name, std::strerror(errno));
+  return over(fd, true, name);
 }
 
 InFile InFile::open_existing_or_new(const std::string& name) {
   int fd = ::open(name.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) throw IoFailure("open", name, std::strerror(errno));
-  InFile f;
-  f.impl_->fd = fd;
-  f.impl_->owns_fd = true;
-  f.impl_->open = true;
-  f.impl_->name = name;
-  return f;
+  return over(fd, true, name);
 }
 
-InFile InFile::console() {
-  InFile f;
-  f.impl_->fd = 0;
-  f.impl_->owns_fd = false;
-  f.impl_->open = true;
-  f.impl_->name = "console";
-  return f;
-}
+InFile InFile::console() { return over(0, false, "console"); }
 
 InFile InFile::memory(std::string contents, std::string name) {
-  InFile f;
+  InFile f = over(-1, false, std::move(name));
   f.impl_->buf = std::move(contents);
   f.impl_->source_done = true;
-  f.impl_->open = true;
-  f.impl_->name = std::move(name);
   return f;
 }
 

@@ -127,6 +127,7 @@ class OutFile {
 
  private:
   OutFile();
+  static OutFile over(int fd, bool owns_fd, bool memory, std::string name);
   std::unique_ptr<Impl> impl_;
 };
 
@@ -184,6 +185,7 @@ class InFile {
 
  private:
   InFile();
+  static InFile over(int fd, bool owns_fd, std::string name);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

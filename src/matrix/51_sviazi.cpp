@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "histogram/walk_diagnostics.hpp"
 #include "matrix/links_table_writer.hpp"
 
 namespace nl {
@@ -126,17 +127,8 @@ void unit_51_sviazi(WorkingState& state, Io& io) {
     writer.end_row();
   };
   actions.on_jpr_violation = [&](const JprViolation& v) {
-    log.rec({pad(cp1251("ОШИБКА В ПРИЗНАКЕ JPR!!!!!!"), 64)});
-    log.rec({"jk= ", v.jk, "JPR(jk)= ", v.jpr});
-    std::vector<FreeItem> items;
-    items.reserve(v.codes.size() + 1);
-    items.emplace_back(v.leaving_code);
-    for (int32_t c : v.codes) items.emplace_back(c);
-    log.rec_items(items.data(), items.size());
-    items.clear();
-    items.emplace_back("----");
-    for (int32_t j : v.jprs) items.emplace_back(j);
-    log.rec_items(items.data(), items.size());
+    // The links table reports a lost repeat in its log only and goes on.
+    write_jpr_violation(log, pad(cp1251("ОШИБКА В ПРИЗНАКЕ JPR!!!!!!"), 64), v);
   };
   window_pair_walk(state, io, actions);
   writer.finish();

@@ -105,8 +105,8 @@ if [ -n "$kernels" ]; then
   echo "== fast kernels against their straightforward forms (cut-down inputs, one thread)"
   # small: working list 2000 entries / 900 names, linking list 2400 / 1200;
   # tiny (for the indirect links): 500 / 200 and 600 / 300.
-  for spec in "small 2000 900 2400 1200" "tiny 500 200 600 300"; do
-    set -- $spec
+  for sizes in "small 2000 900 2400 1200" "tiny 500 200 600 300"; do
+    set -- $sizes
     python3 "$here/generate.py" "$run/kernels-$1" "$2" "$3" "$4" "$5"
     cp "$run/kernels-$1/rv-param-k5.txt" "$run/kernels-$1/rv-param.txt"
     for f in azbuka-mal.TXT azbuka-bol.TXT azbuka_win.txt azbuka_dos.txt; do

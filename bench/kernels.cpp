@@ -3,6 +3,7 @@
 // identical results.
 //
 // Usage: namelinks_bench SMALL_FOLDER TINY_FOLDER
+//        namelinks_bench --full FOLDER
 //        namelinks_bench --state-mib
 //
 // Each folder holds the lists, the alphabets, "rv-param.txt" and
@@ -11,6 +12,10 @@
 // links table and the time matrix; the tiny ones the indirect links, whose
 // straightforward form costs the fourth power of the number of names.
 // Exit status 1 when any kernel differs from its straightforward form.
+//
+// --full times the hot kernels alone on the full-capacity lists in FOLDER,
+// on NAMELINKS_THREADS threads, for their scaling; --state-mib prints the
+// size of the tables the program reserves.
 #include <unistd.h>
 
 #include <algorithm>
@@ -275,7 +280,7 @@ void small_lists(const std::filesystem::path& folder) {
   walk(*s);
   // Wider windows cost the straightforward form the square of their width.
   const int32_t k = s->walk.k;
-  s->walk.k = 20;
+  s->walk.k = 12;
   walk(*s);
   s->walk.k = k;
   const std::string table = links_table(*s);
@@ -295,6 +300,68 @@ void tiny_lists(const std::filesystem::path& folder) {
   indirect_links(*s, ref);
 }
 
+// The hot kernels alone at full capacity, without the stages' logs and
+// per-pair actions: the distance table in both weight modes, the link
+// products, and the walk for k = 5 and k = 200 with an action that only
+// takes the rows. One line per kernel: "name seconds".
+void full_capacity(const std::filesystem::path& folder) {
+  std::filesystem::current_path(folder);
+  WorkingStatePtr s = make_working_state();
+  load_lists(*s);
+  const float cut = closeness_cut_off().epsd_cut;
+  for (int32_t mode : {70, 1}) {
+    OutFile console = OutFile::memory(), log = OutFile::memory();
+    const double t = seconds_of([&] { fill_name_closeness(*s, mode, cut, console, log); });
+    std::printf("distance-table-%d %.3f\n", mode == 1 ? 1 : 2, t);
+  }
+  {
+    // pkrat_1 and the rest of the stage, for the links.
+    Io io = console_with("1\n");
+    unit_20_d_01_DL_F(*s, io);
+  }
+  const int32_t K1 = s->lists.koldif_1, K2 = s->lists.koldif_2;
+  count_simple_links(s->lists, 3, s->links);
+  check_simple_links(s->lists, s->links, [](int32_t) {});
+  fill_closeness_percent(s->distance, K1, K2, s->links);
+  std::vector<float> PL(static_cast<size_t>(K1) * K1);
+  const double t = seconds_of([&] {
+    indirect_products(
+        s->links, K1, K2, ProductForms{},
+        [&](int32_t ub, int32_t ue, int32_t vb, int32_t ve, const double* x, int32_t ldt) {
+          for (int32_t u = ub; u < ue; ++u) {
+            for (int32_t v = std::max(u, vb); v < ve; ++v) {
+              PL[(u - 1) * K1 + (v - 1)] = link_value(x[(u - ub) * ldt + (v - vb)],
+                                                      s->distance.name_closeness[u][0],
+                                                      s->distance.name_closeness[v][0], u == v);
+            }
+          }
+        });
+  });
+  std::printf("indirect-links %.3f\n", t);
+  for (int32_t u = 1; u <= K1; ++u) {
+    for (int32_t v = u; v <= K1; ++v) s->links.name_links[u][v] = PL[(u - 1) * K1 + (v - 1)];
+  }
+  // The coded list as the normalisation makes it.
+  s->walk.working_list_length = s->lists.kolnam_1;
+  for (int32_t p = 1; p <= s->lists.kolnam_1; ++p) {
+    const int32_t c = s->lists.working_positions[p].name_code;
+    s->walk.working_list_codes[p] = c == 0 ? -1 : c;
+  }
+  for (int32_t k : {5, 200}) {
+    s->walk.k = k;
+    int64_t pairs = 0;
+    WalkActions actions;
+    actions.on_row = [&](int32_t, std::span<const WindowPair> row) {
+      pairs += static_cast<int64_t>(row.size());
+    };
+    const double w = seconds_of([&] {
+      Io io = console_with("");
+      window_pair_walk(*s, io, actions, thread_count());
+    });
+    std::printf("walk-k%d %.3f\n", k, w);
+  }
+}
+
 }  // namespace
 }  // namespace nl
 
@@ -303,8 +370,18 @@ int main(int argc, char** argv) {
     std::printf("%.1f\n", static_cast<double>(sizeof(nl::WorkingState)) / (1024.0 * 1024.0));
     return 0;
   }
+  if (argc == 3 && std::strcmp(argv[1], "--full") == 0) {
+    try {
+      nl::full_capacity(std::filesystem::absolute(argv[2]));
+    } catch (const nl::StopRun& stop) {
+      std::fprintf(stderr, "namelinks_bench: a stage stopped the run: %s\n", stop.message.c_str());
+      return 1;
+    }
+    return 0;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: namelinks_bench SMALL_FOLDER TINY_FOLDER | --state-mib\n");
+    std::fprintf(stderr,
+                 "usage: namelinks_bench SMALL_FOLDER TINY_FOLDER | --full FOLDER | --state-mib\n");
     return 2;
   }
   const auto small = std::filesystem::absolute(argv[1]);

@@ -59,6 +59,8 @@ run_one() {
     echo "run $name did not end at the branch prompt; its console is in $d/console.txt" >&2
     exit 1
   fi
+  echo "  run $name: $(awk '{ split($2, w, "="); s += w[2] } END { printf "%.1f", s }' \
+    "$run/times/$name.txt") s"
 }
 
 # Runs of one configuration: runs MODE K THREADS. The first run's folder is
@@ -96,9 +98,32 @@ for mode in 1 2; do
   fi
 done
 
+# The hot kernels alone at full capacity on 1 and $threads threads, and two
+# copies of the 1-thread run at once: what two busy cores of this machine
+# give at that moment (a shared or loaded machine gives less than 2), the
+# ceiling of any speed-up.
 state_mib=""
-if [ -n "$kernels" ]; then state_mib=$("$kernels" --state-mib); fi
-python3 "$here/summary.py" "$run/times" "$threads" "$repeat" "$same" $state_mib
+if [ -n "$kernels" ]; then
+  state_mib=$("$kernels" --state-mib)
+  mkdir -p "$run/kernel-times"
+  for copy in a b; do
+    mkdir -p "$run/full-$copy"
+    cp "$run/input/rv-spsk-1.TXT" "$run/input/rv-spsk-2.TXT" "$run/full-$copy/"
+    for f in azbuka-mal.TXT azbuka-bol.TXT azbuka_win.txt azbuka_dos.txt; do
+      cp "$top/examples/$f" "$run/full-$copy/"
+    done
+  done
+  r=1
+  while [ "$r" -le "$repeat" ]; do
+    NAMELINKS_THREADS=1 "$kernels" --full "$run/full-a" > "$run/kernel-times/t1-r$r.txt"
+    NAMELINKS_THREADS=$threads "$kernels" --full "$run/full-a" > "$run/kernel-times/t$threads-r$r.txt"
+    NAMELINKS_THREADS=1 "$kernels" --full "$run/full-a" > "$run/kernel-times/pair-a-r$r.txt" &
+    NAMELINKS_THREADS=1 "$kernels" --full "$run/full-b" > "$run/kernel-times/pair-b-r$r.txt"
+    wait
+    r=$((r + 1))
+  done
+fi
+python3 "$here/summary.py" "$run/times" "$threads" "$repeat" "$same" "$run/kernel-times" $state_mib
 
 if [ -n "$kernels" ]; then
   echo

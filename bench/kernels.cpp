@@ -16,8 +16,6 @@
 // --full times the hot kernels alone on the full-capacity lists in FOLDER,
 // on NAMELINKS_THREADS threads, for their scaling; --state-mib prints the
 // size of the tables the program reserves.
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
 #include <chrono>
@@ -26,6 +24,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>

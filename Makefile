@@ -34,7 +34,7 @@ demo: build
 	sh examples/run-demo.sh $(BUILD)/namelinks demo-run
 
 bench: build
-	sh bench/run-bench.sh $(BUILD)/namelinks
+	sh bench/run-bench.sh $(BUILD)/namelinks $(BUILD)/namelinks_bench
 
 clean:
 	rm -rf $(BUILD) demo-run

@@ -122,14 +122,21 @@ WalkInput prepare(const WorkingState& state) {
   in.stride = padded(K + 1);
   in.links.assign(size_t(K + 1) * size_t(in.stride), 0.0f);
   const auto& nl = state.links.name_links;
-  for (int32_t u = 1; u <= K; ++u) {
-    float* row_u = in.links.data() + size_t(u) * size_t(in.stride);
-    for (int32_t c = u; c <= K; ++c) {
-      const float v = nl[u][c];
-      row_u[c] = v;
-      in.links[size_t(c) * size_t(in.stride) + u] = v;
+  // Rows are filled on the workers, in tiles so that the half read across
+  // the table's rows stays in cache; every cell is written by exactly one
+  // worker, so the copy is the same for any thread count.
+  constexpr int32_t kTile = 64;
+  float* links = in.links.data();
+  const size_t stride = size_t(in.stride);
+  parallel_chunks(1, K + 1, kTile, [&](int32_t u0, int32_t u1, int32_t) {
+    for (int32_t c0 = 1; c0 <= K; c0 += kTile) {
+      const int32_t c1 = std::min(c0 + kTile, K + 1);
+      for (int32_t u = u0; u < u1; ++u) {
+        float* row_u = links + size_t(u) * stride;
+        for (int32_t c = c0; c < c1; ++c) row_u[c] = u <= c ? nl[u][c] : nl[c][u];
+      }
     }
-  }
+  });
   return in;
 }
 

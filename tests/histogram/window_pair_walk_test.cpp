@@ -8,6 +8,7 @@
 
 #include "histogram/walk_threads.hpp"
 #include "histogram/walk_fixture.hpp"
+#include "reference/window_pairs.hpp"
 
 namespace nl {
 namespace {
@@ -38,39 +39,6 @@ Walked walk(const WorkingState& s, int threads) {
   return w;
 }
 
-// Every pair worked out from its two windows alone: U and the new names in
-// the order of their first positions, S as the single-precision sum over the
-// new names of their single-precision sums over U, and the coincidences as
-// the number of equal-code position pairs.
-WindowPair recompute(const WorkingState& s, int32_t i, int32_t j) {
-  const int32_t k2 = 2 * s.walk.k;
-  const auto& code = s.walk.working_list_codes;
-  for (int32_t p = 0; p <= k2; ++p) {
-    if (code[i + p] == -1 || code[j + p] == -1) return WindowPair{i, j, false, 0, 0, 0.0f, 0};
-  }
-  auto contains = [](const std::vector<int32_t>& v, int32_t c) {
-    return std::find(v.begin(), v.end(), c) != v.end();
-  };
-  std::vector<int32_t> U, fresh;
-  for (int32_t p = i; p <= i + k2; ++p) {
-    if (!contains(U, code[p])) U.push_back(code[p]);
-  }
-  for (int32_t p = j; p <= j + k2; ++p) {
-    if (!contains(U, code[p]) && !contains(fresh, code[p])) fresh.push_back(code[p]);
-  }
-  float S = 0.0f;
-  for (int32_t c : fresh) {
-    float E = 0.0f;
-    for (int32_t u : U) E += link_of(s, u, c);
-    S += E;
-  }
-  int32_t cc = 0;
-  for (int32_t p = i; p <= i + k2; ++p) {
-    for (int32_t q = j; q <= j + k2; ++q) cc += code[p] == code[q] ? 1 : 0;
-  }
-  return WindowPair{i, j, true, int32_t(U.size()), int32_t(fresh.size()), S, cc};
-}
-
 void expect_same(const WindowPair& got, const WindowPair& want) {
   ASSERT_EQ(got.i, want.i);
   ASSERT_EQ(got.j, want.j);
@@ -90,7 +58,7 @@ void expect_matches_recomputation(const WorkingState& s, const Walked& w) {
     ASSERT_EQ(w.rows.at(i - 1), i);
     for (int32_t j = i; j <= N; ++j) {
       ASSERT_LT(at, w.pairs.size());
-      expect_same(w.pairs[at++], recompute(s, i, j));
+      expect_same(w.pairs[at++], reference::window_pair(s, i, j));
     }
   }
   EXPECT_EQ(at, w.pairs.size());
@@ -159,7 +127,7 @@ TEST(WindowPairWalk, OneAndManyThreadsGiveIdenticalPairs) {
   // A sample of rows against the recomputation (the whole list is slow to redo).
   for (int32_t i : {1, 2, 333, 650}) {
     for (const WindowPair& p : one.pairs) {
-      if (p.i == i) expect_same(p, recompute(*s, p.i, p.j));
+      if (p.i == i) expect_same(p, reference::window_pair(*s, p.i, p.j));
     }
   }
 }

@@ -1,0 +1,143 @@
+#!/bin/sh
+# The full-capacity benchmark.
+#
+# Usage: run-bench.sh path/to/namelinks [path/to/namelinks_bench]
+#
+# Generates the inputs into $BENCH_DIR (default bench-run/), then runs the
+# whole program with scripted answers (simplification mode 0, weight mode 1
+# or 2, "1" to go on to the matrix stage, "2" to end after one matrix pass)
+# for k = 5 and k = 200, $BENCH_REPEAT times each (default 3), on
+# $BENCH_THREADS worker threads (default 2, what a CI machine has). It
+# prints per stage the median wall time, CPU time and peak resident memory,
+# then the same runs on one thread for the scaling of the distance stage
+# and the walk-heavy stages, and checks that one and several threads leave
+# identical files. Last, namelinks_bench times each fast kernel against its
+# straightforward form on cut-down inputs and checks that both agree.
+set -eu
+
+bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+kernels=""
+if [ $# -ge 2 ]; then kernels=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); fi
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/.." && pwd)
+run=${BENCH_DIR:-bench-run}
+repeat=${BENCH_REPEAT:-3}
+threads=${BENCH_THREADS:-2}
+
+rm -rf "$run"
+mkdir -p "$run"
+run=$(cd "$run" && pwd)
+python3 "$here/generate.py" "$run/input"
+
+echo "== namelinks full-capacity benchmark"
+echo "machine: $(nproc) cores; runs on $threads worker thread(s) (NAMELINKS_THREADS), $repeat runs each, medians"
+echo "inputs: 7699 working-list entries (3000 names), 8999 linking-list entries (4000 names)"
+
+# One whole run in a fresh folder: run_one NAME MODE K THREADS. The stage
+# lines go to $run/times/NAME.txt; the folder is kept as $run/NAME.
+run_one() {
+  name=$1 mode=$2 k=$3 n=$4
+  d="$run/$name"
+  rm -rf "$d"
+  mkdir -p "$d" "$run/times"
+  cp "$run/input/rv-spsk-1.TXT" "$run/input/rv-spsk-2.TXT" "$run/input/rv-porog.txt" "$d/"
+  cp "$run/input/rv-param-k$k.txt" "$d/rv-param.txt"
+  for f in azbuka-mal.TXT azbuka-bol.TXT azbuka_win.txt azbuka_dos.txt; do
+    cp "$top/examples/$f" "$d/"
+  done
+  printf '0\n%s\n1\n2\n' "$mode" > "$d/answers"
+  rm -f "$run/times/$name.txt"
+  status=0
+  (cd "$d" && NAMELINKS_THREADS=$n NAMELINKS_STAGE_TIMES="$run/times/$name.txt" \
+     "$bin" < answers > console.txt) || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "run $name ended with status $status" >&2
+    exit 1
+  fi
+  if ! grep -q '^50_matrica ' "$run/times/$name.txt" ||
+     ! tail -c 100 "$d/console.txt" | grep -q 'Stopped by user'; then
+    echo "run $name did not end at the branch prompt; its console is in $d/console.txt" >&2
+    exit 1
+  fi
+  echo "  run $name: $(awk '{ split($2, w, "="); s += w[2] } END { printf "%.1f", s }' \
+    "$run/times/$name.txt") s"
+}
+
+# Runs of one configuration: runs MODE K THREADS. The first run's folder is
+# kept for the comparison of thread counts, the others are removed (the
+# link log of one run is about 230 MB).
+runs() {
+  mode=$1 k=$2 n=$3
+  r=1
+  while [ "$r" -le "$repeat" ]; do
+    run_one "w$mode-k$k-t$n-r$r" "$mode" "$k" "$n"
+    [ "$r" -gt 1 ] && rm -rf "$run/w$mode-k$k-t$n-r$r"
+    r=$((r + 1))
+  done
+}
+
+for k in 5 200; do
+  for mode in 1 2; do
+    runs "$mode" "$k" "$threads"
+  done
+done
+# One thread: both weight modes with k = 200, where the walk is longest.
+for mode in 1 2; do
+  runs "$mode" 200 1
+done
+
+# Identical files for one and several threads (the stage timings are not
+# among the run's files).
+same=yes
+for mode in 1 2; do
+  a="$run/w$mode-k200-t1-r1" b="$run/w$mode-k200-t$threads-r1"
+  if ! diff -r -q "$a" "$b" > "$run/diff-w$mode.txt"; then
+    same=no
+    echo "weight mode $mode, k = 200: 1 and $threads threads leave different files:"
+    cat "$run/diff-w$mode.txt"
+  fi
+done
+
+# The hot kernels alone at full capacity on 1 and $threads threads, and two
+# copies of the 1-thread run at once: what two busy cores of this machine
+# give at that moment (a shared or loaded machine gives less than 2), the
+# ceiling of any speed-up.
+state_mib=""
+if [ -n "$kernels" ]; then
+  state_mib=$("$kernels" --state-mib)
+  mkdir -p "$run/kernel-times"
+  for copy in a b; do
+    mkdir -p "$run/full-$copy"
+    cp "$run/input/rv-spsk-1.TXT" "$run/input/rv-spsk-2.TXT" "$run/full-$copy/"
+    for f in azbuka-mal.TXT azbuka-bol.TXT azbuka_win.txt azbuka_dos.txt; do
+      cp "$top/examples/$f" "$run/full-$copy/"
+    done
+  done
+  r=1
+  while [ "$r" -le "$repeat" ]; do
+    NAMELINKS_THREADS=1 "$kernels" --full "$run/full-a" > "$run/kernel-times/t1-r$r.txt"
+    NAMELINKS_THREADS=$threads "$kernels" --full "$run/full-a" > "$run/kernel-times/t$threads-r$r.txt"
+    NAMELINKS_THREADS=1 "$kernels" --full "$run/full-a" > "$run/kernel-times/pair-a-r$r.txt" &
+    NAMELINKS_THREADS=1 "$kernels" --full "$run/full-b" > "$run/kernel-times/pair-b-r$r.txt"
+    wait
+    r=$((r + 1))
+  done
+fi
+python3 "$here/summary.py" "$run/times" "$threads" "$repeat" "$same" "$run/kernel-times" $state_mib
+
+if [ -n "$kernels" ]; then
+  echo
+  echo "== fast kernels against their straightforward forms (cut-down inputs, one thread)"
+  # small: working list 2000 entries / 900 names, linking list 2400 / 1200;
+  # tiny (for the indirect links): 500 / 200 and 600 / 300.
+  for sizes in "small 2000 900 2400 1200" "tiny 500 200 600 300"; do
+    set -- $sizes
+    python3 "$here/generate.py" "$run/kernels-$1" "$2" "$3" "$4" "$5"
+    cp "$run/kernels-$1/rv-param-k5.txt" "$run/kernels-$1/rv-param.txt"
+    for f in azbuka-mal.TXT azbuka-bol.TXT azbuka_win.txt azbuka_dos.txt; do
+      cp "$top/examples/$f" "$run/kernels-$1/"
+    done
+  done
+  NAMELINKS_THREADS=1 "$kernels" "$run/kernels-small" "$run/kernels-tiny" || kernels_failed=yes
+fi
+[ "$same" = yes ] && [ "${kernels_failed:-no}" = no ]

@@ -22,6 +22,8 @@ inline void write_bytes(const std::string& name, const std::string& bytes) {
 
 // Creates a temporary directory, makes it the working directory for the rest
 // of the process and removes it (with whatever the stages wrote) at exit.
+// It runs before the fuzzer reads its corpus folders: give them as absolute
+// paths (fuzz/run-all.sh does).
 inline void enter_private_directory() {
   static std::string dir;
   std::string tmpl = (std::filesystem::temp_directory_path() / "namelinks-fuzz-XXXXXX").string();

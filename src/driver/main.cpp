@@ -2,6 +2,7 @@
 // stages once and then the matrix stage and the branch prompt until the user
 // ends the run.
 #include <cstdio>
+#include <exception>
 #include <cstring>
 #include <string>
 
@@ -50,6 +51,14 @@ int main(int argc, char** argv) {
     status = 1;
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "namelinks: run-time error: out of memory\n");
+    status = 1;
+  } catch (const std::exception& fault) {
+    // An internal check that can only fail on a fault of the program itself.
+    try {
+      io.out.flush();
+    } catch (...) {
+    }
+    std::fprintf(stderr, "namelinks: internal error: %s\n", fault.what());
     status = 1;
   }
   return status;

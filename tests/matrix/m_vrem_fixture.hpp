@@ -14,47 +14,11 @@
 #include <vector>
 
 #include "driver/console.hpp"
+#include "support/scratch_dir.hpp"
 #include "driver/record_io.hpp"
 #include "state/working_state.hpp"
 
 namespace nl::test {
-
-// Makes a fresh directory the working directory for the lifetime of the
-// object.
-class ScratchDir {
- public:
-  ScratchDir() : home_(std::filesystem::current_path()) {
-    std::random_device rd;
-    for (;;) {
-      dir_ = std::filesystem::temp_directory_path() /
-             ("namelinks-matrix-" + std::to_string(rd()) + std::to_string(::getpid()));
-      if (std::filesystem::create_directory(dir_)) break;
-    }
-    std::filesystem::current_path(dir_);
-  }
-  ~ScratchDir() {
-    std::filesystem::current_path(home_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  static void write(const std::string& name, const std::string& bytes) {
-    std::ofstream out(name, std::ios::binary);
-    out << bytes;
-  }
-  static std::string read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  static bool exists(const std::string& name) { return std::filesystem::exists(name); }
-
- private:
-  std::filesystem::path home_, dir_;
-};
 
 inline Io memory_console() {
   return Io(OutFile::memory(), InFile::memory("", "console"), ConsoleAlphabets{});

@@ -40,12 +40,7 @@ std::string histogram_record(const SmoothedHistogram& smoothed, int R) {
 
 void unit_42_gist(WorkingState& state, Io& io) {
   const WalkTables& w = state.walk;
-  const StemFields fields{state.lists.list_number_1, state.lists.list_number_2,
-                          w.k,
-                          w.np,
-                          state.lists.simplification_mode,
-                          state.distance.weights_mode,
-                          state.distance.iepsd};
+  const StemFields fields = stem_fields(state, w.k, w.np);
   const std::string stem = stem_through_scratch("temp42.txt", result_file_stem(fields));
   const std::string copy_name = "$rvd" + std::string(rtrim(stem)) + ".txt";
 

@@ -4,6 +4,12 @@
 
 namespace nl {
 
+StemFields stem_fields(const WorkingState& state, int32_t k, int32_t np) {
+  return StemFields{state.lists.list_number_1, state.lists.list_number_2, k, np,
+                    state.lists.simplification_mode, state.distance.weights_mode,
+                    state.distance.iepsd};
+}
+
 std::string result_file_stem(const StemFields& f) {
   std::string s;
   append_fixed(s, field_int(f.list_number_1, 4, 4));

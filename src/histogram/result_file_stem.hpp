@@ -6,11 +6,17 @@
 #include <cstdint>
 #include <string>
 
+#include "state/working_state.hpp"
+
 namespace nl {
 
 struct StemFields {
   int32_t list_number_1, list_number_2, k, np, simplification_mode, weights_mode, iepsd;
 };
+
+// The stem's fields from the run's state, with the given k and np (the
+// matrix steps name their results after their own copies of them).
+StemFields stem_fields(const WorkingState& state, int32_t k, int32_t np);
 
 // The 27-character stem, e.g. 0012_0345_L2_05-03-01-70-08; a value that does
 // not fit its field (or is negative) is written as asterisks.

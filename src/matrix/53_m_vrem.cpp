@@ -148,7 +148,6 @@ class IntegerLines {
 }  // namespace
 
 void unit_53_m_vrem(WorkingState& state, Io& io) {
-  const ListTables& lists = state.lists;
   const WalkTables& walk = state.walk;
   MatrixTables& mx = state.matrix;
   TimeMatrixTables& img = state.images;
@@ -156,9 +155,7 @@ void unit_53_m_vrem(WorkingState& state, Io& io) {
   TimeGrid& flags = img.strong_link_flags;
 
   // 1. The stem with the first six thresholds, through the scratch file.
-  const StemFields fields{lists.list_number_1, lists.list_number_2, walk.k, walk.np,
-                          lists.simplification_mode, state.distance.weights_mode,
-                          state.distance.iepsd};
+  const StemFields fields = stem_fields(state, walk.k, walk.np);
   const std::string stem = stem_through_scratch(
       "temp53.txt", result_file_stem_with_thresholds(fields, mx.threshold_table));
   const std::string copy_name = "$gist_m_y" + std::string(rtrim(stem)) + ".txt";

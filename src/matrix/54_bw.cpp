@@ -11,14 +11,11 @@
 namespace nl {
 
 void unit_54_bw(WorkingState& state, Io& io) {
-  const ListTables& lists = state.lists;
   const MatrixTables& mx = state.matrix;
   TimeMatrixTables& img = state.images;
 
   // 1. The image name, from the stem with the first six thresholds.
-  const StemFields fields{lists.list_number_1, lists.list_number_2, mx.matrix_k, mx.matrix_np,
-                          lists.simplification_mode, state.distance.weights_mode,
-                          state.distance.iepsd};
+  const StemFields fields = stem_fields(state, mx.matrix_k, mx.matrix_np);
   const std::string stem = stem_through_scratch(
       "temp54.txt", result_file_stem_with_thresholds(fields, mx.threshold_table));
   const std::string image_name = "#" + std::string(rtrim(stem)) + ".bmp";

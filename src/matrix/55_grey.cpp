@@ -131,15 +131,12 @@ void write_report(OutFile& report, const WorkingState& state, const Io& io,
 }  // namespace
 
 void unit_55_grey(WorkingState& state, Io& io) {
-  const ListTables& lists = state.lists;
   const MatrixTables& mx = state.matrix;
   TimeGrid& pixels = state.images.grey_pixels;
 
   // 1. Names: the stem record in the scratch file, read back, then the two
   // result names added to it (the file is kept).
-  const StemFields fields{lists.list_number_1, lists.list_number_2, mx.matrix_k, mx.matrix_np,
-                          lists.simplification_mode, state.distance.weights_mode,
-                          state.distance.iepsd};
+  const StemFields fields = stem_fields(state, mx.matrix_k, mx.matrix_np);
   const std::string stem =
       stem_through_scratch("temp55g.txt", result_file_stem_with_thresholds(fields, mx.threshold_table),
                            /*keep_scratch=*/true);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "driver/console.hpp"
+#include "support/alphabet_files.hpp"
 
 namespace nl::fuzz {
 
@@ -36,29 +37,10 @@ inline void enter_private_directory() {
   });
 }
 
-// The 33 small and 33 capital letters (CP1251), one per record, and the 66
-// console alphabet entries in CP1251 and CP866.
+// The standard letter tables and console alphabets, written into the
+// working directory.
 inline void write_standard_alphabets() {
-  std::string caps = cp1251("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ");
-  std::string smalls = cp1251("абвгдеёжзийклмнопрстуфхцчшщъыьэюя");
-  auto per_line = [](const std::string& letters) {
-    std::string out;
-    for (char c : letters) out += std::string(1, c) + "\r\n";
-    return out;
-  };
-  auto to866 = [](unsigned char c) -> char {
-    if (c == 0xA8) return static_cast<char>(0xF0);
-    if (c == 0xB8) return static_cast<char>(0xF1);
-    if (c >= 0xC0 && c <= 0xDF) return static_cast<char>(0x80 + (c - 0xC0));
-    if (c >= 0xE0 && c <= 0xEF) return static_cast<char>(0xA0 + (c - 0xE0));
-    return static_cast<char>(0xE0 + (c - 0xF0));
-  };
-  std::string dos;
-  for (char c : caps + smalls) dos += std::string(1, to866(static_cast<unsigned char>(c))) + "\r\n";
-  write_bytes("azbuka-bol.TXT", per_line(caps));
-  write_bytes("azbuka-mal.TXT", per_line(smalls));
-  write_bytes("azbuka_win.txt", per_line(caps + smalls));
-  write_bytes("azbuka_dos.txt", dos);
+  for (const auto& [name, bytes] : nl::test::alphabet_files()) write_bytes(name, bytes);
 }
 
 }  // namespace nl::fuzz

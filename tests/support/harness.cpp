@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "driver/console.hpp"
+#include "support/alphabet_files.hpp"
 
 namespace fs = std::filesystem;
 
@@ -73,37 +74,6 @@ std::string crlf(const std::string& lines) {
   return out;
 }
 
-Files standard_alphabets() {
-  const std::string caps = "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ";
-  const std::string smalls = "абвгдеёжзийклмнопрстуфхцчшщъыьэюя";
-  auto per_line = [](const std::string& letters) {
-    std::string w = win(letters), out;
-    for (char c : w) {
-      out += c;
-      out += "\r\n";
-    }
-    return out;
-  };
-  // CP866: А-П 0x80-0x8F, Р-Я 0x90-0x9F, а-п 0xA0-0xAF, р-я 0xE0-0xEF, Ё 0xF0, ё 0xF1.
-  auto to866 = [](unsigned char c) -> char {
-    if (c == 0xA8) return static_cast<char>(0xF0);
-    if (c == 0xB8) return static_cast<char>(0xF1);
-    if (c >= 0xC0 && c <= 0xDF) return static_cast<char>(0x80 + (c - 0xC0));
-    if (c >= 0xE0 && c <= 0xEF) return static_cast<char>(0xA0 + (c - 0xE0));
-    return static_cast<char>(0xE0 + (c - 0xF0));
-  };
-  std::string win_letters = win(caps + smalls);
-  std::string dos_lines, win_lines;
-  for (char c : win_letters) {
-    win_lines += c;
-    win_lines += "\r\n";
-    dos_lines += to866(static_cast<unsigned char>(c));
-    dos_lines += "\r\n";
-  }
-  return {{"azbuka-bol.TXT", per_line(caps)},
-          {"azbuka-mal.TXT", per_line(smalls)},
-          {"azbuka_win.txt", win_lines},
-          {"azbuka_dos.txt", dos_lines}};
-}
+Files standard_alphabets() { return alphabet_files(); }
 
 }  // namespace nl::test

@@ -31,8 +31,8 @@
 #include <vector>
 
 #include "distance/20_d_01_DL_F.hpp"
-#include "driver/console.hpp"
-#include "driver/threads.hpp"
+#include "io/console.hpp"
+#include "parallel/threads.hpp"
 #include "histogram/40_gistogram.hpp"
 #include "histogram/walk_threads.hpp"
 #include "links/30_ncros_r_d.hpp"

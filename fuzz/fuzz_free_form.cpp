@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/record_io.hpp"
+#include "io/record_io.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);

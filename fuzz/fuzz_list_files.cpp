@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/console.hpp"
+#include "io/console.hpp"
 #include "fuzz_support.hpp"
 #include "lists/10_uprcod.hpp"
 #include "state/working_state.hpp"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/console.hpp"
+#include "io/console.hpp"
 #include "fuzz_support.hpp"
 #include "histogram/41_norma.hpp"
 #include "links/link_parameters.hpp"

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "driver/console.hpp"
+#include "io/console.hpp"
 #include "support/alphabet_files.hpp"
 
 namespace nl::fuzz {

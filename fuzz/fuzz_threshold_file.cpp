@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "driver/console.hpp"
+#include "io/console.hpp"
 #include "fuzz_support.hpp"
 #include "matrix/51_sviazi.hpp"
 #include "state/working_state.hpp"

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "driver/record_io.hpp"
+#include "io/record_io.hpp"
 #include "matrix/51_sviazi.hpp"
 
 namespace nl::reference {

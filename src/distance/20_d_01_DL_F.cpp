@@ -10,7 +10,7 @@
 #include "distance/22_VF_GP.hpp"
 #include "distance/edit_weights.hpp"
 #include "distance/name_text.hpp"
-#include "driver/threads.hpp"
+#include "parallel/threads.hpp"
 
 namespace nl {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "driver/console.hpp"
-#include "driver/record_io.hpp"
+#include "io/console.hpp"
+#include "io/record_io.hpp"
 #include "state/working_state.hpp"
 
 namespace nl {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "distance/name_text.hpp"
-#include "driver/record_io.hpp"
+#include "io/record_io.hpp"
 
 namespace nl {
 

@@ -2,18 +2,6 @@
 
 namespace nl {
 
-void ask_one_or_two(Io& io, std::string& answer) {
-  static const std::string prompt =
-      cp1251("ВВЕДИТЕ ЗДЕСЬ 1 ДЛЯ РАСЧЕТА МАТРИЦЫ СВЯЗЕЙ,  2 - ДЛЯ ВЫХОДА");
-  for (;;) {
-    io.say(prompt);
-    io.ask({text(answer, 1)});
-    if (answer[0] == '2') throw StopRun::with_text("Stopped by user in GISTOGRAMMA");
-    if (answer[0] == '1') break;
-  }
-  io.say(cp1251("НАЧИНАЕМ РАСЧЕТ МАТРИЦЫ СВЯЗЕЙ .... "));
-}
-
 void unit_00_razvilka(Io& io, std::string& answer) {
   io.out.rec({"====================================================="});
   io.say(cp1251("ЕСЛИ ХОТИТЕ ПОСЧИТАТЬ МАТРИЦУ СВЯЗЕЙ ПРИ ДРУГИХ"));

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "driver/00_razvilka.hpp"
-#include "driver/console.hpp"
+#include "io/console.hpp"
 #include "driver/stage_clock.hpp"
 #include "driver/usage.hpp"
 #include "histogram/40_gistogram.hpp"

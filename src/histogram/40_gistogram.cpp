@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "driver/00_razvilka.hpp"
 #include "histogram/41_norma.hpp"
 #include "histogram/42_gist.hpp"
+#include "io/console.hpp"
 
 namespace nl {
 

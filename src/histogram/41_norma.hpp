@@ -3,7 +3,7 @@
 // count ismax and the factor XNORMA that brings the mean pair link to AVL.
 #pragma once
 
-#include "driver/console.hpp"
+#include "io/console.hpp"
 #include "state/working_state.hpp"
 
 namespace nl {

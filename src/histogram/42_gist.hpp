@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/console.hpp"
+#include "io/console.hpp"
 #include "state/working_state.hpp"
 
 namespace nl {

@@ -1,6 +1,6 @@
 #include "histogram/result_file_stem.hpp"
 
-#include "driver/record_io.hpp"
+#include "io/record_io.hpp"
 
 namespace nl {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "driver/record_io.hpp"
+#include "io/record_io.hpp"
 #include "histogram/window_pair_walk.hpp"
 
 namespace nl {

@@ -31,7 +31,7 @@
 #include <string>
 #include <thread>
 
-#include "driver/threads.hpp"
+#include "parallel/threads.hpp"
 #include "histogram/walk_threads.hpp"
 
 namespace nl {

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "driver/console.hpp"
+#include "io/console.hpp"
 #include "state/working_state.hpp"
 
 namespace nl {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/record_io.hpp"
-#include "driver/threads.hpp"
+#include "io/record_io.hpp"
+#include "parallel/threads.hpp"
 #include "links/indirect_links.hpp"
 #include "links/link_parameters.hpp"
 #include "links/simple_links.hpp"

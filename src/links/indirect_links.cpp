@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "driver/threads.hpp"
+#include "parallel/threads.hpp"
 #include "links/simple_links.hpp"
 
 namespace nl {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "driver/record_io.hpp"
+#include "io/record_io.hpp"
 #include "lists/name_letters.hpp"
 
 namespace nl {

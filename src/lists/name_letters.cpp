@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "driver/record_io.hpp"
+#include "io/record_io.hpp"
 
 namespace nl {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "driver/record_io.hpp"
+#include "io/record_io.hpp"
 #include "lists/name_letters.hpp"
 
 namespace nl {

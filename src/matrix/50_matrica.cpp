@@ -1,6 +1,6 @@
 #include "matrix/50_matrica.hpp"
 
-#include "driver/record_io.hpp"
+#include "io/record_io.hpp"
 #include "matrix/51_sviazi.hpp"
 #include "matrix/52_lg.hpp"
 #include "matrix/53_m_vrem.hpp"

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "driver/console.hpp"
-#include "driver/record_io.hpp"
+#include "io/console.hpp"
+#include "io/record_io.hpp"
 #include "histogram/window_pair_walk.hpp"
 #include "state/working_state.hpp"
 

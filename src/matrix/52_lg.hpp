@@ -2,7 +2,7 @@
 // starts. Step 2 of every matrix pass.
 #pragma once
 
-#include "driver/console.hpp"
+#include "io/console.hpp"
 #include "state/working_state.hpp"
 
 namespace nl {

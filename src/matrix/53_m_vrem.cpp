@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "driver/record_io.hpp"
+#include "io/record_io.hpp"
 #include "histogram/result_file_stem.hpp"
 #include "matrix/60_glyphs.hpp"
 #include "matrix/links_table_reader.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "driver/console.hpp"
+#include "io/console.hpp"
 #include "state/working_state.hpp"
 
 namespace nl {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/record_io.hpp"
+#include "io/record_io.hpp"
 #include "histogram/result_file_stem.hpp"
 #include "matrix/bmp.hpp"
 #include "matrix/links_table_reader.hpp"

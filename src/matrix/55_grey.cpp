@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "distance/edit_weights.hpp"
-#include "driver/record_io.hpp"
+#include "io/record_io.hpp"
 #include "histogram/result_file_stem.hpp"
 #include "matrix/bmp.hpp"
 

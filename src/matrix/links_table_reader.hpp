@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/record_io.hpp"
+#include "io/record_io.hpp"
 
 namespace nl {
 

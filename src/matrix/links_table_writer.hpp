@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "driver/record_io.hpp"
+#include "io/record_io.hpp"
 
 namespace nl {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "distance/21_DamLevDist.hpp"
-#include "driver/console.hpp"
-#include "driver/record_io.hpp"
+#include "io/console.hpp"
+#include "io/record_io.hpp"
 
 namespace nl {
 namespace {

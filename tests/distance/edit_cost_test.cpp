@@ -4,7 +4,7 @@
 #include <string>
 
 #include "distance/22_VF_GP.hpp"
-#include "driver/console.hpp"
+#include "io/console.hpp"
 
 namespace nl {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/00_razvilka.hpp"
-#include "driver/console.hpp"
+#include "io/console.hpp"
 #include "support/harness.hpp"
 
 namespace nl {

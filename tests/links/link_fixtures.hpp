@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/console.hpp"
+#include "io/console.hpp"
 #include "state/working_state.hpp"
 
 namespace nl::test {

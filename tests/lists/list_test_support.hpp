@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "driver/console.hpp"
-#include "driver/record_io.hpp"
+#include "io/console.hpp"
+#include "io/record_io.hpp"
 #include "lists/name_letters.hpp"
 
 namespace nl::lists_test {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/console.hpp"
+#include "io/console.hpp"
 #include "support/scratch_dir.hpp"
-#include "driver/record_io.hpp"
+#include "io/record_io.hpp"
 #include "state/working_state.hpp"
 
 namespace nl::test {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/console.hpp"
+#include "io/console.hpp"
 #include "support/scratch_dir.hpp"
 #include "state/working_state.hpp"
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "driver/console.hpp"
+#include "io/console.hpp"
 
 namespace nl::test {
 

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "driver/console.hpp"
+#include "io/console.hpp"
 #include "support/alphabet_files.hpp"
 
 namespace fs = std::filesystem;

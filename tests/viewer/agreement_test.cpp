@@ -6,7 +6,7 @@
 
 #if __has_include("matrix/51_sviazi.hpp")
 
-#include "driver/record_io.hpp"
+#include "io/record_io.hpp"
 #include "matrix/51_sviazi.hpp"
 #include "viewer/histogram.hpp"
 

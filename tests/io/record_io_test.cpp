@@ -1,4 +1,4 @@
-#include "driver/record_io.hpp"
+#include "io/record_io.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "driver/threads.hpp"
+#include "parallel/threads.hpp"
 
 #include <atomic>
 #include <cstdlib>

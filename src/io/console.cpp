@@ -1,4 +1,4 @@
-#include "driver/console.hpp"
+#include "io/console.hpp"
 
 #include <vector>
 
@@ -110,6 +110,18 @@ void Io::say(std::string_view cp1251_text, std::initializer_list<FreeItem> more)
 void Io::ask(std::initializer_list<ReadItem> items) {
   out.flush();
   in.read(items);
+}
+
+void ask_one_or_two(Io& io, std::string& answer) {
+  static const std::string prompt =
+      cp1251("ВВЕДИТЕ ЗДЕСЬ 1 ДЛЯ РАСЧЕТА МАТРИЦЫ СВЯЗЕЙ,  2 - ДЛЯ ВЫХОДА");
+  for (;;) {
+    io.say(prompt);
+    io.ask({text(answer, 1)});
+    if (answer[0] == '2') throw StopRun::with_text("Stopped by user in GISTOGRAMMA");
+    if (answer[0] == '1') break;
+  }
+  io.say(cp1251("НАЧИНАЕМ РАСЧЕТ МАТРИЦЫ СВЯЗЕЙ .... "));
 }
 
 }  // namespace nl

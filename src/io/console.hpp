@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/record_io.hpp"
+#include "io/record_io.hpp"
 
 namespace nl {
 
@@ -49,5 +49,10 @@ class Io {
   // flushes the console output first.
   void ask(std::initializer_list<ReadItem> items);
 };
+
+// The "1 or 2" prompt loop used at the end of the histogram stage and by the
+// branch prompt: prints the prompt line, reads a one-character answer, stops
+// the run on "2", returns on "1". `answer` keeps its value between calls.
+void ask_one_or_two(Io& io, std::string& answer);
 
 }  // namespace nl

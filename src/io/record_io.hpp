@@ -122,12 +122,11 @@ class OutFile {
   const std::string& name() const;
   const std::string& contents() const;  // memory files only
 
- public:
-  struct Impl;
-
  private:
+  struct Impl;
   OutFile();
   static OutFile over(int fd, bool owns_fd, bool memory, std::string name);
+  static Impl* must_be_open(const std::unique_ptr<Impl>& impl);
   std::unique_ptr<Impl> impl_;
 };
 
@@ -155,6 +154,8 @@ constexpr int kReadEnd = -1;
 constexpr int kReadError = 1;
 
 class InFile {
+  struct Impl;
+
  public:
   // Open old: a missing file is an IoFailure.
   static InFile open_old(const std::string& name);
@@ -186,7 +187,6 @@ class InFile {
  private:
   InFile();
   static InFile over(int fd, bool owns_fd, std::string name);
-  struct Impl;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -1,0 +1,94 @@
+// Input files: opening, the console and memory buffers, reads with and
+// without status handling.
+#include "io/record_io.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "io/in_file_impl.hpp"
+
+namespace nl {
+
+InFile::InFile() : impl_(std::make_unique<Impl>()) {}
+InFile::InFile(InFile&&) noexcept = default;
+InFile& InFile::operator=(InFile&&) noexcept = default;
+InFile::~InFile() {
+  if (impl_ && impl_->owns_fd && impl_->fd >= 0) ::close(impl_->fd);
+}
+
+InFile InFile::over(int fd, bool owns_fd, std::string name) {
+  InFile f;
+  f.impl_->fd = fd;
+  f.impl_->owns_fd = owns_fd;
+  f.impl_->open = true;
+  f.impl_->name = std::move(name);
+  return f;
+}
+
+std::optional<InFile> InFile::try_open_old(const std::string& name) {
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  return over(fd, true, name);
+}
+
+InFile InFile::open_old(const std::string& name) {
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw IoFailure("open", name, std::strerror(errno));
+  return over(fd, true, name);
+}
+
+InFile InFile::open_existing_or_new(const std::string& name) {
+  int fd = ::open(name.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) throw IoFailure("open", name, std::strerror(errno));
+  return over(fd, true, name);
+}
+
+InFile InFile::console() { return over(0, false, "console"); }
+
+InFile InFile::memory(std::string contents, std::string name) {
+  InFile f = over(-1, false, std::move(name));
+  f.impl_->buf = std::move(contents);
+  f.impl_->source_done = true;
+  return f;
+}
+
+void InFile::read(std::initializer_list<ReadItem> items) {
+  int s = impl_->read_items(items);
+  if (s != kReadOk) throw IoFailure("read", impl_->name, impl_->last_error);
+}
+
+int InFile::read_status(std::initializer_list<ReadItem> items) {
+  try {
+    return impl_->read_items(items);
+  } catch (const IoFailure&) {
+    return kReadError;
+  }
+}
+
+bool InFile::skip_record() {
+  std::string_view rec;
+  return impl_->next_record(rec);
+}
+
+void InFile::close_keep() {
+  if (impl_->owns_fd && impl_->fd >= 0) ::close(impl_->fd);
+  impl_->fd = -1;
+  impl_->open = false;
+}
+
+void InFile::close_delete() {
+  bool was_file = impl_->owns_fd;
+  close_keep();
+  if (was_file) remove_file(impl_->name);
+}
+
+const std::string& InFile::name() const { return impl_->name; }
+
+}  // namespace nl

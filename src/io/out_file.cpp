@@ -1,0 +1,221 @@
+// Output files: buffered records and bytes written to a file, the console
+// or a memory buffer.
+#include "io/record_io.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace nl {
+
+namespace {
+constexpr size_t kFlushAt = 1 << 20;
+constexpr size_t kRecordLimit = 80;
+}  // namespace
+
+struct OutFile::Impl {
+  int fd = -1;
+  bool owns_fd = false;
+  bool memory = false;
+  bool open = false;
+  std::string name;
+  std::string buf;
+
+  void write_out() {
+    if (memory || fd < 0) return;
+    size_t done = 0;
+    while (done < buf.size()) {
+      ssize_t w = ::write(fd, buf.data() + done, buf.size() - done);
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        int e = errno;
+        buf.clear();
+        throw IoFailure("write", name, std::strerror(e));
+      }
+      done += static_cast<size_t>(w);
+    }
+    buf.clear();
+  }
+  void maybe_flush() {
+    if (!memory && buf.size() >= kFlushAt) write_out();
+  }
+  void close_fd() {
+    if (!open) return;
+    open = false;
+    if (memory) return;
+    write_out();
+    if (owns_fd && fd >= 0) {
+      if (::close(fd) != 0) {
+        fd = -1;
+        throw IoFailure("close", name, std::strerror(errno));
+      }
+    }
+    fd = -1;
+  }
+};
+
+OutFile::OutFile() : impl_(std::make_unique<Impl>()) {}
+OutFile::OutFile(OutFile&&) noexcept = default;
+OutFile& OutFile::operator=(OutFile&& o) noexcept {
+  if (this != &o) {
+    if (impl_) {
+      try {
+        impl_->close_fd();
+      } catch (...) {
+      }
+    }
+    impl_ = std::move(o.impl_);
+  }
+  return *this;
+}
+OutFile::~OutFile() {
+  if (!impl_) return;
+  try {
+    impl_->close_fd();
+  } catch (...) {
+  }
+}
+
+OutFile::Impl* OutFile::must_be_open(const std::unique_ptr<OutFile::Impl>& impl) {
+  if (!impl || !impl->open) throw IoFailure("write", impl ? impl->name : "?", "file is not open");
+  return impl.get();
+}
+
+namespace {
+int open_for_output(const std::string& name, int mode_flags) {
+  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | mode_flags, 0644);
+  if (fd < 0) throw IoFailure("open", name, std::strerror(errno));
+  return fd;
+}
+}  // namespace
+
+OutFile OutFile::over(int fd, bool owns_fd, bool memory, std::string name) {
+  OutFile f;
+  f.impl_->fd = fd;
+  f.impl_->owns_fd = owns_fd;
+  f.impl_->memory = memory;
+  f.impl_->open = true;
+  f.impl_->name = std::move(name);
+  return f;
+}
+
+OutFile OutFile::replace(const std::string& name) {
+  return over(open_for_output(name, O_TRUNC), true, false, name);
+}
+
+OutFile OutFile::append(const std::string& name) {
+  return over(open_for_output(name, O_APPEND), true, false, name);
+}
+
+OutFile OutFile::console() { return over(1, false, false, "console"); }
+
+OutFile OutFile::memory() { return over(-1, false, true, "memory"); }
+
+void OutFile::rec(std::initializer_list<FreeItem> items) { rec_items(items.begin(), items.size()); }
+
+void OutFile::rec_items(const FreeItem* items, size_t count) {
+  Impl* im = must_be_open(impl_);
+  std::string& b = im->buf;
+  size_t start = b.size();
+  b.push_back(' ');
+  bool prev_number = false;
+  std::string field;
+  for (size_t idx = 0; idx < count; ++idx) {
+    const FreeItem& it = items[idx];
+    size_t used = b.size() - start;
+    if (it.kind == FreeItem::Kind::text) {
+      prev_number = false;
+      std::string_view t = it.text;
+      for (;;) {
+        size_t room = used < kRecordLimit ? kRecordLimit - used : 0;
+        if (t.size() < room) {
+          b.append(t);
+          break;
+        }
+        // The text does not fit: its head fills the room, the tail goes on
+        // in a new record that begins with one blank.
+        b.append(t.substr(0, room));
+        t.remove_prefix(room);
+        b.append("\r\n");
+        start = b.size();
+        b.push_back(' ');
+        used = 1;
+      }
+      continue;
+    }
+    field.clear();
+    if (prev_number) field.push_back(' ');
+    switch (it.kind) {
+      case FreeItem::Kind::int32:
+        append_free_int(field, it.i);
+        break;
+      case FreeItem::Kind::real32:
+        append_free_real32(field, it.f);
+        break;
+      case FreeItem::Kind::real64:
+        append_free_real64(field, it.d);
+        break;
+      case FreeItem::Kind::logical:
+        field.push_back(it.b ? 'T' : 'F');
+        break;
+      case FreeItem::Kind::text:
+        break;
+    }
+    size_t room = used < kRecordLimit ? kRecordLimit - used : 0;
+    if (!(field.size() < room)) {
+      // A number that does not fit starts a new record with its own blanks.
+      b.append("\r\n");
+      start = b.size();
+    }
+    b.append(field);
+    prev_number = true;
+  }
+  b.append("\r\n");
+  im->maybe_flush();
+}
+
+void OutFile::fixed(std::initializer_list<FixedField> fields) {
+  Impl* im = must_be_open(impl_);
+  for (const FixedField& f : fields) append_fixed(im->buf, f);
+  im->buf.append("\r\n");
+  im->maybe_flush();
+}
+
+void OutFile::line(std::string_view text) {
+  Impl* im = must_be_open(impl_);
+  im->buf.append(text);
+  im->buf.append("\r\n");
+  im->maybe_flush();
+}
+
+void OutFile::bytes(const void* data, size_t n) {
+  Impl* im = must_be_open(impl_);
+  im->buf.append(static_cast<const char*>(data), n);
+  im->maybe_flush();
+}
+
+void OutFile::flush() {
+  if (impl_ && impl_->open) impl_->write_out();
+}
+
+void OutFile::close_keep() {
+  if (impl_) impl_->close_fd();
+}
+
+void OutFile::close_delete() {
+  if (!impl_) return;
+  bool was_file = !impl_->memory && impl_->owns_fd;
+  impl_->close_fd();
+  if (was_file) remove_file(impl_->name);
+}
+
+const std::string& OutFile::name() const { return impl_->name; }
+const std::string& OutFile::contents() const { return impl_->buf; }
+
+}  // namespace nl

@@ -5,6 +5,7 @@
 #include <exception>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "driver/00_razvilka.hpp"
 #include "io/console.hpp"
@@ -16,9 +17,33 @@
 #include "distance/20_d_01_DL_F.hpp"
 #include "matrix/50_matrica.hpp"
 #include "state/working_state.hpp"
+#include "tools/check.hpp"
+#include "tools/explanations.hpp"
+
+namespace {
+
+// Words for people on standard error, after the prescribed console line or
+// report.
+void explain(const std::string& text) {
+  if (text.empty()) return;
+  std::fputs(text.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "check") == 0) {
+    return nl::check_command(std::vector<std::string>(argv + 2, argv + argc), stdout, stderr);
+  }
   if (argc > 1) return nl::handle_arguments(argc, argv);
+
+  // What the check finds in the input files, before the dialogue begins.
+  try {
+    nl::report_before_run(stderr);
+  } catch (const std::exception&) {
+    // The run itself reports whatever it meets.
+  }
 
   nl::Io io(nl::OutFile::console(), nl::InFile::console(), nl::ConsoleAlphabets{});
   int status = 0;
@@ -42,12 +67,14 @@ int main(int argc, char** argv) {
     } catch (...) {
       status = 1;
     }
+    explain(nl::explain_stop(stop));
   } catch (const nl::IoFailure& failure) {
     try {
       io.out.flush();
     } catch (...) {
     }
     std::fprintf(stderr, "namelinks: run-time error: %s\n", failure.what());
+    explain(nl::explain_failure(failure));
     status = 1;
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "namelinks: run-time error: out of memory\n");

@@ -175,7 +175,9 @@ int32_t ask_simplification_mode(Io& io) {
   return mode;
 }
 
-void simplify_list(ListRecord* records, int32_t count, int32_t mode,
+}  // namespace
+
+void simplify_names(ListRecord* records, int32_t count, int32_t mode,
                    const std::array<char, 34>& upper) {
   for (int32_t k = 1; k <= count; ++k) {
     ListRecord& r = records[k];
@@ -189,8 +191,6 @@ void simplify_list(ListRecord* records, int32_t count, int32_t mode,
     r.name_length = s.length;
   }
 }
-
-}  // namespace
 
 void unit_10_uprcod(WorkingState& state, Io& io) {
   ListTables& t = state.lists;
@@ -236,8 +236,8 @@ void unit_10_uprcod(WorkingState& state, Io& io) {
 
   t.simplification_mode = ask_simplification_mode(io);
   if (t.simplification_mode != 0) {
-    simplify_list(t.working_list_records.data(), t.kolnam_1, t.simplification_mode, t.upper_letters);
-    simplify_list(t.linking_list_records.data(), t.kolnam_2, t.simplification_mode, t.upper_letters);
+    simplify_names(t.working_list_records.data(), t.kolnam_1, t.simplification_mode, t.upper_letters);
+    simplify_names(t.linking_list_records.data(), t.kolnam_2, t.simplification_mode, t.upper_letters);
   }
 
   build_dictionary(t);

@@ -1,0 +1,38 @@
+// `namelinks check [FOLDER]`: every input file of a run read with the
+// stages' own readers, and what they found, one line per finding, in
+// Russian: errors (the run would stop or fail) and warnings (the run goes
+// on, but the result is likely not what was meant). Nothing is written into
+// the folder.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "io/finding.hpp"
+
+namespace nl {
+
+struct CheckResult {
+  std::vector<Finding> findings;
+  int errors() const;
+  int warnings() const;
+};
+
+// Reads the input files of the folder; never writes, never stops the
+// program, whatever the files hold.
+CheckResult check_folder(const std::string& folder);
+
+// The lines of the findings, each ending in a line feed (UTF-8).
+std::string finding_lines(const CheckResult& r);
+
+// The command: `args` are the words after "check". Prints the findings and a
+// summary on `out`; returns 0 without errors, 1 with errors, 2 for a wrong
+// command line (explained on `err`).
+int check_command(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+
+// The check's findings in the working folder on `err` before a run begins;
+// nothing when there is none.
+void report_before_run(std::FILE* err);
+
+}  // namespace nl

@@ -9,6 +9,8 @@
 
 #include "driver/00_razvilka.hpp"
 #include "io/console.hpp"
+#include "io/console_screen.hpp"
+#include "io/terminal.hpp"
 #include "driver/stage_clock.hpp"
 #include "driver/usage.hpp"
 #include "histogram/40_gistogram.hpp"
@@ -25,14 +27,14 @@ namespace {
 // Words for people on standard error, after the prescribed console line or
 // report.
 void explain(const std::string& text) {
-  if (text.empty()) return;
-  std::fputs(text.c_str(), stderr);
-  std::fflush(stderr);
+  if (!text.empty()) nl::say_to_person(text);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // How the console is shown (NAMELINKS_CONSOLE), decided before anything runs.
+  if (int s = nl::set_up_console_from_environment(); s != 0) return s;
   if (argc > 1 && std::strcmp(argv[1], "check") == 0) {
     return nl::check_command(std::vector<std::string>(argv + 2, argv + argc), stdout, stderr);
   }
@@ -40,12 +42,14 @@ int main(int argc, char** argv) {
 
   // What the check finds in the input files, before the dialogue begins.
   try {
-    nl::report_before_run(stderr);
+    explain(nl::report_before_run());
   } catch (const std::exception&) {
     // The run itself reports whatever it meets.
   }
 
-  nl::Io io(nl::OutFile::console(), nl::InFile::console(), nl::ConsoleAlphabets{});
+  // The display outlives the console streams that write into it.
+  nl::ConsoleScreen screen(nl::console_shown());
+  nl::Io io(nl::OutFile::console(screen), nl::InFile::console(screen), nl::ConsoleAlphabets{});
   int status = 0;
   try {
     io.alphabets = nl::load_console_alphabets();
@@ -73,11 +77,12 @@ int main(int argc, char** argv) {
       io.out.flush();
     } catch (...) {
     }
-    std::fprintf(stderr, "namelinks: run-time error: %s\n", failure.what());
+    // The report may echo console bytes (an answer): shown like the console.
+    nl::say_cp866_to_person(std::string("namelinks: run-time error: ") + failure.what() + "\n");
     explain(nl::explain_failure(failure));
     status = 1;
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "namelinks: run-time error: out of memory\n");
+    nl::say_to_person("namelinks: run-time error: out of memory\n");
     status = 1;
   } catch (const std::exception& fault) {
     // An internal check that can only fail on a fault of the program itself.
@@ -85,7 +90,7 @@ int main(int argc, char** argv) {
       io.out.flush();
     } catch (...) {
     }
-    std::fprintf(stderr, "namelinks: internal error: %s\n", fault.what());
+    nl::say_to_person(std::string("namelinks: internal error: ") + fault.what() + "\n");
     status = 1;
   }
   return status;

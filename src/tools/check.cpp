@@ -19,6 +19,7 @@
 #include "lists/name_letters.hpp"
 #include "matrix/threshold_file.hpp"
 #include "state/list_tables.hpp"
+#include "io/terminal.hpp"
 #include "tools/display_text.hpp"
 #include "tools/explanations.hpp"
 
@@ -481,36 +482,41 @@ std::string finding_lines(const CheckResult& r) {
   return out;
 }
 
+namespace {
+
+// A text for people on `to`, in the console's shown encoding.
+void say(std::FILE* to, const std::string& utf8) {
+  const std::string shown = console_shown() == ConsoleShown::utf8 ? utf8 : utf8_to_cp866(utf8);
+  std::fputs(shown.c_str(), to);
+  std::fflush(to);
+}
+
+}  // namespace
+
 int check_command(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+  const char* usage = "usage: namelinks check [FOLDER]\n";
   if (args.size() > 1) {
-    std::fprintf(err, "namelinks check: лишний аргумент '%s'\nusage: namelinks check [FOLDER]\n",
-                 args[1].c_str());
+    say(err, "namelinks check: лишний аргумент '" + args[1] + "'\n" + usage);
     return 2;
   }
   const std::string folder = args.empty() ? "." : args[0];
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
-    std::fprintf(err, "namelinks check: '%s' — не папка\nusage: namelinks check [FOLDER]\n",
-                 folder.c_str());
+    say(err, "namelinks check: '" + folder + "' - не папка\n" + usage);
     return 2;
   }
   const CheckResult r = check_folder(folder);
-  const std::string lines = finding_lines(r);
-  std::fputs(lines.c_str(), out);
-  std::fprintf(out, "Ошибок: %d, предупреждений: %d.\n", r.errors(), r.warnings());
-  std::fflush(out);
+  say(out, finding_lines(r) + "Ошибок: " + std::to_string(r.errors()) + ", предупреждений: " +
+               std::to_string(r.warnings()) + ".\n");
   return r.errors() > 0 ? 1 : 0;
 }
 
-void report_before_run(std::FILE* err) {
+std::string report_before_run() {
   const CheckResult r = check_folder(".");
-  if (r.findings.empty()) return;
-  std::string text = finding_lines(r);
-  text += "namelinks: перед расчётом найдено ошибок " + std::to_string(r.errors()) +
-          ", предупреждений " + std::to_string(r.warnings()) +
-          " (namelinks check покажет их снова); расчёт начинается.\n";
-  std::fputs(text.c_str(), err);
-  std::fflush(err);
+  if (r.findings.empty()) return "";
+  return finding_lines(r) + "namelinks: перед расчётом найдено ошибок " +
+         std::to_string(r.errors()) + ", предупреждений " + std::to_string(r.warnings()) +
+         " (namelinks check покажет их снова); расчёт начинается.\n";
 }
 
 }  // namespace nl

@@ -27,12 +27,12 @@ CheckResult check_folder(const std::string& folder);
 std::string finding_lines(const CheckResult& r);
 
 // The command: `args` are the words after "check". Prints the findings and a
-// summary on `out`; returns 0 without errors, 1 with errors, 2 for a wrong
-// command line (explained on `err`).
+// summary on `out` in the console's shown encoding; returns 0 without
+// errors, 1 with errors, 2 for a wrong command line (explained on `err`).
 int check_command(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 
-// The check's findings in the working folder on `err` before a run begins;
-// nothing when there is none.
-void report_before_run(std::FILE* err);
+// The check's findings in the working folder, for standard error before a
+// run begins (UTF-8); empty when there is none.
+std::string report_before_run();
 
 }  // namespace nl

@@ -89,7 +89,7 @@ std::string shown_text(std::string_view bytes, CodePage page, size_t limit) {
   size_t shown = 0;
   for (size_t i = 0; i < bytes.size(); ++shown) {
     if (shown == limit) {
-      out += "…";
+      out += "...";
       break;
     }
     const auto c = static_cast<unsigned char>(bytes[i]);

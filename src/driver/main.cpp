@@ -9,7 +9,7 @@
 #include "driver/00_razvilka.hpp"
 #include "io/console.hpp"
 #include "driver/stage_clock.hpp"
-#include "driver/usage.hpp"
+#include "driver/command_line.hpp"
 #include "histogram/40_gistogram.hpp"
 #include "links/30_ncros_r_d.hpp"
 #include "lists/10_uprcod.hpp"
@@ -18,7 +18,7 @@
 #include "state/working_state.hpp"
 
 int main(int argc, char** argv) {
-  if (argc > 1) return nl::handle_arguments(argc, argv);
+  if (argc > 1) return nl::run_command_line(argc, argv);
 
   nl::Io io(nl::OutFile::console(), nl::InFile::console(), nl::ConsoleAlphabets{});
   int status = 0;

@@ -478,19 +478,19 @@ std::optional<std::string> header_line(const ImportSettings& s, Problems& proble
   bool ok = true;
   while (i < title.size()) {
     if (!next_code_point(title, i, cp)) {
-      problems.add(0, "заголовок списка (--title) не в UTF-8",
+      problems.add(kTitleLine, "заголовок списка (--title) не в UTF-8",
                    "the title (--title) is not UTF-8 text");
       return std::nullopt;
     }
     if (is_control(cp)) {
-      problems.add(0, "в заголовке списка управляющий символ " + hex_code(cp),
+      problems.add(kTitleLine, "в заголовке списка управляющий символ " + hex_code(cp),
                    "the title holds the control character " + hex_code(cp));
       ok = false;
       continue;
     }
     const std::optional<char> b = cp866_page().byte(cp);
     if (!b) {
-      problems.add(0, "в заголовке списка символ " + shown(cp) + ", которого нет в кодировке CP866",
+      problems.add(kTitleLine, "в заголовке списка символ " + shown(cp) + ", которого нет в кодировке CP866",
                    "the title holds the character " + shown(cp) + ", which CP866 cannot hold");
       ok = false;
       continue;
@@ -500,7 +500,7 @@ std::optional<std::string> header_line(const ImportSettings& s, Problems& proble
     if (*b == '"') quoted += '"';
   }
   if (length > cap::kTitleLen) {
-    problems.add(0,
+    problems.add(kTitleLine,
                  "заголовок списка длиннее " + std::to_string(cap::kTitleLen) + " знаков (" +
                      std::to_string(length) + ")",
                  "the title is longer than " + std::to_string(cap::kTitleLen) + " characters (" +
@@ -704,6 +704,10 @@ void tell(const std::string& russian, const std::string& english) {
 
 std::string errno_text(int error) { return std::strerror(error); }
 
+std::string count_en(int64_t n, const char* noun) {
+  return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
 // A count with its Russian noun in the right form: one, few (2-4) or many.
 std::string count_ru(int64_t n, const char* one, const char* few, const char* many) {
   const int64_t last2 = n % 100, last = n % 10;
@@ -853,8 +857,9 @@ int run_import(const ImportOptions& o) {
   const ImportResult result = convert_table(table, settings);
   if (result.problem_count > 0) {
     for (const ImportProblem& p : result.problems) {
-      const std::string where_ru = p.line > 0 ? o.table + ", строка " + std::to_string(p.line) + ": "
-                                              : o.table + ": ";
+      const std::string where_ru = p.line > 0    ? o.table + ", строка " + std::to_string(p.line) + ": "
+                                   : p.line == 0 ? o.table + ": "
+                                                 : std::string();
       const std::string where_en = p.line > 0 ? "line " + std::to_string(p.line) + ": " : "";
       tell(where_ru + p.russian, where_en + p.english);
     }
@@ -892,8 +897,7 @@ int run_import(const ImportOptions& o) {
            count_ru(result.names, "имя", "имени", "имён") + " и " +
            count_ru(result.separators, "разделитель", "разделителя", "разделителей"),
        "wrote " + output + ": list " + std::to_string(o.number) + ", " +
-           std::to_string(result.names) + " names and " + std::to_string(result.separators) +
-           " separators");
+           count_en(result.names, "name") + " and " + count_en(result.separators, "separator"));
   return 0;
 }
 

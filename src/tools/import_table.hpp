@@ -33,7 +33,9 @@ struct ImportSettings {
 };
 
 // One reason a table is refused: its line in the table (0 when it concerns
-// the title or the whole file) and what is wrong, in Russian and in English.
+// the whole file, kTitleLine for the title) and what is wrong, in Russian and
+// in English.
+constexpr int64_t kTitleLine = -1;
 struct ImportProblem {
   int64_t line = 0;
   std::string russian;

@@ -250,7 +250,7 @@ void fill_name_closeness(WorkingState& state, int32_t weights_mode, float epsd_c
       for (int32_t i = b; i < e; ++i) compute_row(cx, i, scratch[static_cast<size_t>(worker)], faults[i]);
     });
     for (int32_t i = first; i <= last; ++i) {
-      console.rec({"i=", i});
+      console.progress({"i=", i}, rows);
       switch (faults[i].kind) {
         case RowFault::Kind::none:
           break;

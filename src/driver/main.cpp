@@ -8,6 +8,8 @@
 
 #include "driver/00_razvilka.hpp"
 #include "io/console.hpp"
+#include "io/console_screen.hpp"
+#include "io/terminal.hpp"
 #include "driver/stage_clock.hpp"
 #include "driver/command_line.hpp"
 #include "histogram/40_gistogram.hpp"
@@ -18,9 +20,13 @@
 #include "state/working_state.hpp"
 
 int main(int argc, char** argv) {
+  // How the console is shown (NAMELINKS_CONSOLE), decided before anything runs.
+  if (int s = nl::set_up_console_from_environment(); s != 0) return s;
   if (argc > 1) return nl::run_command_line(argc, argv);
 
-  nl::Io io(nl::OutFile::console(), nl::InFile::console(), nl::ConsoleAlphabets{});
+  // The display outlives the console streams that write into it.
+  nl::ConsoleScreen screen(nl::console_shown());
+  nl::Io io(nl::OutFile::console(screen), nl::InFile::console(screen), nl::ConsoleAlphabets{});
   int status = 0;
   try {
     io.alphabets = nl::load_console_alphabets();
@@ -47,10 +53,11 @@ int main(int argc, char** argv) {
       io.out.flush();
     } catch (...) {
     }
-    std::fprintf(stderr, "namelinks: run-time error: %s\n", failure.what());
+    // The report may echo console bytes (an answer): shown like the console.
+    nl::say_cp866_to_person(std::string("namelinks: run-time error: ") + failure.what() + "\n");
     status = 1;
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "namelinks: run-time error: out of memory\n");
+    nl::say_to_person("namelinks: run-time error: out of memory\n");
     status = 1;
   } catch (const std::exception& fault) {
     // An internal check that can only fail on a fault of the program itself.
@@ -58,7 +65,7 @@ int main(int argc, char** argv) {
       io.out.flush();
     } catch (...) {
     }
-    std::fprintf(stderr, "namelinks: internal error: %s\n", fault.what());
+    nl::say_to_person(std::string("namelinks: internal error: ") + fault.what() + "\n");
     status = 1;
   }
   return status;

@@ -45,6 +45,11 @@ class Io {
   // Prints a CP1251 text recoded, as one 64-character item, followed by the
   // given items, as one free-form record.
   void say(std::string_view cp1251_text, std::initializer_list<FreeItem> more = {});
+  // Prints a progress counter record (OutFile::progress); total is the
+  // counter's last value when the loop knows it, else 0.
+  void progress(std::initializer_list<FreeItem> items, int32_t total = 0) {
+    out.progress(items, total);
+  }
   // Reads one free-form value set from the console (no status handling);
   // flushes the console output first.
   void ask(std::initializer_list<ReadItem> items);

@@ -52,6 +52,12 @@ InFile InFile::open_existing_or_new(const std::string& name) {
 
 InFile InFile::console() { return over(0, false, "console"); }
 
+InFile InFile::console(ConsoleSource& source) {
+  InFile f = over(0, false, "console");
+  f.impl_->source = &source;
+  return f;
+}
+
 InFile InFile::memory(std::string contents, std::string name) {
   InFile f = over(-1, false, std::move(name));
   f.impl_->buf = std::move(contents);

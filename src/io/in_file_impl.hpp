@@ -22,6 +22,7 @@ struct InFile::Impl {
   std::string buf;
   size_t pos = 0;
   std::string last_error;
+  ConsoleSource* source = nullptr;  // the console's input, when it has one
 
   // Next record (without its LF or CR LF); false at end of file.
   bool next_record(std::string_view& rec) {
@@ -62,7 +63,8 @@ struct InFile::Impl {
     buf.resize(old + want);
     ssize_t r;
     do {
-      r = ::read(fd, buf.data() + old, want);
+      r = source != nullptr ? source->read_some(buf.data() + old, want)
+                            : ::read(fd, buf.data() + old, want);
     } while (r < 0 && errno == EINTR);
     if (r < 0) {
       int e = errno;

@@ -87,6 +87,28 @@ struct FreeItem {
   FreeItem(char) = delete;
 };
 
+// The console's display: receives every completed console record and decides
+// when and in which form it reaches the person (io/console_screen.hpp).
+class ConsoleSink {
+ public:
+  virtual ~ConsoleSink() = default;
+  // The next record taken is a progress counter; total is the counter's last
+  // value when its loop knows it, else 0.
+  virtual void next_is_progress(int32_t total) = 0;
+  // Completed records: the sink takes them and clears `records`.
+  virtual void take(std::string& records) = 0;
+  // Everything taken is to be written now.
+  virtual void flush() = 0;
+};
+
+// The console's input, when it does not come from standard input as it is.
+class ConsoleSource {
+ public:
+  virtual ~ConsoleSource() = default;
+  // Up to n bytes into p: the count, 0 at end of input, -1 with errno set.
+  virtual long read_some(char* p, size_t n) = 0;
+};
+
 // A text or byte-stream output file (or the console, or a memory buffer for
 // tests). Text records end with CR LF. Output is buffered in large blocks;
 // the destructor flushes and closes (keeping the file).
@@ -98,6 +120,8 @@ class OutFile {
   static OutFile append(const std::string& name);
   // Standard output (the console).
   static OutFile console();
+  // The console, each record handed to the display as it is completed.
+  static OutFile console(ConsoleSink& sink);
   // A memory buffer (tests): contents() gives what was written.
   static OutFile memory();
 
@@ -108,6 +132,9 @@ class OutFile {
   // One free-form record (possibly wrapped into several).
   void rec(std::initializer_list<FreeItem> items);
   void rec_items(const FreeItem* items, size_t n);
+  // A progress counter record: the same bytes as rec; the console's display
+  // may hold it back up to 0.1 s and draw a run of them on one line.
+  void progress(std::initializer_list<FreeItem> items, int32_t total = 0);
   // One fixed-layout record: the fields side by side.
   void fixed(std::initializer_list<FixedField> fields);
   // A record of raw text as it stands (no leading blank).
@@ -165,6 +192,8 @@ class InFile {
   static InFile open_existing_or_new(const std::string& name);
   // Standard input (the console).
   static InFile console();
+  // The console, its bytes taken from the source.
+  static InFile console(ConsoleSource& source);
   // A memory buffer (tests).
   static InFile memory(std::string contents, std::string name = "memory");
 

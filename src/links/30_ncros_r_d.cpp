@@ -47,7 +47,7 @@ void unit_30_ncros_r_d(WorkingState& state, Io& io) {
   // "name2" rows are shown before a stop.
   count_simple_links(lists, p.np, links);
   const SimpleLinkStop stop = check_simple_links(lists, links, [&](int32_t c1) {
-    io.out.rec({"name2 ", c1});
+    io.out.progress({"name2 ", c1}, K2);
   });
   if (stop.kind == SimpleLinkStop::Kind::invalid_code)
     throw StopRun::with_text("ERROR(invalid code) IN LOOP");
@@ -106,7 +106,7 @@ void unit_30_ncros_r_d(WorkingState& state, Io& io) {
       }
     });
     for (int32_t u = b0; u < b1; ++u) {
-      io.out.rec({"name1 ", u});
+      io.out.progress({"name1 ", u}, K1);
       const std::string& records = row_text[u - b0]->contents();
       log.bytes(records.data(), records.size());
       if (row_stops[u - b0]) throw StopRun::with_text("OTRICATELNAYA KRATNOST. STOP (ncros)");

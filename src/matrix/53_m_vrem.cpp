@@ -187,7 +187,7 @@ void unit_53_m_vrem(WorkingState& state, Io& io) {
       }
       window.move_to(std::max(mx.na[s], int32_t{1}), mx.nb[s]);
     }
-    io.out.rec({s, window.rows_read(), mx.na[s], mx.nb[s]});
+    io.out.progress({s, window.rows_read(), mx.na[s], mx.nb[s]}, L);
 
     for (int32_t t = s; t <= L; ++t) {
       const int32_t len_t = mx.nb[t] - mx.na[t] + 1;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "io/terminal.hpp"
 #include "tools/import_table.hpp"
 
 namespace nl {
@@ -78,8 +79,9 @@ int print_to_stdout(const std::string& text) {
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   if (written && std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
   const int error = errno;
-  std::fprintf(stderr, "namelinks: cannot write to standard output%s%s\n", error ? ": " : "",
-               error ? std::strerror(error) : "");
+  say_to_person(std::string("namelinks: не записывается стандартный вывод (cannot write to standard "
+                            "output)") +
+                (error ? std::string(": ") + std::strerror(error) : std::string()) + "\n");
   return 1;
 }
 
@@ -114,8 +116,8 @@ int run_command_line(int argc, char** argv) {
   } catch (const CLI::CallForVersion& version) {
     return print_to_stdout(std::string(version.what()) + "\n");
   } catch (const CLI::ParseError& error) {
-    std::fprintf(stderr, "namelinks: ошибка в командной строке (wrong command line): %s\n%s",
-                 error.what(), usage(app).c_str());
+    say_to_person(std::string("namelinks: ошибка в командной строке (wrong command line): ") +
+                  error.what() + "\n" + usage(app));
     return 2;
   }
   return status;

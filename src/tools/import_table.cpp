@@ -17,6 +17,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "io/terminal.hpp"
 #include "state/capacities.hpp"
 
 namespace nl {
@@ -122,14 +123,14 @@ std::string hex_code(char32_t cp) {
 // code point beside it.
 std::string shown(char32_t cp) {
   if (is_control(cp) || is_blank(cp)) return hex_code(cp);
-  std::string s = "«";
+  std::string s = "\"";
   append_utf8(s, cp);
-  return s + "» (" + hex_code(cp) + ")";
+  return s + "\" (" + hex_code(cp) + ")";
 }
 
 // ---------------------------------------------------------------------------
-// The two code pages, taken from the system's iconv: for every byte 0x80 to
-// 0xFF the character it stands for (bytes below 0x80 are ASCII in both).
+// The names' code page, taken from the system's iconv: for every byte 0x80
+// to 0xFF the character it stands for (bytes below 0x80 are ASCII).
 
 class CodePage {
  public:
@@ -172,9 +173,14 @@ const CodePage& cp1251_page() {
   static const CodePage page("CP1251");
   return page;
 }
-const CodePage& cp866_page() {
-  static const CodePage page("CP866");
-  return page;
+// A title character in CP866, by the console's own table (which writes '?'
+// for a character the code page lacks).
+std::optional<char> cp866_byte(char32_t cp) {
+  std::string one;
+  append_utf8(one, cp);
+  const std::string b = utf8_to_cp866(one);
+  if (b.size() != 1 || (b[0] == '?' && cp != '?')) return std::nullopt;
+  return b[0];
 }
 
 // ---------------------------------------------------------------------------
@@ -407,7 +413,7 @@ std::optional<std::string> list_name(std::string_view cell, bool yo_to_e, int64_
     if (yo_to_e && cp == 0x401) cp = 0x415;
     name += cp;
   }
-  const std::string shown_name = "«" + utf8_of(name) + "»";
+  const std::string shown_name = "\"" + utf8_of(name) + "\"";
   bool ok = true;
   std::string bytes;
   for (char32_t cp : name) {
@@ -437,8 +443,8 @@ std::optional<std::string> list_name(std::string_view cell, bool yo_to_e, int64_
       std::string ch;
       append_utf8(ch, bad);
       problems.add(line,
-                   "в имени " + shown_name + " знак «" + ch +
-                       "»: программа читает его как конец имени",
+                   "в имени " + shown_name + " знак \"" + ch +
+                       "\": программа читает его как конец имени",
                    "the name holds '" + ch + "', which the list reader takes as the end of the name");
       ok = false;
     }
@@ -451,7 +457,7 @@ std::optional<std::string> list_name(std::string_view cell, bool yo_to_e, int64_
   size_t digits = 0;
   while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
   if (digits > 0 && digits < name.size() && name[digits] == '*') {
-    problems.add(line, "имя " + shown_name + " начинается с цифр и «*» (так пишется повтор значения)",
+    problems.add(line, "имя " + shown_name + " начинается с цифр и \"*\" (так пишется повтор значения)",
                  "the name begins with digits and '*', which the list reader takes as a repeat count");
     ok = false;
   }
@@ -488,7 +494,7 @@ std::optional<std::string> header_line(const ImportSettings& s, Problems& proble
       ok = false;
       continue;
     }
-    const std::optional<char> b = cp866_page().byte(cp);
+    const std::optional<char> b = cp866_byte(cp);
     if (!b) {
       problems.add(kTitleLine, "в заголовке списка символ " + shown(cp) + ", которого нет в кодировке CP866",
                    "the title holds the character " + shown(cp) + ", which CP866 cannot hold");
@@ -538,9 +544,9 @@ bool find_bad_utf8(std::string_view s, int64_t& line, size_t& offset) {
 ImportResult convert_table(std::string_view table, const ImportSettings& settings) {
   ImportResult result;
   Problems problems(result);
-  if (!cp1251_page().available() || !cp866_page().available()) {
-    problems.add(0, "в системе нет перекодировок CP1251 и CP866 (iconv)",
-                 "the system's iconv lacks the CP1251 and CP866 conversions");
+  if (!cp1251_page().available()) {
+    problems.add(0, "в системе нет перекодировки CP1251 (iconv)",
+                 "the system's iconv lacks the CP1251 conversion");
     return result;
   }
   if (table.substr(0, 3) == "\xEF\xBB\xBF") table.remove_prefix(3);
@@ -655,12 +661,12 @@ ImportResult convert_table(std::string_view table, const ImportSettings& setting
                        std::string(kWhichEn[w]) + " is missing");
           break;
         case YearFault::not_whole:
-          problems.add(row.line, std::string(kWhichRu[w]) + " «" + value + "» — не целое число" + hint_ru,
+          problems.add(row.line, std::string(kWhichRu[w]) + " \"" + value + "\" не целое число" + hint_ru,
                        std::string(kWhichEn[w]) + " '" + value + "' is not a whole number" + hint_en);
           break;
         case YearFault::out_of_range:
           problems.add(row.line,
-                       std::string(kWhichRu[w]) + " «" + value + "» вне пределов от -" +
+                       std::string(kWhichRu[w]) + " \"" + value + "\" вне пределов от -" +
                            std::to_string(kImportYearLimit) + " до " +
                            std::to_string(kImportYearLimit),
                        std::string(kWhichEn[w]) + " '" + value + "' is outside -" +
@@ -694,12 +700,12 @@ namespace {
 // ---------------------------------------------------------------------------
 // The command
 
-// A text for the person at the terminal, on stderr: the Russian line and the
-// English one beneath it.
+// A text for the person at the terminal, on stderr in the console's shown
+// encoding: the Russian line and the English one beneath it.
 void tell(const std::string& russian, const std::string& english) {
   std::string text = "namelinks import: " + russian + "\n";
   if (!english.empty()) text += "    (" + english + ")\n";
-  std::fwrite(text.data(), 1, text.size(), stderr);
+  say_to_person(text);
 }
 
 std::string errno_text(int error) { return std::strerror(error); }
@@ -727,7 +733,7 @@ bool read_table(const std::string& path, std::string& bytes) {
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
-    tell(path + " — это папка, а нужна таблица", path + " is a folder, not a table");
+    tell(path + ": это папка, а нужна таблица", path + " is a folder, not a table");
     return false;
   }
   char buf[65536];
@@ -876,12 +882,12 @@ int run_import(const ImportOptions& o) {
   const bool out_exists = ::stat(output.c_str(), &out_st) == 0;
   if (out_exists && ::stat(o.table.c_str(), &in_st) == 0 && in_st.st_dev == out_st.st_dev &&
       in_st.st_ino == out_st.st_ino) {
-    tell(output + " — это сама таблица; список пишется в другой файл (--output)",
+    tell(output + ": это сама таблица; список пишется в другой файл (--output)",
          output + " is the table itself; write the list to another file (--output)");
     return 1;
   }
   if (out_exists && S_ISDIR(out_st.st_mode)) {
-    tell(output + " — это папка; укажите имя файла (--output)",
+    tell(output + ": это папка; укажите имя файла (--output)",
          output + " is a folder; give a file name (--output)");
     return 1;
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "io/record_io.hpp"
+#include "io/terminal.hpp"
 #include "state/capacities.hpp"
 #include "support/harness.hpp"
 #include "tools/import_table.hpp"
@@ -113,21 +114,21 @@ TEST(Import, RefusedTablesSayLineAndReason) {
       {"CP1251 bytes", "Пётр\t30\t67\n" + win("Лин\t67\t76\n"), settings(), 2,
        "байт 0xCB не из UTF-8"},
       {"a character CP1251 lacks", "Ωmega\t1\t2\n", settings(), 1,
-       "в имени «Ωmega» символ «Ω» (U+03A9), которого нет в кодировке CP1251"},
+       "в имени \"Ωmega\" символ \"Ω\" (U+03A9), которого нет в кодировке CP1251"},
       {"a control character", "Ив\x01ан\t1\t2\n", settings(), 1,
-       "в имени «Ив\x01ан» управляющий символ U+0001"},
+       "в имени \"Ив\x01ан\" управляющий символ U+0001"},
       {"a year with a fraction", "Лин\t67\t76.5\n", settings(), 1,
-       "последний год «76.5» — не целое число"},
+       "последний год \"76.5\" не целое число"},
       {"a year out of range", "Лин\t-10000000\t76\n", settings(), 1,
-       "первый год «-10000000» вне пределов от -9999999 до 9999999"},
+       "первый год \"-10000000\" вне пределов от -9999999 до 9999999"},
       {"a missing year", "Лин\t\t76\n", settings(), 1, "первый год не указан"},
       {"a header row of unknown names", "имя\tгод\n", settings(), 1, "в строке заголовка нет столбца"},
       {"too few columns", "Лин\t67\n", settings(), 1, "в строке 2 столбца, а нужно 3"},
       {"a name of 61 letters", "x\t1\t2\n" + long_name + "\t1\t2\n", settings(), 2,
-       "имя «" + long_name + "» длиннее 60 букв (61)"},
-      {"a comma inside a name", "\"Лев, X\",1,2\n", settings(), 1, "в имени «Лев,_X» знак «,»"},
+       "имя \"" + long_name + "\" длиннее 60 букв (61)"},
+      {"a comma inside a name", "\"Лев, X\",1,2\n", settings(), 1, "в имени \"Лев,_X\" знак \",\""},
       {"a repeat count at a name's start", "3*Ян\t1\t2\n", settings(), 1,
-       "имя «3*Ян» начинается с цифр и «*»"},
+       "имя \"3*Ян\" начинается с цифр и \"*\""},
       {"a quote never closed", "Лин\t1\t2\n\"Ян\t1\t2\n", settings(), 2,
        "кавычка в этой строке не закрыта"},
       {"more entries than the working list takes", rows(7700), settings(), 7700,
@@ -135,7 +136,7 @@ TEST(Import, RefusedTablesSayLineAndReason) {
       {"a title of 65 characters", "", settings(std::string(65, 'x')), kTitleLine,
        "заголовок списка длиннее 64 знаков (65)"},
       {"a title character CP866 lacks", "", settings("€"), kTitleLine,
-       "в заголовке списка символ «€» (U+20AC), которого нет в кодировке CP866"},
+       "в заголовке списка символ \"€\" (U+20AC), которого нет в кодировке CP866"},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.what);
@@ -180,7 +181,9 @@ TEST(ImportCommand, ExistingFilesAndTheTableItselfAreKept) {
   test::RunResult r = test::run_namelinks(inputs, "", "import t.tsv -n 1 -t x");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.files["rv-spsk-1.TXT"], "old");
-  EXPECT_NE(r.err.find("файл rv-spsk-1.TXT уже есть; чтобы заменить его, добавьте --force"),
+  // Standard output is no terminal here, so the messages come in CP866.
+  EXPECT_NE(r.err.find(utf8_to_cp866(
+                "файл rv-spsk-1.TXT уже есть; чтобы заменить его, добавьте --force")),
             std::string::npos)
       << r.err;
   r = test::run_namelinks(inputs, "", "import t.tsv -n 1 -t x --force");
@@ -190,15 +193,15 @@ TEST(ImportCommand, ExistingFilesAndTheTableItselfAreKept) {
   r = test::run_namelinks(inputs, "", "import t.tsv -n 1 -t x --force -o ./t.tsv");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.files["t.tsv"], kPopes);
-  EXPECT_NE(r.err.find("это сама таблица"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(utf8_to_cp866("это сама таблица")), std::string::npos) << r.err;
 }
 
 TEST(ImportCommand, ARefusalWritesNothing) {
-  test::RunResult r =
-      test::run_namelinks({{"t.tsv", kPopes + "Ян\t19x\t20\n"}}, "", "import t.tsv -n 2 -t x");
+  test::RunResult r = test::run_namelinks({{"t.tsv", kPopes + "Ян\t19x\t20\n"}}, "",
+                                          "import t.tsv -n 2 -t x", "NAMELINKS_CONSOLE=utf-8");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.files.size(), 1u);
-  EXPECT_NE(r.err.find("t.tsv, строка 3: первый год «19x» — не целое число"), std::string::npos)
+  EXPECT_NE(r.err.find("t.tsv, строка 3: первый год \"19x\" не целое число"), std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("файл rv-spsk-2.TXT не записан"), std::string::npos) << r.err;
 }

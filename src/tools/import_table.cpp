@@ -213,9 +213,11 @@ struct Row {
   std::vector<std::string> fields;
 };
 
-// The most fields of a row kept; the columns the import needs come first in
-// any table a person makes.
+// The most fields of a row kept, and the most bytes of a field: the columns
+// the import needs come first in any table a person makes, and a name or a
+// year is far shorter (a longer cell in a column the import uses is refused).
 constexpr size_t kFieldsKept = 256;
+constexpr size_t kCellLimit = 4096;
 
 class RowReader {
  public:
@@ -243,14 +245,14 @@ class RowReader {
         ++pos_;
         if (c == '"') {
           if (pos_ < s_.size() && s_[pos_] == '"') {
-            field += '"';
+            if (field.size() <= kCellLimit) field += '"';
             ++pos_;
           } else {
             quoted = false;
           }
         } else {
           if (c == '\n' || (c == '\r' && (pos_ >= s_.size() || s_[pos_] != '\n'))) ++line_;
-          field += c;
+          if (field.size() <= kCellLimit) field += c;
         }
         continue;
       }
@@ -273,7 +275,7 @@ class RowReader {
         end_field();
         return true;
       }
-      field += c;
+      if (field.size() <= kCellLimit) field += c;
       at_field_start = false;
       ++pos_;
     }
@@ -638,6 +640,15 @@ ImportResult convert_table(std::string_view table, const ImportSettings& setting
                    "the row has " + std::to_string(row.fields.size()) + " column" +
                        (row.fields.size() == 1 ? "" : "s") + ", " + std::to_string(needed) +
                        " are needed (name, first year, last year)");
+      continue;
+    }
+    bool long_cell = false;
+    for (size_t c : {col_name, col_from, col_to}) long_cell = long_cell || row.fields[c].size() > kCellLimit;
+    if (long_cell) {
+      problems.add(row.line,
+                   "ячейка длиннее " + std::to_string(kCellLimit) + " байт: это не имя и не год",
+                   "a cell is longer than " + std::to_string(kCellLimit) +
+                       " bytes: neither a name nor a year");
       continue;
     }
     const std::optional<std::string> name =

@@ -3,16 +3,14 @@
 // ends the run.
 #include <cstdio>
 #include <exception>
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "driver/00_razvilka.hpp"
 #include "io/console.hpp"
 #include "io/console_screen.hpp"
 #include "io/terminal.hpp"
 #include "driver/stage_clock.hpp"
-#include "driver/usage.hpp"
+#include "driver/command_line.hpp"
 #include "histogram/40_gistogram.hpp"
 #include "links/30_ncros_r_d.hpp"
 #include "lists/10_uprcod.hpp"
@@ -35,10 +33,7 @@ void explain(const std::string& text) {
 int main(int argc, char** argv) {
   // How the console is shown (NAMELINKS_CONSOLE), decided before anything runs.
   if (int s = nl::set_up_console_from_environment(); s != 0) return s;
-  if (argc > 1 && std::strcmp(argv[1], "check") == 0) {
-    return nl::check_command(std::vector<std::string>(argv + 2, argv + argc), stdout, stderr);
-  }
-  if (argc > 1) return nl::handle_arguments(argc, argv);
+  if (argc > 1) return nl::run_command_line(argc, argv);
 
   // What the check finds in the input files, before the dialogue begins.
   try {

@@ -1,5 +1,7 @@
 #include "tools/check.hpp"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -493,22 +495,27 @@ void say(std::FILE* to, const std::string& utf8) {
 
 }  // namespace
 
-int check_command(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-  const char* usage = "usage: namelinks check [FOLDER]\n";
-  if (args.size() > 1) {
-    say(err, "namelinks check: лишний аргумент '" + args[1] + "'\n" + usage);
-    return 2;
-  }
-  const std::string folder = args.empty() ? "." : args[0];
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) {
-    say(err, "namelinks check: '" + folder + "' - не папка\n" + usage);
-    return 2;
-  }
+int check_command(const std::string& folder, std::FILE* out) {
   const CheckResult r = check_folder(folder);
   say(out, finding_lines(r) + "Ошибок: " + std::to_string(r.errors()) + ", предупреждений: " +
                std::to_string(r.warnings()) + ".\n");
   return r.errors() > 0 ? 1 : 0;
+}
+
+void add_check_command(CLI::App& app, int& status) {
+  auto folder = std::make_shared<std::string>(".");
+  CLI::App* cmd = app.add_subcommand(
+      "check", "Read every input file of a run as the run would, and list what is wrong");
+  cmd->add_option("FOLDER", *folder, "The folder of the input files (default: the current one)")
+      ->check(CLI::ExistingDirectory);
+  cmd->footer(
+      "One line per finding: the file, the line, what was found and how to fix it\n"
+      "(in Russian). An error means the run would stop or fail; a warning, that\n"
+      "it goes on but the result is likely not what was meant. Nothing is written\n"
+      "into the folder.\n"
+      "\n"
+      "Exit status: 0 no errors, 1 errors, 2 wrong command line.\n");
+  cmd->callback([folder, &status] { status = check_command(*folder, stdout); });
 }
 
 std::string report_before_run() {

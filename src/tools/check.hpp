@@ -11,6 +11,10 @@
 
 #include "io/finding.hpp"
 
+namespace CLI {
+class App;
+}
+
 namespace nl {
 
 struct CheckResult {
@@ -26,10 +30,14 @@ CheckResult check_folder(const std::string& folder);
 // The lines of the findings, each ending in a line feed (UTF-8).
 std::string finding_lines(const CheckResult& r);
 
-// The command: `args` are the words after "check". Prints the findings and a
-// summary on `out` in the console's shown encoding; returns 0 without
-// errors, 1 with errors, 2 for a wrong command line (explained on `err`).
-int check_command(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+// The command on a folder: prints the findings and a summary on `out` in the
+// console's shown encoding; returns 0 without errors, 1 with errors.
+int check_command(const std::string& folder, std::FILE* out);
+
+// Registers `namelinks check [FOLDER]` with the command line; a wrong
+// command line (more than one folder, a folder that is not there) is status
+// 2 there.
+void add_check_command(CLI::App& app, int& status);
 
 // The check's findings in the working folder, for standard error before a
 // run begins (UTF-8); empty when there is none.

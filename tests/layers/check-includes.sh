@@ -1,6 +1,6 @@
 #!/bin/sh
 # The sources are built in floors: io/ and parallel/ at the bottom, state/
-# above them, the stages above those, the tools (commands beside the run)
+# above them, the stages above those, tools/ (the commands beside the run)
 # above the stages, the driver on top. An include may only
 # reach down. Prints every include that reaches up and fails if there is one.
 src="${1:?usage: check-includes.sh SRC_DIR}"

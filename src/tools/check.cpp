@@ -73,6 +73,7 @@ class Checker {
   bool list_utf8_[3] = {false, false, false};
   std::optional<LetterFile> small_, capital_;
   int32_t k_ = -1;  // the window half-width, when the parameters could be read
+  bool tables_utf8_ = false;  // a letter table in UTF-8 makes every letter foreign
 };
 
 void Checker::add(Finding f, bool error) {
@@ -240,6 +241,7 @@ void Checker::check_list(int list, const std::string& bytes) {
 void Checker::check_letter_table(const std::string& name, const std::string& bytes, int capacity,
                                  const char* code_page) {
   if (looks_utf8_cyrillic(bytes)) {
+    if (capacity == 33) tables_utf8_ = true;
     const std::string q = "'" + name + "'";
     add(Finding{"check.letters_utf8", false, name, 0, "", "",
                 {"iconv -f UTF-8 -t " + std::string(code_page) + " " + q + " > " + q +
@@ -286,7 +288,7 @@ void Checker::check_names() {
       normalise_letters(r, letters, [&](ForeignChar c) {
         if (foreign.find(c.c) == std::string::npos) foreign.push_back(c.c);
       });
-      if (!foreign.empty() && !list_utf8_[list]) {
+      if (!foreign.empty() && !list_utf8_[list] && !tables_utf8_) {
         add_capped(Finding{"check.foreign", false, list == 1 ? "rv-spsk-1.TXT" : "rv-spsk-2.TXT",
                            e.record, "", std::string(rtrim(e.name)),
                            {std::to_string(k), foreign}},

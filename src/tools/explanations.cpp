@@ -245,9 +245,14 @@ const PromptWords* prompt_of(std::string_view key) {
   return nullptr;
 }
 
+// Console answers and list headers (their titles) are console text; the
+// rest of the input files are read as CP1251.
 CodePage page_of(const Finding& f) {
-  return f.file == "console" ? CodePage::cp866 : CodePage::cp1251;
+  return f.file == "console" || f.kind == "list.header" ? CodePage::cp866 : CodePage::cp1251;
 }
+
+// The values a finding carries are made by the program: shown whole.
+constexpr size_t kWhole = static_cast<size_t>(-1);
 
 std::string filled(std::string_view pattern, const Finding& f) {
   std::string out;
@@ -271,7 +276,7 @@ std::string filled(std::string_view pattern, const Finding& f) {
     else if (mark == "prompt") out += p ? p->name : arg(f, 1);
     else if (mark == "valid") out += p ? p->valid : "";
     else if (mark.size() == 1 && mark[0] >= '1' && mark[0] <= '9')
-      out += shown_text(arg(f, static_cast<size_t>(mark[0] - '0')), page_of(f));
+      out += shown_text(arg(f, static_cast<size_t>(mark[0] - '0')), page_of(f), kWhole);
     else out += std::string("{") + std::string(mark) + "}";
   }
   return out;
@@ -328,7 +333,10 @@ std::string finding_line(const Finding& f) {
   std::string out = place_of(f, false) + ": " + (f.error ? "ошибка: " : "предупреждение: ");
   if (e == nullptr) return out + f.kind;
   out += filled(e->what, f);
-  if (f.record > 0 && !f.text.empty()) out += "; строка: \"" + shown_text(f.text, page_of(f)) + "\"";
+  // The record read, unless it is the value already shown.
+  if (f.record > 0 && !f.text.empty() && rtrim(f.text) != f.value) {
+    out += "; строка: \"" + shown_text(f.text, page_of(f)) + "\"";
+  }
   out += ". Как исправить: " + filled(e->expected, f);
   if (!e->example.empty()) out += "; пример: " + filled(e->example, f);
   return out;

@@ -22,9 +22,12 @@ void note_prompt(IoFailure& failure, Prompt prompt, const InFile& console) {
   // A read that met the end of the input has no value of its own.
   f.kind = at.value.empty() && failure.detail == "end of file" ? "console.end" : "console.answer";
   f.file = console.name();
-  f.record = at.record;
-  f.text = at.text;
-  f.value = at.value;
+  // At the end of the input there is no record of the answer to show.
+  if (f.kind == "console.answer") {
+    f.record = at.record;
+    f.text = at.text;
+    f.value = at.value;
+  }
   f.args = {prompt_key(prompt)};
 }
 

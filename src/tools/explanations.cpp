@@ -133,6 +133,24 @@ constexpr Explanation kTable[] = {
      "не трогайте sviazi.txt во время расчёта; повторите расчёт матрицы", ""},
     {"internal", "внутренняя ошибка программы (подробности в {file})",
      "сообщите разработчикам, приложив входные файлы", ""},
+    // Stops that only a fault of the program itself can bring about, keyed
+    // by their console lines.
+    {"NEGATIVE COD (norma)", "внутренняя ошибка программы",
+     "сообщите разработчикам, приложив входные файлы", ""},
+    {"XNORMA out of range (norma)",
+     "множитель нормировки XNORMA вышел за пределы чисел: AVL слишком велико или связи "
+     "слишком малы",
+     "AVL от 1 до 100, например 20.0", "20.0"},
+    {"OTRICATELNAYA KRATNOST. STOP (ncros)", "внутренняя ошибка программы",
+     "сообщите разработчикам, приложив входные файлы", ""},
+    {"ERROR(invalid code) IN LOOP", "внутренняя ошибка программы",
+     "сообщите разработчикам, приложив входные файлы", ""},
+    {"dd_01 out of [0,1] range!!!", "внутренняя ошибка программы (расстояние имён вне 0..1)",
+     "сообщите разработчикам, приложив входные файлы", ""},
+    {"DamLevDist:too long name", "имя длиннее 60 букв", "имена не длиннее 60 букв", ""},
+    {"DamLevDist:wrong name size",
+     "имя начинается с пробела: в файле оно начинается с \"_\"",
+     "имя начинается с буквы; \"_\" ставится только между словами имени", ""},
 
     // --- Answers at the prompts -------------------------------------------
     {"console.answer", "ответ \"{value}\" на вопрос {prompt} не читается", "{valid}", ""},
@@ -306,8 +324,8 @@ std::string lines_for(const char* headline, const Finding& f, const Explanation&
 bool has_explanation(const std::string& kind) { return find(kind) != nullptr; }
 
 std::string explain_stop(const StopRun& stop) {
-  if (stop.why.empty()) return "";
-  const Explanation* e = find(stop.why.kind);
+  // A stop without a finding is known by its console line.
+  const Explanation* e = find(stop.why.empty() ? std::string_view(stop.message) : stop.why.kind);
   if (e == nullptr) return "";
   return lines_for("расчёт остановлен: ", stop.why, *e);
 }

@@ -124,7 +124,11 @@ void read_list(InFile& in, const ListTexts& x, int list, const ListTarget& out, 
     say_and_log(io, log, x.size_message, count + 1);
     io.say(cp1251("НАЖМИТЕ Crtl-C ИЛИ ЗАКРОЙТЕ ОКНО ПРОГРАММЫ"));
     io.out.flush();
-    if (!io.in.skip_record()) throw IoFailure("read", "console", "end of input");
+    if (!io.in.skip_record()) {
+      IoFailure end("read", "console", "end of input");
+      end.why = finding("console.end", "console", {"size_notice"});
+      throw end;
+    }
     throw stop_without_text_because(finding("list.size", in.name(),
                                             {std::to_string(count), std::to_string(x.size_limit - 1)}));
   }

@@ -255,6 +255,7 @@ constexpr PromptWords kPrompts[] = {
     {"weight_mode", "о весах замен", "1 (каждая замена стоит 1) или 2 (фонетические веса)"},
     {"histogram_end", "после гистограммы", "1 (рассчитать матрицу связей) или 2 (выход)"},
     {"branch", "после расчёта матрицы", "1 (рассчитать матрицу снова) или 2 (выход)"},
+    {"size_notice", "после сообщения о размере списка", "любая строка: расчёт затем остановится"},
 };
 const PromptWords* prompt_of(std::string_view key) {
   for (const PromptWords& p : kPrompts) {

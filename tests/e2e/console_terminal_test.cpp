@@ -56,7 +56,9 @@ Files golden_input(const std::string& run) {
 // processing, so that what is read from it is exactly what the program wrote.
 class PtyRun {
  public:
-  PtyRun(const fs::path& dir, const std::string& console_mode) {
+  // console_mode "" leaves NAMELINKS_CONSOLE unset; stdout_file sends the
+  // console to that file of the folder, standard error staying on the terminal.
+  PtyRun(const fs::path& dir, const std::string& console_mode, const char* stdout_file = nullptr) {
     struct winsize ws = {40, 100, 0, 0};
     // Lines as a terminal reads them (CR taken as the line end), no echo,
     // output as written; set before the program starts.
@@ -75,7 +77,15 @@ class PtyRun {
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
     if (pid_ == 0) {
       if (chdir(dir.c_str()) != 0) _exit(126);
-      setenv("NAMELINKS_CONSOLE", console_mode.c_str(), 1);
+      if (console_mode.empty()) {
+        unsetenv("NAMELINKS_CONSOLE");
+      } else {
+        setenv("NAMELINKS_CONSOLE", console_mode.c_str(), 1);
+      }
+      if (stdout_file != nullptr) {
+        int fd = open(stdout_file, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || dup2(fd, 1) < 0) _exit(126);
+      }
       setenv("LANG", "C.UTF-8", 1);
       unsetenv("LC_ALL");
       execl(NAMELINKS_BINARY, NAMELINKS_BINARY, static_cast<char*>(nullptr));
@@ -203,6 +213,19 @@ TEST(ConsoleOnATerminal, Utf8ModeReadsATypedLetterAsCp866AndReportsItReadably) {
             std::string::npos)
       << run.screen();
   EXPECT_NE(run.screen().find("'д'"), std::string::npos) << run.screen();
+}
+
+// The automatic choice with the console going to a file: the file gets the
+// CP866 stream, the report on the terminal is readable all the same.
+TEST(ConsoleOnATerminal, AutomaticModeExplainsOnTheTerminalWhenTheConsoleGoesToAFile) {
+  TempFolder folder(golden_input("sample-b"));
+  PtyRun run(folder.dir, "", "console.txt");
+  run.type("д\r");
+  EXPECT_EQ(run.finish(), 1);
+  EXPECT_NE(run.screen().find("'д'"), std::string::npos) << run.screen();
+  const std::string console = read_file((folder.dir / "console.txt").string());
+  EXPECT_NE(console.find("\x81\xa5\xa7 \xe3\xaf\xe0\xae\xe9\xa5\xad\xa8\xef"), std::string::npos)
+      << "the console file holds CP866 (\"Без упрощения\")";
 }
 
 TEST(ConsoleOnATerminal, Cp866ModeGivesTheGoldenBytes) {

@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <clocale>
@@ -155,10 +156,16 @@ int set_up_console_from_environment() {
   if (c == ConsoleChoice::automatic && ::isatty(2) == 1 && utf8_locale)
     set_person_shown(ConsoleShown::utf8);
   if (!choice) {
-    say_to_person(std::string("namelinks: NAMELINKS_CONSOLE=\"") + value +
+    // The value as given, cut short, control bytes shown as '?'.
+    std::string shown(value, std::min<size_t>(std::strlen(value), 40));
+    for (char& c : shown) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    if (std::strlen(value) > shown.size()) shown += "...";
+    say_to_person("namelinks: NAMELINKS_CONSOLE=\"" + shown +
                   "\": такого значения нет; допустимы auto (по умолчанию), cp866 или utf-8.\n"
                   "namelinks: NAMELINKS_CONSOLE=\"" +
-                  value + "\" is not a value; use auto (the default), cp866 or utf-8.\n");
+                  shown + "\" is not a value; use auto (the default), cp866 or utf-8.\n");
     return 2;
   }
   return 0;

@@ -1,7 +1,6 @@
 #include "driver/command_line.hpp"
 
 #include <CLI/CLI.hpp>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -79,9 +78,10 @@ int print_to_stdout(const std::string& text) {
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   if (written && std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
   const int error = errno;
-  say_to_person(std::string("namelinks: не записывается стандартный вывод (cannot write to standard "
-                            "output)") +
-                (error ? std::string(": ") + std::strerror(error) : std::string()) + "\n");
+  say_to_person(
+      std::string("namelinks: не записывается стандартный вывод (cannot write to standard "
+                  "output)") +
+      (error ? std::string(": ") + std::strerror(error) : std::string()) + "\n");
   return 1;
 }
 

@@ -29,13 +29,17 @@ const std::vector<AddCommand> kCommands = {
 };
 
 const char* const kDescription =
+    "namelinks - насколько тесно связаны между собой отрезки хронологического\n"
+    "списка имён. Запускается без аргументов в папке с входными файлами; диалог\n"
+    "идёт на консоли. Команды (import ...) - со своей справкой --help.\n"
+    "\n"
     "namelinks - how strongly the stretches of a chronological list of names are\n"
     "linked with one another through their names.\n"
     "\n"
     "Run without arguments in the folder that holds the input files: every file\n"
     "has a fixed name in the working directory, and the dialogue is on the\n"
-    "console (CP866; on a UTF-8 terminal read it through:\n"
-    "namelinks < answers | iconv -f CP866 -t UTF-8).\n";
+    "console (CP866, shown in UTF-8 on a UTF-8 terminal; through a pipe read it\n"
+    "with: namelinks < answers | iconv -f CP866 -t UTF-8).\n";
 
 const char* const kFooter =
     "Reads:\n"
@@ -71,9 +75,12 @@ const char* const kFooter =
     "or output failure (reported on stderr), 2 for a wrong command line.\n"
     "Each command has its own --help.\n";
 
-// Writes a text for the user to standard output; a failed write (a full
-// device, a closed pipe) is said on stderr and gives status 1.
-int print_to_stdout(const std::string& text) {
+// Writes a UTF-8 text for the user to standard output, in the console's
+// shown encoding; a failed write (a full device, a closed pipe) is said on
+// stderr and gives status 1.
+int print_to_stdout(const std::string& utf8_text) {
+  const std::string text =
+      console_shown() == ConsoleShown::utf8 ? utf8_text : utf8_to_cp866(utf8_text);
   errno = 0;
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   if (written && std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
@@ -102,8 +109,9 @@ std::string usage(const CLI::App& app) {
 int run_command_line(int argc, char** argv) {
   CLI::App app(kDescription, "namelinks");
   app.footer(kFooter);
+  app.set_help_flag("-h,--help", "эта справка (print this help)");
   app.set_version_flag("--version", std::string("namelinks ") + NAMELINKS_VERSION,
-                       "Print the version and exit");
+                       "номер версии (print the version)");
   app.require_subcommand(0, 1);
   int status = 0;
   for (AddCommand add : kCommands) add(app, status);

@@ -971,43 +971,51 @@ void add_import_command(CLI::App& app, int& status) {
   auto options = std::make_shared<ImportOptions>();
   CLI::App* cmd = app.add_subcommand(
       "import",
-      "Make a list file (rv-spsk-1.TXT or rv-spsk-2.TXT) from a UTF-8 table (TSV or CSV)");
-  cmd->add_option("TABLE", options->table,
-                  "The table: TSV or CSV in UTF-8 (a BOM is fine), one entry a row")
-      ->required();
-  cmd->add_option("-n,--number", options->number,
-                  "The list number of the header (0..9999; it names the result files)")
+      "Составить файл списка (rv-spsk-1.TXT, rv-spsk-2.TXT) из таблицы в UTF-8\n"
+      "(make a list file from a UTF-8 table: TSV or CSV)");
+  cmd->add_option("TABLE", options->table, "таблица TSV или CSV в UTF-8 (the table)")->required();
+  cmd->add_option("-n,--number", options->number, "номер списка, 0..9999 (the list number)")
       ->required()
       ->check(CLI::Range(0, 9999));
   cmd->add_option("-t,--title", options->title,
-                  "The list title (at most 64 characters; written in CP866)")
+                  "заголовок списка, до 64 знаков (the list title, at most 64 characters)")
       ->required();
   cmd->add_option("-o,--output", options->output,
-                  "The list file to write (default rv-spsk-N.TXT for --number 1 or 2)");
-  cmd->add_flag("-f,--force", options->force, "Replace the output file when it exists");
-  cmd->add_flag("--yo-to-e", options->yo_to_e, "Write the letter ё in names as е (Ё as Е)");
+                  "файл списка; без него rv-spsk-1.TXT или rv-spsk-2.TXT по номеру 1 или 2\n"
+                  "(the list file; without it, rv-spsk-N.TXT for list number 1 or 2)");
+  cmd->add_flag("-f,--force", options->force,
+                "заменить уже существующий файл (replace an existing file)");
+  cmd->add_flag("--yo-to-e", options->yo_to_e,
+                "писать в именах е вместо ё (write е for ё in names)");
   cmd->footer(
-      "The table has the columns name, first year, last year: either the first\n"
-      "three columns, or the columns named so in a header row (name/имя,\n"
-      "from/от, to/до, and similar names; other columns are left out). The\n"
-      "delimiter is found from the first row: a tab, a semicolon or a comma;\n"
-      "fields may be quoted with \"...\". Blanks inside a name become '_'; a\n"
-      "name that begins with '-' is a separator. Years are whole numbers.\n"
+      "В таблице три столбца: имя, первый год, последний год: либо первые три\n"
+      "столбца, либо столбцы, названные так в строке заголовка (имя, от, до или\n"
+      "name, from, to и похожие названия; прочие столбцы не берутся). Разделитель\n"
+      "полей (табуляция, точка с запятой или запятая) узнаётся по первой строке,\n"
+      "поля могут быть в кавычках \"...\". Пробелы внутри имени становятся '_',\n"
+      "имя, начинающееся с '-', разделяет список. Годы - целые числа.\n"
+      "Файл пишется, только если верны все строки; иначе каждая ошибка\n"
+      "называется со своей строкой, и ничего не пишется. Существующий файл\n"
+      "заменяется только с --force. В рабочем списке (rv-spsk-1.TXT, список 1)\n"
+      "не больше 7699 записей, в связывающем - 8999 (вместе с разделителями).\n"
       "\n"
-      "The list is written only when every row is right (otherwise every\n"
-      "problem is listed on stderr with its line, and nothing is written), and\n"
-      "never over an existing file without --force. At most 7699 entries in\n"
-      "the working list (rv-spsk-1.TXT, list 1), 8999 in the linking list.\n"
+      "The table has three columns, name, first year, last year: the first three,\n"
+      "or those a header row names so (name/имя, from/от, to/до and similar). Tab,\n"
+      "semicolon or comma is found from the first row; fields may be quoted.\n"
+      "Blanks in a name become '_'; a name beginning with '-' is a separator.\n"
+      "Nothing is written unless every row is right; an existing file is replaced\n"
+      "only with --force. At most 7699 entries in list 1, 8999 in list 2.\n"
       "\n"
-      "Example:\n"
+      "Пример (example):\n"
       "  namelinks import popes.tsv --number 1 --title \"Папы римские\"\n"
       "\n"
-      "Exit status: 0 written, 1 refused, 2 wrong command line.\n");
+      "Код завершения (exit status): 0 записано (written), 1 отказ (refused),\n"
+      "2 ошибка в командной строке (wrong command line).\n");
   cmd->callback([options, &status] {
     if (options->output.empty() && default_output(options->number).empty()) {
       throw CLI::ValidationError("--output",
-                                 "give --output for a list number other than 1 or 2 (or use "
-                                 "--number 1 or 2 to write rv-spsk-1.TXT or rv-spsk-2.TXT)");
+                                 "для номера списка не 1 и не 2 укажите --output (give --output "
+                                 "for a list number other than 1 or 2)");
     }
     status = run_import(*options);
   });

@@ -37,11 +37,21 @@ const char* const kDescription =
     "linked with one another through their names.\n"
     "\n"
     "Run without arguments in the folder that holds the input files: every file\n"
-    "has a fixed name in the working directory, and the dialogue is on the\n"
-    "console (CP866, shown in UTF-8 on a UTF-8 terminal; through a pipe read it\n"
-    "with: namelinks < answers | iconv -f CP866 -t UTF-8).\n";
+    "has a fixed name in the working directory, and the dialogue (in Russian) is\n"
+    "on the console.\n";
 
 const char* const kFooter =
+    "Console:\n"
+    "  On a UTF-8 terminal just run namelinks: the dialogue is shown in UTF-8 and\n"
+    "  typed answers are read in UTF-8. Into a pipe or a file it writes CP866; read\n"
+    "  a run from an answers file with: namelinks < answers | iconv -f CP866 -t UTF-8\n"
+    "  (iconv shows nothing before its input ends: not for interactive runs).\n"
+    "  NAMELINKS_CONSOLE=auto (default) | cp866 | utf-8 chooses how the console is\n"
+    "  shown; auto is utf-8 on a terminal of a UTF-8 locale and cp866 elsewhere.\n"
+    "  The console's \"Barplot.rvd\" is an external worksheet, not part of namelinks:\n"
+    "  run namelinks-view in the folder instead and open the rvd.html it writes.\n"
+    "  Quote result names in the shell: '#0001_...bmp', '$rvd0001_...txt'.\n"
+    "\n"
     "Reads:\n"
     "  rv-spsk-1.TXT     the working list (list 1): header `number \"title\"`, then\n"
     "                    one `name year_from year_to` per line; a name beginning\n"
@@ -72,7 +82,8 @@ const char* const kFooter =
     "  temp*.txt / temp*.TXT        the logs of each stage\n"
     "\n"
     "Exit status: 0 after a normal end or a stop with message, 1 after an input\n"
-    "or output failure (reported on stderr), 2 for a wrong command line.\n"
+    "or output failure (reported on stderr), 2 for a wrong command line or a\n"
+    "NAMELINKS_CONSOLE value that is not accepted.\n"
     "Each command has its own --help.\n";
 
 // Writes a UTF-8 text for the user to standard output, in the console's

@@ -11,7 +11,7 @@
 #include "io/console_screen.hpp"
 #include "io/terminal.hpp"
 #include "driver/stage_clock.hpp"
-#include "driver/usage.hpp"
+#include "driver/command_line.hpp"
 #include "histogram/40_gistogram.hpp"
 #include "links/30_ncros_r_d.hpp"
 #include "lists/10_uprcod.hpp"
@@ -22,7 +22,7 @@
 int main(int argc, char** argv) {
   // How the console is shown (NAMELINKS_CONSOLE), decided before anything runs.
   if (int s = nl::set_up_console_from_environment(); s != 0) return s;
-  if (argc > 1) return nl::handle_arguments(argc, argv);
+  if (argc > 1) return nl::run_command_line(argc, argv);
 
   // The display outlives the console streams that write into it.
   nl::ConsoleScreen screen(nl::console_shown());

@@ -3,7 +3,6 @@
 // ends the run.
 #include <cstdio>
 #include <exception>
-#include <cstring>
 #include <string>
 
 #include "driver/00_razvilka.hpp"
@@ -18,11 +17,30 @@
 #include "distance/20_d_01_DL_F.hpp"
 #include "matrix/50_matrica.hpp"
 #include "state/working_state.hpp"
+#include "tools/check.hpp"
+#include "tools/explanations.hpp"
+
+namespace {
+
+// Words for people on standard error, after the prescribed console line or
+// report.
+void explain(const std::string& text) {
+  if (!text.empty()) nl::say_to_person(text);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // How the console is shown (NAMELINKS_CONSOLE), decided before anything runs.
   if (int s = nl::set_up_console_from_environment(); s != 0) return s;
   if (argc > 1) return nl::run_command_line(argc, argv);
+
+  // What the check finds in the input files, before the dialogue begins.
+  try {
+    explain(nl::report_before_run());
+  } catch (const std::exception&) {
+    // The run itself reports whatever it meets.
+  }
 
   // The display outlives the console streams that write into it.
   nl::ConsoleScreen screen(nl::console_shown());
@@ -48,6 +66,7 @@ int main(int argc, char** argv) {
     } catch (...) {
       status = 1;
     }
+    explain(nl::explain_stop(stop));
   } catch (const nl::IoFailure& failure) {
     try {
       io.out.flush();
@@ -56,6 +75,7 @@ int main(int argc, char** argv) {
     // The report may echo console bytes (an answer): shown as they were typed.
     nl::say_to_person("namelinks: run-time error: " + nl::console_text_as_utf8(failure.what()) +
                       "\n");
+    explain(nl::explain_failure(failure));
     status = 1;
   } catch (const std::bad_alloc&) {
     nl::say_to_person("namelinks: run-time error: out of memory\n");

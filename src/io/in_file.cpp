@@ -96,5 +96,6 @@ void InFile::close_delete() {
 }
 
 const std::string& InFile::name() const { return impl_->name; }
+const ReadPlace& InFile::last_place() const { return impl_->place; }
 
 }  // namespace nl

@@ -22,6 +22,7 @@ struct InFile::Impl {
   std::string buf;
   size_t pos = 0;
   std::string last_error;
+  ReadPlace place;
   ConsoleSource* source = nullptr;  // the console's input, when it has one
 
   // Next record (without its LF or CR LF); false at end of file.
@@ -35,18 +36,25 @@ struct InFile::Impl {
         if (len > 0 && buf[e - 1] == '\r') --len;
         rec = std::string_view(base + pos, len);
         pos = e + 1;
+        counted(rec);
         return true;
       }
       if (source_done) {
         if (pos < buf.size()) {
           rec = std::string_view(buf.data() + pos, buf.size() - pos);
           pos = buf.size();
+          counted(rec);
           return true;
         }
         return false;
       }
       fill();
     }
+  }
+
+  void counted(std::string_view rec) {
+    ++place.record;
+    place.text.assign(rec);
   }
 
   void fill() {

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "io/finding.hpp"
+
 namespace nl {
 
 // A stop with message: main writes the text (or "Stop - Program terminated."
@@ -19,8 +21,9 @@ namespace nl {
 struct StopRun {
   std::string message;
   bool has_text = true;
-  static StopRun with_text(std::string text) { return StopRun{std::move(text), true}; }
-  static StopRun without_text() { return StopRun{std::string(), false}; }
+  Finding why;  // what the stop is about, for its explanation (kind empty: none)
+  static StopRun with_text(std::string text) { return StopRun{std::move(text), true, {}}; }
+  static StopRun without_text() { return StopRun{std::string(), false, {}}; }
 };
 
 // An unchecked I/O failure: main reports it on stderr and exits with status 1.
@@ -29,6 +32,7 @@ struct IoFailure : std::runtime_error {
   std::string operation;  // "open", "read", "write", "close"
   std::string file;       // file name, or "console"
   std::string detail;
+  Finding why;  // where the failure met the input, when a reader knows it
 };
 
 // ---------------------------------------------------------------------------
@@ -180,6 +184,16 @@ constexpr int kReadOk = 0;
 constexpr int kReadEnd = -1;
 constexpr int kReadError = 1;
 
+// Where the last read of a file ended: the record it ended in (counted from
+// 1; 0 before the first read), that record's text, how many of the read's
+// items got a value, and the value that could not be converted.
+struct ReadPlace {
+  int64_t record = 0;
+  std::string text;
+  size_t items_done = 0;
+  std::string value;
+};
+
 class InFile {
   struct Impl;
 
@@ -212,6 +226,7 @@ class InFile {
   void close_keep();
   void close_delete();
   const std::string& name() const;
+  const ReadPlace& last_place() const;
 
  private:
   InFile();

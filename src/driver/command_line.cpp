@@ -1,7 +1,6 @@
 #include "driver/command_line.hpp"
 
 #include <CLI/CLI.hpp>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,15 +30,29 @@ const std::vector<AddCommand> kCommands = {
 };
 
 const char* const kDescription =
+    "namelinks - насколько тесно связаны между собой отрезки хронологического\n"
+    "списка имён. Запускается без аргументов в папке с входными файлами; диалог\n"
+    "идёт на консоли. Команды (import ...) - со своей справкой --help.\n"
+    "\n"
     "namelinks - how strongly the stretches of a chronological list of names are\n"
     "linked with one another through their names.\n"
     "\n"
     "Run without arguments in the folder that holds the input files: every file\n"
-    "has a fixed name in the working directory, and the dialogue is on the\n"
-    "console (CP866; on a UTF-8 terminal read it through:\n"
-    "namelinks < answers | iconv -f CP866 -t UTF-8).\n";
+    "has a fixed name in the working directory, and the dialogue (in Russian) is\n"
+    "on the console.\n";
 
 const char* const kFooter =
+    "Console:\n"
+    "  On a UTF-8 terminal just run namelinks: the dialogue is shown in UTF-8 and\n"
+    "  typed answers are read in UTF-8. Into a pipe or a file it writes CP866; read\n"
+    "  a run from an answers file with: namelinks < answers | iconv -f CP866 -t UTF-8\n"
+    "  (iconv shows nothing before its input ends: not for interactive runs).\n"
+    "  NAMELINKS_CONSOLE=auto (default) | cp866 | utf-8 chooses how the console is\n"
+    "  shown; auto is utf-8 on a terminal of a UTF-8 locale and cp866 elsewhere.\n"
+    "  The console's \"Barplot.rvd\" is an external worksheet, not part of namelinks:\n"
+    "  run namelinks-view in the folder instead and open the rvd.html it writes.\n"
+    "  Quote result names in the shell: '#0001_...bmp', '$rvd0001_...txt'.\n"
+    "\n"
     "Reads:\n"
     "  rv-spsk-1.TXT     the working list (list 1): header `number \"title\"`, then\n"
     "                    one `name year_from year_to` per line; a name beginning\n"
@@ -70,19 +83,24 @@ const char* const kFooter =
     "  temp*.txt / temp*.TXT        the logs of each stage\n"
     "\n"
     "Exit status: 0 after a normal end or a stop with message, 1 after an input\n"
-    "or output failure (reported on stderr), 2 for a wrong command line.\n"
+    "or output failure (reported on stderr), 2 for a wrong command line or a\n"
+    "NAMELINKS_CONSOLE value that is not accepted.\n"
     "Each command has its own --help.\n";
 
-// Writes a text for the user to standard output; a failed write (a full
-// device, a closed pipe) is said on stderr and gives status 1.
-int print_to_stdout(const std::string& text) {
+// Writes a UTF-8 text for the user to standard output, in the console's
+// shown encoding; a failed write (a full device, a closed pipe) is said on
+// stderr and gives status 1.
+int print_to_stdout(const std::string& utf8_text) {
+  const std::string text =
+      console_shown() == ConsoleShown::utf8 ? utf8_text : utf8_to_cp866(utf8_text);
   errno = 0;
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   if (written && std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
   const int error = errno;
-  say_to_person(std::string("namelinks: не записывается стандартный вывод (cannot write to standard "
-                            "output)") +
-                (error ? std::string(": ") + std::strerror(error) : std::string()) + "\n");
+  say_to_person(
+      std::string("namelinks: не записывается стандартный вывод (cannot write to standard "
+                  "output)") +
+      (error ? std::string(": ") + std::strerror(error) : std::string()) + "\n");
   return 1;
 }
 
@@ -103,8 +121,9 @@ std::string usage(const CLI::App& app) {
 int run_command_line(int argc, char** argv) {
   CLI::App app(kDescription, "namelinks");
   app.footer(kFooter);
+  app.set_help_flag("-h,--help", "эта справка (print this help)");
   app.set_version_flag("--version", std::string("namelinks ") + NAMELINKS_VERSION,
-                       "Print the version and exit");
+                       "номер версии (print the version)");
   app.require_subcommand(0, 1);
   int status = 0;
   for (AddCommand add : kCommands) add(app, status);

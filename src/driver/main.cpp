@@ -72,8 +72,9 @@ int main(int argc, char** argv) {
       io.out.flush();
     } catch (...) {
     }
-    // The report may echo console bytes (an answer): shown like the console.
-    nl::say_cp866_to_person(std::string("namelinks: run-time error: ") + failure.what() + "\n");
+    // The report may echo console bytes (an answer): shown as they were typed.
+    nl::say_to_person("namelinks: run-time error: " + nl::console_text_as_utf8(failure.what()) +
+                      "\n");
     explain(nl::explain_failure(failure));
     status = 1;
   } catch (const std::bad_alloc&) {

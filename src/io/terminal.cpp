@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <clocale>
@@ -17,6 +18,7 @@ namespace nl {
 namespace {
 
 std::atomic<ConsoleShown> g_shown{ConsoleShown::cp866};
+std::atomic<ConsoleShown> g_person_shown{ConsoleShown::cp866};
 
 // The characters of CP866 bytes 0x80..0xFF.
 constexpr char32_t kUpperHalf[128] = {
@@ -100,7 +102,14 @@ void write_all(int fd, std::string_view bytes) {
 }  // namespace
 
 ConsoleShown console_shown() { return g_shown.load(std::memory_order_relaxed); }
-void set_console_shown(ConsoleShown shown) { g_shown.store(shown, std::memory_order_relaxed); }
+void set_console_shown(ConsoleShown shown) {
+  g_shown.store(shown, std::memory_order_relaxed);
+  g_person_shown.store(shown, std::memory_order_relaxed);
+}
+ConsoleShown person_shown() { return g_person_shown.load(std::memory_order_relaxed); }
+void set_person_shown(ConsoleShown shown) {
+  g_person_shown.store(shown, std::memory_order_relaxed);
+}
 
 std::optional<ConsoleChoice> parse_console_choice(const char* value) {
   if (value == nullptr) return ConsoleChoice::automatic;
@@ -142,13 +151,21 @@ int set_up_console_from_environment() {
   const bool utf8_locale = user_locale_is_utf8();
   const bool terminal = ::isatty(1) == 1;
   // The message about a wrong value is shown as an automatic choice would be.
-  set_console_shown(
-      decide_console_shown(choice.value_or(ConsoleChoice::automatic), terminal, utf8_locale));
+  const ConsoleChoice c = choice.value_or(ConsoleChoice::automatic);
+  set_console_shown(decide_console_shown(c, terminal, utf8_locale));
+  if (c == ConsoleChoice::automatic && ::isatty(2) == 1 && utf8_locale)
+    set_person_shown(ConsoleShown::utf8);
   if (!choice) {
-    say_to_person(std::string("namelinks: NAMELINKS_CONSOLE=\"") + value +
+    // The value as given, cut short, control bytes shown as '?'.
+    std::string shown(value, std::min<size_t>(std::strlen(value), 40));
+    for (char& c : shown) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    if (std::strlen(value) > shown.size()) shown += "...";
+    say_to_person("namelinks: NAMELINKS_CONSOLE=\"" + shown +
                   "\": такого значения нет; допустимы auto (по умолчанию), cp866 или utf-8.\n"
                   "namelinks: NAMELINKS_CONSOLE=\"" +
-                  value + "\" is not a value; use auto (the default), cp866 or utf-8.\n");
+                  shown + "\" is not a value; use auto (the default), cp866 or utf-8.\n");
     return 2;
   }
   return 0;
@@ -164,59 +181,77 @@ std::string cp866_to_utf8(std::string_view cp866) {
   return out;
 }
 
+namespace {
+
+// Decodes the UTF-8 sequence at s[i]: its code point and the bytes it takes;
+// false when the bytes there are no well-formed sequence (then `taken` bytes
+// are to be skipped, up to the next byte that can start one).
+bool decode_at(std::string_view s, size_t i, char32_t& code_point, size_t& taken) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) {
+    code_point = b0;
+    taken = 1;
+    return true;
+  }
+  // Length and smallest code point of the sequence that b0 starts.
+  size_t len = 0;
+  char32_t cp = 0;
+  char32_t least = 0;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2, cp = b0 & 0x1F, least = 0x80;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3, cp = b0 & 0x0F, least = 0x800;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4, cp = b0 & 0x07, least = 0x10000;
+  }
+  size_t n = 1;
+  while (len != 0 && n < len && i + n < s.size() &&
+         (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80) {
+    cp = (cp << 6) | (static_cast<unsigned char>(s[i + n]) & 0x3F);
+    ++n;
+  }
+  code_point = cp;
+  taken = n;
+  return len != 0 && n == len && cp >= least && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+}
+
+bool well_formed_utf8(std::string_view s) {
+  char32_t cp = 0;
+  size_t taken = 0;
+  for (size_t i = 0; i < s.size(); i += taken) {
+    if (!decode_at(s, i, cp, taken)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string utf8_to_cp866(std::string_view s) {
   std::string out;
   out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) {
-      out.push_back(static_cast<char>(b0));
-      ++i;
-      continue;
-    }
-    // Length and smallest code point of the sequence that b0 starts.
-    size_t len = 0;
-    char32_t cp = 0;
-    char32_t least = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-      len = 2, cp = b0 & 0x1F, least = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-      len = 3, cp = b0 & 0x0F, least = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      len = 4, cp = b0 & 0x07, least = 0x10000;
-    }
-    size_t n = 1;
-    while (len != 0 && n < len && i + n < s.size() &&
-           (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80) {
-      cp = (cp << 6) | (static_cast<unsigned char>(s[i + n]) & 0x3F);
-      ++n;
-    }
-    const bool well_formed = len != 0 && n == len && cp >= least && cp <= 0x10FFFF &&
-                             !(cp >= 0xD800 && cp <= 0xDFFF);
-    out.push_back(well_formed ? cp866_of(cp) : '?');
-    // A broken sequence is skipped up to the next byte that can start one.
-    i += n;
+  char32_t cp = 0;
+  size_t taken = 0;
+  for (size_t i = 0; i < s.size(); i += taken) {
+    out.push_back(decode_at(s, i, cp, taken) ? cp866_of(cp) : '?');
   }
   return out;
 }
 
 void say_to_person(std::string_view utf8_text) {
   ConsoleScreen::end_progress_line_of_active();
-  if (console_shown() == ConsoleShown::utf8) {
+  if (person_shown() == ConsoleShown::utf8) {
     write_all(2, utf8_text);
   } else {
     write_all(2, utf8_to_cp866(utf8_text));
   }
 }
 
-void say_cp866_to_person(std::string_view cp866_text) {
-  ConsoleScreen::end_progress_line_of_active();
-  if (console_shown() == ConsoleShown::utf8) {
-    write_all(2, cp866_to_utf8(cp866_text));
-  } else {
-    write_all(2, cp866_text);
+std::string console_text_as_utf8(std::string_view bytes) {
+  if (console_shown() == ConsoleShown::cp866 && person_shown() == ConsoleShown::utf8 &&
+      well_formed_utf8(bytes)) {
+    return std::string(bytes);
   }
+  return cp866_to_utf8(bytes);
 }
 
 }  // namespace nl

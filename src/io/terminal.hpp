@@ -21,6 +21,13 @@ enum class ConsoleShown { cp866, utf8 };
 ConsoleShown console_shown();
 void set_console_shown(ConsoleShown shown);
 
+// The encoding of texts for people on standard error: the console's, except
+// that with the automatic choice standard error on a terminal of a UTF-8
+// locale gets UTF-8 even when the console goes to a pipe or a file (so that
+// `namelinks < answers > console.txt` explains its stops readably).
+ConsoleShown person_shown();
+void set_person_shown(ConsoleShown shown);
+
 // What NAMELINKS_CONSOLE asks for.
 enum class ConsoleChoice { automatic, cp866, utf8 };
 
@@ -52,11 +59,15 @@ std::string cp866_to_utf8(std::string_view cp866);
 // byte that is not part of a well-formed UTF-8 sequence, becomes '?'.
 std::string utf8_to_cp866(std::string_view utf8);
 
-// Writes a UTF-8 text to standard error in the shown encoding (as it is, or
+// Writes a UTF-8 text to standard error in the person's encoding (as it is, or
 // recoded to CP866). A progress line that is being drawn on the console is
 // ended first, so the text starts on a line of its own.
 void say_to_person(std::string_view utf8_text);
-// The same for a text in CP866 (for example a console answer echoed back).
-void say_cp866_to_person(std::string_view cp866_text);
+// Bytes of the console (an answer as the reader got it, a console line) as
+// UTF-8 text for say_to_person: in UTF-8 mode they are CP866 made from what
+// was typed and go back to it; otherwise they are what came in: kept when they
+// are UTF-8 and standard error is a UTF-8 terminal, else taken as CP866 (so
+// that a CP866 standard error gets the very same bytes back).
+std::string console_text_as_utf8(std::string_view console_bytes);
 
 }  // namespace nl

@@ -1,11 +1,11 @@
 #include "tools/import_table.hpp"
 
-#include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -341,25 +341,44 @@ enum class Column { none, name, from, to };
 
 Column column_of(std::string_view cell) {
   static const std::unordered_map<std::string, Column> kNames = {
-      {"name", Column::name},          {"names", Column::name},
-      {"имя", Column::name},           {"имена", Column::name},
-      {"название", Column::name},      {"person", Column::name},
-      {"персона", Column::name},       {"from", Column::from},
-      {"year from", Column::from},     {"from year", Column::from},
-      {"first year", Column::from},    {"start", Column::from},
-      {"start year", Column::from},    {"begin", Column::from},
-      {"since", Column::from},         {"от", Column::from},
-      {"с", Column::from},             {"год от", Column::from},
-      {"с года", Column::from},        {"начало", Column::from},
-      {"год начала", Column::from},    {"первый год", Column::from},
-      {"to", Column::to},              {"year to", Column::to},
-      {"to year", Column::to},         {"last year", Column::to},
-      {"end", Column::to},             {"end year", Column::to},
-      {"until", Column::to},           {"till", Column::to},
-      {"до", Column::to},              {"по", Column::to},
-      {"год до", Column::to},          {"до года", Column::to},
-      {"конец", Column::to},           {"год конца", Column::to},
-      {"год окончания", Column::to},   {"последний год", Column::to},
+      {"name", Column::name},
+      {"names", Column::name},
+      {"имя", Column::name},
+      {"имена", Column::name},
+      {"название", Column::name},
+      {"person", Column::name},
+      {"персона", Column::name},
+      {"from", Column::from},
+      {"year from", Column::from},
+      {"from year", Column::from},
+      {"first year", Column::from},
+      {"start", Column::from},
+      {"start year", Column::from},
+      {"begin", Column::from},
+      {"since", Column::from},
+      {"от", Column::from},
+      {"с", Column::from},
+      {"год от", Column::from},
+      {"с года", Column::from},
+      {"начало", Column::from},
+      {"год начала", Column::from},
+      {"первый год", Column::from},
+      {"to", Column::to},
+      {"year to", Column::to},
+      {"to year", Column::to},
+      {"last year", Column::to},
+      {"end", Column::to},
+      {"end year", Column::to},
+      {"until", Column::to},
+      {"till", Column::to},
+      {"до", Column::to},
+      {"по", Column::to},
+      {"год до", Column::to},
+      {"до года", Column::to},
+      {"конец", Column::to},
+      {"год конца", Column::to},
+      {"год окончания", Column::to},
+      {"последний год", Column::to},
   };
   auto it = kNames.find(header_key(cell));
   return it == kNames.end() ? Column::none : it->second;
@@ -427,10 +446,10 @@ std::optional<std::string> list_name(std::string_view cell, bool yo_to_e, int64_
     }
     const std::optional<char> b = cp1251_page().byte(cp);
     if (!b) {
-      problems.add(line,
-                   "в имени " + shown_name + " символ " + shown(cp) +
-                       ", которого нет в кодировке CP1251",
-                   "the name holds the character " + shown(cp) + ", which CP1251 cannot hold");
+      problems.add(
+          line,
+          "в имени " + shown_name + " символ " + shown(cp) + ", которого нет в кодировке CP1251",
+          "the name holds the character " + shown(cp) + ", which CP1251 cannot hold");
       ok = false;
       continue;
     }
@@ -444,10 +463,10 @@ std::optional<std::string> list_name(std::string_view cell, bool yo_to_e, int64_
     if (name.find(bad) != std::u32string::npos) {
       std::string ch;
       append_utf8(ch, bad);
-      problems.add(line,
-                   "в имени " + shown_name + " знак \"" + ch +
-                       "\": программа читает его как конец имени",
-                   "the name holds '" + ch + "', which the list reader takes as the end of the name");
+      problems.add(
+          line,
+          "в имени " + shown_name + " знак \"" + ch + "\": программа читает его как конец имени",
+          "the name holds '" + ch + "', which the list reader takes as the end of the name");
       ok = false;
     }
   }
@@ -459,8 +478,9 @@ std::optional<std::string> list_name(std::string_view cell, bool yo_to_e, int64_
   size_t digits = 0;
   while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
   if (digits > 0 && digits < name.size() && name[digits] == '*') {
-    problems.add(line, "имя " + shown_name + " начинается с цифр и \"*\" (так пишется повтор значения)",
-                 "the name begins with digits and '*', which the list reader takes as a repeat count");
+    problems.add(
+        line, "имя " + shown_name + " начинается с цифр и \"*\" (так пишется повтор значения)",
+        "the name begins with digits and '*', which the list reader takes as a repeat count");
     ok = false;
   }
   if (bytes.size() > static_cast<size_t>(cap::kNameLen)) {
@@ -498,7 +518,8 @@ std::optional<std::string> header_line(const ImportSettings& s, Problems& proble
     }
     const std::optional<char> b = cp866_byte(cp);
     if (!b) {
-      problems.add(kTitleLine, "в заголовке списка символ " + shown(cp) + ", которого нет в кодировке CP866",
+      problems.add(kTitleLine,
+                   "в заголовке списка символ " + shown(cp) + ", которого нет в кодировке CP866",
                    "the title holds the character " + shown(cp) + ", which CP866 cannot hold");
       ok = false;
       continue;
@@ -517,6 +538,20 @@ std::optional<std::string> header_line(const ImportSettings& s, Problems& proble
   }
   if (!ok) return std::nullopt;
   return std::to_string(s.number) + " \"" + quoted + "\"\r\n";
+}
+
+std::string count_en(int64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// A count with its Russian noun in the right form: one, few (2-4) or many.
+std::string count_ru(int64_t n, const char* one, const char* few, const char* many) {
+  const int64_t last2 = n % 100, last = n % 10;
+  const char* word = (last2 >= 11 && last2 <= 14) ? many
+                     : last == 1                  ? one
+                     : (last >= 2 && last <= 4)   ? few
+                                                  : many;
+  return std::to_string(n) + " " + word;
 }
 
 bool blank_row(const Row& row) {
@@ -539,6 +574,118 @@ bool find_bad_utf8(std::string_view s, int64_t& line, size_t& offset) {
     }
   }
   return false;
+}
+
+// Where the three columns stand.
+struct Columns {
+  size_t name = 0, from = 1, to = 2;
+};
+
+// The first row that holds anything: a header when it names a column the
+// import knows and does not hold two years where a data row has them (a
+// header must then name all three); otherwise a data row. False when the
+// header lacks a column.
+bool read_header(const Row& row, bool& is_header, Columns& columns, Problems& problems) {
+  int32_t y = 0;
+  const bool years_there = row.fields.size() >= 3 &&
+                           parse_year(row.fields[1], y) == YearFault::none &&
+                           parse_year(row.fields[2], y) == YearFault::none;
+  std::optional<size_t> found[4];
+  bool any = false;
+  for (size_t c = 0; c < row.fields.size(); ++c) {
+    const Column k = column_of(row.fields[c]);
+    if (k == Column::none) continue;
+    any = true;
+    if (!found[static_cast<int>(k)]) found[static_cast<int>(k)] = c;
+  }
+  is_header = any && !years_there;
+  if (!is_header) return true;
+  const struct {
+    Column k;
+    const char* ru;
+    const char* en;
+  } kNeeded[] = {{Column::name, "имени (имя, name)", "the name (name, имя)"},
+                 {Column::from, "первого года (от, from)", "the first year (from, от)"},
+                 {Column::to, "последнего года (до, to)", "the last year (to, до)"}};
+  std::string ru_missing, en_missing;
+  for (const auto& n : kNeeded) {
+    if (found[static_cast<int>(n.k)]) continue;
+    ru_missing += std::string(ru_missing.empty() ? "" : ", ") + n.ru;
+    en_missing += std::string(en_missing.empty() ? "" : ", ") + n.en;
+  }
+  if (!ru_missing.empty()) {
+    problems.add(row.line, "в строке заголовка нет столбца " + ru_missing,
+                 "the header row has no column for " + en_missing);
+    return false;
+  }
+  columns = {*found[static_cast<int>(Column::name)], *found[static_cast<int>(Column::from)],
+             *found[static_cast<int>(Column::to)]};
+  return true;
+}
+
+// One year of an entry (which = 0 the first, 1 the last); `first_row` adds
+// the hint for a header row whose names the import does not know.
+std::optional<int32_t> entry_year(const std::string& cell, int which, bool first_row, int64_t line,
+                                  Problems& problems) {
+  const char* const ru = which == 0 ? "первый год" : "последний год";
+  const char* const en = which == 0 ? "the first year" : "the last year";
+  const std::string value = utf8_of(trim(decode(cell)));
+  const std::string limits = std::to_string(kImportYearLimit);
+  int32_t year = 0;
+  switch (parse_year(cell, year)) {
+    case YearFault::none:
+      return year;
+    case YearFault::empty:
+      problems.add(line, std::string(ru) + " не указан", std::string(en) + " is missing");
+      break;
+    case YearFault::not_whole:
+      problems.add(
+          line,
+          std::string(ru) + " \"" + value + "\" не целое число" +
+              (first_row ? "; если это строка заголовка, назовите столбцы: имя, от, до" : ""),
+          std::string(en) + " '" + value + "' is not a whole number" +
+              (first_row ? "; if this is a header row, name the columns: name, from, to" : ""));
+      break;
+    case YearFault::out_of_range:
+      problems.add(
+          line, std::string(ru) + " \"" + value + "\" вне пределов от -" + limits + " до " + limits,
+          std::string(en) + " '" + value + "' is outside -" + limits + " to " + limits);
+      break;
+  }
+  return std::nullopt;
+}
+
+// The line of the list file for one data row, or nothing after saying why.
+std::optional<std::string> entry_line(const Row& row, const Columns& col, bool first_row,
+                                      const ImportSettings& settings, Problems& problems) {
+  const size_t needed = std::max({col.name, col.from, col.to}) + 1;
+  if (row.fields.size() < needed) {
+    problems.add(
+        row.line,
+        "в строке " +
+            count_ru(static_cast<int64_t>(row.fields.size()), "столбец", "столбца", "столбцов") +
+            ", а нужно " + std::to_string(needed) + " (имя, первый год, последний год)",
+        "the row has " + count_en(static_cast<int64_t>(row.fields.size()), "column", "columns") +
+            ", " + std::to_string(needed) + " are needed (name, first year, last year)");
+    return std::nullopt;
+  }
+  for (size_t c : {col.name, col.from, col.to}) {
+    if (row.fields[c].size() > kCellLimit) {
+      problems.add(row.line,
+                   "ячейка длиннее " + std::to_string(kCellLimit) + " байт: это не имя и не год",
+                   "a cell is longer than " + std::to_string(kCellLimit) +
+                       " bytes: neither a name nor a year");
+      return std::nullopt;
+    }
+  }
+  const std::optional<std::string> name =
+      list_name(row.fields[col.name], settings.yo_to_e, row.line, problems);
+  const std::optional<int32_t> from =
+      entry_year(row.fields[col.from], 0, first_row, row.line, problems);
+  const std::optional<int32_t> to =
+      entry_year(row.fields[col.to], 1, first_row, row.line, problems);
+  if (!name || !from || !to) return std::nullopt;
+  return *name + ' ' + std::to_string(*from) + ' ' + std::to_string(*to) + "\r\n";
 }
 
 }  // namespace
@@ -574,11 +721,10 @@ ImportResult convert_table(std::string_view table, const ImportSettings& setting
   RowReader reader(table, detect_delimiter(table));
   Row row;
   int64_t unclosed = 0;
-  bool first = true;
-  size_t col_name = 0, col_from = 1, col_to = 2;
+  bool first_row = true;
+  Columns columns;
   int64_t entries = 0;
-  int64_t first_beyond = 0;
-  const int32_t capacity = settings.capacity;
+  int64_t first_beyond = 0;  // the line of the first entry beyond the capacity
   while (reader.next(row, unclosed)) {
     if (unclosed != 0) {
       problems.add(unclosed, "кавычка в этой строке не закрыта до конца таблицы",
@@ -586,121 +732,32 @@ ImportResult convert_table(std::string_view table, const ImportSettings& setting
       break;
     }
     if (blank_row(row)) continue;
-    if (first) {
-      first = false;
-      int32_t y = 0;
-      const bool years_there = row.fields.size() >= 3 &&
-                               parse_year(row.fields[1], y) == YearFault::none &&
-                               parse_year(row.fields[2], y) == YearFault::none;
-      std::optional<size_t> found[4];
-      bool any = false;
-      for (size_t c = 0; c < row.fields.size(); ++c) {
-        const Column k = column_of(row.fields[c]);
-        if (k == Column::none) continue;
-        any = true;
-        if (!found[static_cast<int>(k)]) found[static_cast<int>(k)] = c;
-      }
-      if (any && !years_there) {
-        std::string ru_missing, en_missing;
-        const struct {
-          Column k;
-          const char* ru;
-          const char* en;
-        } kNeeded[] = {{Column::name, "имени (имя, name)", "the name (name, имя)"},
-                       {Column::from, "первого года (от, from)", "the first year (from, от)"},
-                       {Column::to, "последнего года (до, to)", "the last year (to, до)"}};
-        for (const auto& n : kNeeded) {
-          if (found[static_cast<int>(n.k)]) continue;
-          ru_missing += std::string(ru_missing.empty() ? "" : ", ") + n.ru;
-          en_missing += std::string(en_missing.empty() ? "" : ", ") + n.en;
-        }
-        if (!ru_missing.empty()) {
-          problems.add(row.line, "в строке заголовка нет столбца " + ru_missing,
-                       "the header row has no column for " + en_missing);
-          break;
-        }
-        col_name = *found[static_cast<int>(Column::name)];
-        col_from = *found[static_cast<int>(Column::from)];
-        col_to = *found[static_cast<int>(Column::to)];
+    if (first_row) {
+      bool is_header = false;
+      if (!read_header(row, is_header, columns, problems)) break;
+      if (is_header) {
+        first_row = false;
         continue;
       }
     }
-
     ++entries;
-    if (entries > capacity) {
+    if (entries > settings.capacity) {
       if (first_beyond == 0) first_beyond = row.line;
       continue;
     }
-    const size_t needed = std::max({col_name, col_from, col_to}) + 1;
-    if (row.fields.size() < needed) {
-      problems.add(row.line,
-                   "в строке " + std::to_string(row.fields.size()) + " столбц" +
-                       (row.fields.size() == 1 ? "" : "а") + ", а нужно " +
-                       std::to_string(needed) + " (имя, первый год, последний год)",
-                   "the row has " + std::to_string(row.fields.size()) + " column" +
-                       (row.fields.size() == 1 ? "" : "s") + ", " + std::to_string(needed) +
-                       " are needed (name, first year, last year)");
-      continue;
-    }
-    bool long_cell = false;
-    for (size_t c : {col_name, col_from, col_to}) long_cell = long_cell || row.fields[c].size() > kCellLimit;
-    if (long_cell) {
-      problems.add(row.line,
-                   "ячейка длиннее " + std::to_string(kCellLimit) + " байт: это не имя и не год",
-                   "a cell is longer than " + std::to_string(kCellLimit) +
-                       " bytes: neither a name nor a year");
-      continue;
-    }
-    const std::optional<std::string> name =
-        list_name(row.fields[col_name], settings.yo_to_e, row.line, problems);
-    int32_t years[2] = {0, 0};
-    bool years_ok = true;
-    const char* const kWhichRu[] = {"первый год", "последний год"};
-    const char* const kWhichEn[] = {"the first year", "the last year"};
-    for (int w = 0; w < 2; ++w) {
-      const std::string& cell = row.fields[w == 0 ? col_from : col_to];
-      const std::string value = utf8_of(trim(decode(cell)));
-      const std::string hint_ru =
-          row.line == 1 ? "; если это строка заголовка, назовите столбцы: имя, от, до" : "";
-      const std::string hint_en =
-          row.line == 1 ? "; if this is a header row, name the columns: name, from, to" : "";
-      switch (parse_year(cell, years[w])) {
-        case YearFault::none:
-          continue;
-        case YearFault::empty:
-          problems.add(row.line, std::string(kWhichRu[w]) + " не указан",
-                       std::string(kWhichEn[w]) + " is missing");
-          break;
-        case YearFault::not_whole:
-          problems.add(row.line, std::string(kWhichRu[w]) + " \"" + value + "\" не целое число" + hint_ru,
-                       std::string(kWhichEn[w]) + " '" + value + "' is not a whole number" + hint_en);
-          break;
-        case YearFault::out_of_range:
-          problems.add(row.line,
-                       std::string(kWhichRu[w]) + " \"" + value + "\" вне пределов от -" +
-                           std::to_string(kImportYearLimit) + " до " +
-                           std::to_string(kImportYearLimit),
-                       std::string(kWhichEn[w]) + " '" + value + "' is outside -" +
-                           std::to_string(kImportYearLimit) + " to " +
-                           std::to_string(kImportYearLimit));
-          break;
-      }
-      years_ok = false;
-    }
-    if (!name || !years_ok) continue;
-    if ((*name)[0] == '-') {
-      ++result.separators;
-    } else {
-      ++result.names;
-    }
-    list += *name + ' ' + std::to_string(years[0]) + ' ' + std::to_string(years[1]) + "\r\n";
+    const std::optional<std::string> line = entry_line(row, columns, first_row, settings, problems);
+    first_row = false;
+    if (!line) continue;
+    ++((*line)[0] == '-' ? result.separators : result.names);
+    list += *line;
   }
   if (first_beyond != 0) {
-    problems.add(first_beyond,
-                 "в таблице " + std::to_string(entries) + " записей, а список вмещает " +
-                     std::to_string(capacity) + " (имена и разделители вместе)",
-                 "the table holds " + std::to_string(entries) + " entries, the list takes at most " +
-                     std::to_string(capacity) + " (names and separators together)");
+    problems.add(
+        first_beyond,
+        "в таблице " + count_ru(entries, "запись", "записи", "записей") + ", а список вмещает " +
+            std::to_string(settings.capacity) + " (имена и разделители вместе)",
+        "the table holds " + count_en(entries, "entry", "entries") + ", the list takes at most " +
+            std::to_string(settings.capacity) + " (names and separators together)");
   }
   if (!problems.any()) result.list = std::move(list);
   return result;
@@ -720,17 +777,6 @@ void tell(const std::string& russian, const std::string& english) {
 }
 
 std::string errno_text(int error) { return std::strerror(error); }
-
-std::string count_en(int64_t n, const char* noun) {
-  return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
-}
-
-// A count with its Russian noun in the right form: one, few (2-4) or many.
-std::string count_ru(int64_t n, const char* one, const char* few, const char* many) {
-  const int64_t last2 = n % 100, last = n % 10;
-  const char* word = (last2 >= 11 && last2 <= 14) ? many : last == 1 ? one : (last >= 2 && last <= 4) ? few : many;
-  return std::to_string(n) + " " + word;
-}
 
 // Reads the whole table, at most kImportTableLimit bytes.
 bool read_table(const std::string& path, std::string& bytes) {
@@ -874,7 +920,8 @@ int run_import(const ImportOptions& o) {
   const ImportResult result = convert_table(table, settings);
   if (result.problem_count > 0) {
     for (const ImportProblem& p : result.problems) {
-      const std::string where_ru = p.line > 0    ? o.table + ", строка " + std::to_string(p.line) + ": "
+      const std::string where_ru = p.line > 0
+                                       ? o.table + ", строка " + std::to_string(p.line) + ": "
                                    : p.line == 0 ? o.table + ": "
                                                  : std::string();
       const std::string where_en = p.line > 0 ? "line " + std::to_string(p.line) + ": " : "";
@@ -889,7 +936,8 @@ int run_import(const ImportOptions& o) {
     return 1;
   }
 
-  struct stat in_st {}, out_st {};
+  struct stat in_st {
+  }, out_st{};
   const bool out_exists = ::stat(output.c_str(), &out_st) == 0;
   if (out_exists && ::stat(o.table.c_str(), &in_st) == 0 && in_st.st_dev == out_st.st_dev &&
       in_st.st_ino == out_st.st_ino) {
@@ -914,7 +962,8 @@ int run_import(const ImportOptions& o) {
            count_ru(result.names, "имя", "имени", "имён") + " и " +
            count_ru(result.separators, "разделитель", "разделителя", "разделителей"),
        "wrote " + output + ": list " + std::to_string(o.number) + ", " +
-           count_en(result.names, "name") + " and " + count_en(result.separators, "separator"));
+           count_en(result.names, "name", "names") + " and " +
+           count_en(result.separators, "separator", "separators"));
   return 0;
 }
 
@@ -922,43 +971,51 @@ void add_import_command(CLI::App& app, int& status) {
   auto options = std::make_shared<ImportOptions>();
   CLI::App* cmd = app.add_subcommand(
       "import",
-      "Make a list file (rv-spsk-1.TXT or rv-spsk-2.TXT) from a UTF-8 table (TSV or CSV)");
-  cmd->add_option("TABLE", options->table,
-                  "The table: TSV or CSV in UTF-8 (a BOM is fine), one entry a row")
-      ->required();
-  cmd->add_option("-n,--number", options->number,
-                  "The list number of the header (0..9999; it names the result files)")
+      "Составить файл списка (rv-spsk-1.TXT, rv-spsk-2.TXT) из таблицы в UTF-8\n"
+      "(make a list file from a UTF-8 table: TSV or CSV)");
+  cmd->add_option("TABLE", options->table, "таблица TSV или CSV в UTF-8 (the table)")->required();
+  cmd->add_option("-n,--number", options->number, "номер списка, 0..9999 (the list number)")
       ->required()
       ->check(CLI::Range(0, 9999));
   cmd->add_option("-t,--title", options->title,
-                  "The list title (at most 64 characters; written in CP866)")
+                  "заголовок списка, до 64 знаков (the list title, at most 64 characters)")
       ->required();
   cmd->add_option("-o,--output", options->output,
-                  "The list file to write (default rv-spsk-N.TXT for --number 1 or 2)");
-  cmd->add_flag("-f,--force", options->force, "Replace the output file when it exists");
-  cmd->add_flag("--yo-to-e", options->yo_to_e, "Write the letter ё in names as е (Ё as Е)");
+                  "файл списка; без него rv-spsk-1.TXT или rv-spsk-2.TXT по номеру 1 или 2\n"
+                  "(the list file; without it, rv-spsk-N.TXT for list number 1 or 2)");
+  cmd->add_flag("-f,--force", options->force,
+                "заменить уже существующий файл (replace an existing file)");
+  cmd->add_flag("--yo-to-e", options->yo_to_e,
+                "писать в именах е вместо ё (write е for ё in names)");
   cmd->footer(
-      "The table has the columns name, first year, last year: either the first\n"
-      "three columns, or the columns named so in a header row (name/имя,\n"
-      "from/от, to/до, and similar names; other columns are left out). The\n"
-      "delimiter is found from the first row: a tab, a semicolon or a comma;\n"
-      "fields may be quoted with \"...\". Blanks inside a name become '_'; a\n"
-      "name that begins with '-' is a separator. Years are whole numbers.\n"
+      "В таблице три столбца: имя, первый год, последний год: либо первые три\n"
+      "столбца, либо столбцы, названные так в строке заголовка (имя, от, до или\n"
+      "name, from, to и похожие названия; прочие столбцы не берутся). Разделитель\n"
+      "полей (табуляция, точка с запятой или запятая) узнаётся по первой строке,\n"
+      "поля могут быть в кавычках \"...\". Пробелы внутри имени становятся '_',\n"
+      "имя, начинающееся с '-', разделяет список. Годы - целые числа.\n"
+      "Файл пишется, только если верны все строки; иначе каждая ошибка\n"
+      "называется со своей строкой, и ничего не пишется. Существующий файл\n"
+      "заменяется только с --force. В рабочем списке (rv-spsk-1.TXT, список 1)\n"
+      "не больше 7699 записей, в связывающем - 8999 (вместе с разделителями).\n"
       "\n"
-      "The list is written only when every row is right (otherwise every\n"
-      "problem is listed on stderr with its line, and nothing is written), and\n"
-      "never over an existing file without --force. At most 7699 entries in\n"
-      "the working list (rv-spsk-1.TXT, list 1), 8999 in the linking list.\n"
+      "The table has three columns, name, first year, last year: the first three,\n"
+      "or those a header row names so (name/имя, from/от, to/до and similar). Tab,\n"
+      "semicolon or comma is found from the first row; fields may be quoted.\n"
+      "Blanks in a name become '_'; a name beginning with '-' is a separator.\n"
+      "Nothing is written unless every row is right; an existing file is replaced\n"
+      "only with --force. At most 7699 entries in list 1, 8999 in list 2.\n"
       "\n"
-      "Example:\n"
+      "Пример (example):\n"
       "  namelinks import popes.tsv --number 1 --title \"Папы римские\"\n"
       "\n"
-      "Exit status: 0 written, 1 refused, 2 wrong command line.\n");
+      "Код завершения (exit status): 0 записано (written), 1 отказ (refused),\n"
+      "2 ошибка в командной строке (wrong command line).\n");
   cmd->callback([options, &status] {
     if (options->output.empty() && default_output(options->number).empty()) {
       throw CLI::ValidationError("--output",
-                                 "give --output for a list number other than 1 or 2 (or use "
-                                 "--number 1 or 2 to write rv-spsk-1.TXT or rv-spsk-2.TXT)");
+                                 "для номера списка не 1 и не 2 укажите --output (give --output "
+                                 "for a list number other than 1 or 2)");
     }
     status = run_import(*options);
   });

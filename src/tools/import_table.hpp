@@ -26,10 +26,10 @@ constexpr size_t kImportTableLimit = 64u << 20;
 
 // What a table is turned into.
 struct ImportSettings {
-  int32_t number = 1;      // the list number of the header
-  std::string title;       // UTF-8; written in CP866
-  int32_t capacity = 0;    // most entries (names and separators) the list may hold
-  bool yo_to_e = false;    // names: ё and Ё written as е and Е
+  int32_t number = 1;    // the list number of the header
+  std::string title;     // UTF-8; written in CP866
+  int32_t capacity = 0;  // most entries (names and separators) the list may hold
+  bool yo_to_e = false;  // names: ё and Ё written as е and Е
 };
 
 // One reason a table is refused: its line in the table (0 when it concerns

@@ -29,7 +29,8 @@ TEST(CommandLine, WrongArgumentsGiveTheUsageAndStatusTwo) {
 TEST(CommandLine, HelpAndVersionToAFullDeviceAreStatusOne) {
   if (status_of("test -w /dev/full") != 0) GTEST_SKIP() << "no /dev/full";
   for (const char* args : {"--help", "--version"}) {
-    const std::string cmd = std::string("'") + NAMELINKS_BINARY + "' " + args + " > /dev/full 2>/dev/null";
+    const std::string cmd =
+        std::string("'") + NAMELINKS_BINARY + "' " + args + " > /dev/full 2>/dev/null";
     EXPECT_EQ(status_of(cmd), 1) << args;
   }
 }

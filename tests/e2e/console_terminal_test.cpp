@@ -56,9 +56,12 @@ Files golden_input(const std::string& run) {
 // processing, so that what is read from it is exactly what the program wrote.
 class PtyRun {
  public:
+  // console_mode "" leaves NAMELINKS_CONSOLE unset; stdout_file sends the
+  // console to that file of the folder, standard error staying on the terminal.
   // `quiet_stderr`: standard error away from the screen, which then shows the
   // console stream alone (the check's warnings go to standard error).
-  PtyRun(const fs::path& dir, const std::string& console_mode, bool quiet_stderr = false) {
+  PtyRun(const fs::path& dir, const std::string& console_mode, const char* stdout_file = nullptr,
+         bool quiet_stderr = false) {
     struct winsize ws = {40, 100, 0, 0};
     // Lines as a terminal reads them (CR taken as the line end), no echo,
     // output as written; set before the program starts.
@@ -77,8 +80,16 @@ class PtyRun {
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
     if (pid_ == 0) {
       if (chdir(dir.c_str()) != 0) _exit(126);
+      if (console_mode.empty()) {
+        unsetenv("NAMELINKS_CONSOLE");
+      } else {
+        setenv("NAMELINKS_CONSOLE", console_mode.c_str(), 1);
+      }
+      if (stdout_file != nullptr) {
+        int fd = open(stdout_file, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || dup2(fd, 1) < 0) _exit(126);
+      }
       if (quiet_stderr && !freopen("/dev/null", "w", stderr)) _exit(126);
-      setenv("NAMELINKS_CONSOLE", console_mode.c_str(), 1);
       setenv("LANG", "C.UTF-8", 1);
       unsetenv("LC_ALL");
       execl(NAMELINKS_BINARY, NAMELINKS_BINARY, static_cast<char*>(nullptr));
@@ -208,10 +219,23 @@ TEST(ConsoleOnATerminal, Utf8ModeReadsATypedLetterAsCp866AndReportsItReadably) {
   EXPECT_NE(run.screen().find("'д'"), std::string::npos) << run.screen();
 }
 
+// The automatic choice with the console going to a file: the file gets the
+// CP866 stream, the report on the terminal is readable all the same.
+TEST(ConsoleOnATerminal, AutomaticModeExplainsOnTheTerminalWhenTheConsoleGoesToAFile) {
+  TempFolder folder(golden_input("sample-b"));
+  PtyRun run(folder.dir, "", "console.txt");
+  run.type("д\r");
+  EXPECT_EQ(run.finish(), 1);
+  EXPECT_NE(run.screen().find("'д'"), std::string::npos) << run.screen();
+  const std::string console = read_file((folder.dir / "console.txt").string());
+  EXPECT_NE(console.find("\x81\xa5\xa7 \xe3\xaf\xe0\xae\xe9\xa5\xad\xa8\xef"), std::string::npos)
+      << "the console file holds CP866 (\"Без упрощения\")";
+}
+
 TEST(ConsoleOnATerminal, Cp866ModeGivesTheGoldenBytes) {
   for (const std::string name : {"sample-a", "sample-b"}) {
     TempFolder folder(golden_input(name));
-    PtyRun run(folder.dir, "cp866", true);
+    PtyRun run(folder.dir, "cp866", nullptr, true);
     run.type(read_file(fixture_path("golden/" + name + "/input/answers")));
     EXPECT_EQ(run.finish(), 0) << name;
     EXPECT_TRUE(run.screen() == read_file(fixture_path("golden/" + name + "/expected/console.txt")))

@@ -362,7 +362,7 @@ TEST(Check, AWrongCommandLineIsStatus2) {
 // The folders of the golden runs and the bundled example, checked where they
 // are: no error, and not a byte of them changes.
 TEST(Check, TheGoldenAndExampleFoldersHaveNoErrorAndStayAsTheyAre) {
-  for (const std::string dir : {fixture_path("golden/sample-a/input"),
+  for (const std::string& dir : {fixture_path("golden/sample-a/input"),
                                 fixture_path("golden/sample-b/input"),
                                 fixture_path("../../examples")}) {
     SCOPED_TRACE(dir);

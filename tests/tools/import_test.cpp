@@ -48,14 +48,14 @@ TEST(Import, TablesBecomeListFiles) {
   const std::string header = "7 \"" + kTestTitle866 + "\"\r\n";
   const std::string name60 = repeated("Я", 60);
   const std::vector<Converts> cases = {
-      {"TSV without a header, ё kept, separator passed",
-       "Пётр\t30\t67\n-\t308\t308\nЛин\t67\t76\n", settings(),
-       header + win("Пётр 30 67\r\n- 308 308\r\nЛин 67 76\r\n")},
+      {"TSV without a header, ё kept, separator passed", "Пётр\t30\t67\n-\t308\t308\nЛин\t67\t76\n",
+       settings(), header + win("Пётр 30 67\r\n- 308 308\r\nЛин 67 76\r\n")},
       {"ё written as е on request", "Пётр\t30\t67\nЁлка\t1\t2\n", settings("Тест", true),
        header + win("Петр 30 67\r\nЕлка 1 2\r\n")},
       {"semicolon CSV with BOM, Russian header, a column left out, blank rows, CR LF",
        "\xEF\xBB\xBFПримечание;Имя;С;По\r\nx;\"Иоанн  Павел\";1978;2005\r\n;;;\r\ny;Лев;-5;"
-       "\xE2\x88\x92" "3\r\n",
+       "\xE2\x88\x92"
+       "3\r\n",
        settings(), header + win("Иоанн_Павел 1978 2005\r\nЛев -5 -3\r\n")},
       {"comma CSV, English header in another order, quotes and line ends inside a field",
        "to,name,from\n2,\"Лев \"\"X\"\"\",1\n4,\"Анна\nМария\",3\r5,Ян,  4 \n", settings(),
@@ -73,8 +73,8 @@ TEST(Import, TablesBecomeListFiles) {
 }
 
 TEST(Import, TheListReaderTakesWhatIsWritten) {
-  const ImportResult r = convert_table(
-      "Иоанн Павел\t1978\t2005\n-\t-44\t-44\nД'Артаньян\t1\t2\n", settings("Папы, \"римские\" / 1"));
+  const ImportResult r = convert_table("Иоанн Павел\t1978\t2005\n-\t-44\t-44\nД'Артаньян\t1\t2\n",
+                                       settings("Папы, \"римские\" / 1"));
   ASSERT_EQ(r.problem_count, 0);
   InFile in = InFile::memory(r.list, "list");
   int32_t number = 0;
@@ -84,7 +84,9 @@ TEST(Import, TheListReaderTakesWhatIsWritten) {
   // "Папы, "римские" / 1" in CP866.
   EXPECT_EQ(rtrim(title), "\x8F\xA0\xAF\xEB, \"\xE0\xA8\xAC\xE1\xAA\xA8\xA5\" / 1");
   const std::vector<std::tuple<std::string, float, float>> expected = {
-      {win("Иоанн_Павел"), 1978.0f, 2005.0f}, {"-", -44.0f, -44.0f}, {win("Д'Артаньян"), 1.0f, 2.0f}};
+      {win("Иоанн_Павел"), 1978.0f, 2005.0f},
+      {"-", -44.0f, -44.0f},
+      {win("Д'Артаньян"), 1.0f, 2.0f}};
   for (const auto& [name, from, to] : expected) {
     std::string got;
     float f = 0, t = 0;
@@ -122,7 +124,8 @@ TEST(Import, RefusedTablesSayLineAndReason) {
       {"a year out of range", "Лин\t-10000000\t76\n", settings(), 1,
        "первый год \"-10000000\" вне пределов от -9999999 до 9999999"},
       {"a missing year", "Лин\t\t76\n", settings(), 1, "первый год не указан"},
-      {"a header row of unknown names", "имя\tгод\n", settings(), 1, "в строке заголовка нет столбца"},
+      {"a header row of unknown names", "имя\tгод\n", settings(), 1,
+       "в строке заголовка нет столбца"},
       {"too few columns", "Лин\t67\n", settings(), 1, "в строке 2 столбца, а нужно 3"},
       {"a name of 61 letters", "x\t1\t2\n" + long_name + "\t1\t2\n", settings(), 2,
        "имя \"" + long_name + "\" длиннее 60 букв (61)"},
@@ -165,12 +168,12 @@ TEST(ImportCommand, TheBundledExampleIsRebuiltByteForByte) {
   const test::Files tables = {
       {"popes.tsv", test::read_file(examples + "sources/popes.tsv")},
       {"patriarchs.tsv", test::read_file(examples + "sources/patriarchs_constantinople.tsv")}};
-  test::RunResult r = test::run_namelinks(
-      tables, "", "import popes.tsv --number 1 --title 'Папы римские'");
+  test::RunResult r =
+      test::run_namelinks(tables, "", "import popes.tsv --number 1 --title 'Папы римские'");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.files["rv-spsk-1.TXT"], test::read_file(examples + "rv-spsk-1.TXT"));
-  r = test::run_namelinks(
-      tables, "", "import patriarchs.tsv -n 2 -t 'Патриархи Константинопольские'");
+  r = test::run_namelinks(tables, "",
+                          "import patriarchs.tsv -n 2 -t 'Патриархи Константинопольские'");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.files["rv-spsk-2.TXT"], test::read_file(examples + "rv-spsk-2.TXT"));
   EXPECT_TRUE(r.out.empty());
@@ -182,8 +185,8 @@ TEST(ImportCommand, ExistingFilesAndTheTableItselfAreKept) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.files["rv-spsk-1.TXT"], "old");
   // Standard output is no terminal here, so the messages come in CP866.
-  EXPECT_NE(r.err.find(utf8_to_cp866(
-                "файл rv-spsk-1.TXT уже есть; чтобы заменить его, добавьте --force")),
+  EXPECT_NE(r.err.find(
+                utf8_to_cp866("файл rv-spsk-1.TXT уже есть; чтобы заменить его, добавьте --force")),
             std::string::npos)
       << r.err;
   r = test::run_namelinks(inputs, "", "import t.tsv -n 1 -t x --force");

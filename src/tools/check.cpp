@@ -98,11 +98,16 @@ std::optional<std::string> Checker::input(const std::string& name, bool error) {
     }
     return bytes;
   }
+  // A folder or a device by that name: the run cannot read it.
+  if (fs::exists(path, ec)) {
+    add(Finding{"check.not_file", true, name, 0, "", "", {}}, error);
+    return std::nullopt;
+  }
   // The same name in other letter case?
   std::string other;
   for (const fs::directory_entry& e : fs::directory_iterator(folder_, ec)) {
     const std::string found = e.path().filename().string();
-    if (found.size() == name.size() &&
+    if (found.size() == name.size() && e.is_regular_file(ec) &&
         std::equal(found.begin(), found.end(), name.begin(), [](char a, char b) {
           return std::tolower(static_cast<unsigned char>(a)) ==
                  std::tolower(static_cast<unsigned char>(b));
@@ -304,9 +309,9 @@ void Checker::check_names() {
   // The counts in every mode; modes 1 and 2 only merge names.
   std::string fitting;
   Finding over;
-  const ListTables plain = t;
+  const auto plain = std::make_unique<ListTables>(t);
   for (int32_t mode = 0; mode <= 2; ++mode) {
-    t = plain;
+    t = *plain;
     if (mode != 0) {
       simplify_names(t.working_list_records.data(), t.kolnam_1, mode, letters.upper);
       simplify_names(t.linking_list_records.data(), t.kolnam_2, mode, letters.upper);

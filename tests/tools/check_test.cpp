@@ -5,6 +5,7 @@
 // the dialogue while its console, files and status stay as they were.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "io/terminal.hpp"
 #include "state/capacities.hpp"
 #include "support/harness.hpp"
+#include "support/scratch_dir.hpp"
+#include "tools/check.hpp"
+#include "tools/explanations.hpp"
 
 namespace nl::test {
 namespace {
@@ -352,6 +356,20 @@ TEST(Check, EachMistakeHasItsLineAndStatus) {
     // Nothing is written into the folder, not even an empty alphabet file.
     EXPECT_EQ(r.files, folder);
   }
+}
+
+// A folder by the name of an input file (in-process: the check's own call).
+TEST(Check, AFolderInPlaceOfAFileIsAnError) {
+  ScratchDir dir;
+  for (const auto& [name, bytes] : clean_folder()) ScratchDir::write(name, bytes);
+  std::filesystem::remove("rv-param.txt");
+  std::filesystem::create_directory("rv-param.txt");
+  const CheckResult r = check_folder(".");
+  ASSERT_EQ(r.findings.size(), 1u);
+  EXPECT_EQ(finding_line(r.findings[0]),
+            "rv-param.txt: ошибка: rv-param.txt - не обычный файл (папка?), прочитать его "
+            "нельзя. Как исправить: обычный файл rv-param.txt; папку с этим именем переименуйте");
+  EXPECT_EQ(r.errors(), 1);
 }
 
 TEST(Check, AWrongCommandLineIsStatus2) {

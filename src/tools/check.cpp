@@ -252,6 +252,19 @@ void Checker::check_letter_table(const std::string& name, const std::string& byt
                 {"iconv -f UTF-8 -t " + std::string(code_page) + " " + q + " > " + q +
                  ".new && mv " + q + ".new " + q}},
         false);
+  } else {
+    // A table in the other of the two code pages.
+    const HighBytes h = high_bytes(bytes);
+    const bool wants_866 = std::string_view(code_page) == "CP866";
+    const bool other = wants_866 ? h.cp1251_only > h.cp866_only : h.cp866_only > h.cp1251_only;
+    if (other) {
+      const std::string q = "'" + name + "'";
+      add(Finding{"check.letters_code_page", false, name, 0, "", "",
+                  {wants_866 ? "CP1251" : "CP866", code_page,
+                   std::string("iconv -f ") + (wants_866 ? "CP1251" : "CP866") + " -t " +
+                       code_page + " " + q + " > " + q + ".new && mv " + q + ".new " + q}},
+          false);
+    }
   }
   InFile in = InFile::memory(bytes, name);
   LetterFile t = read_letter_file(in, capacity);

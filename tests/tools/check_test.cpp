@@ -255,6 +255,12 @@ std::vector<Row> rows() {
        "исправить: перекодируйте: iconv -f UTF-8 -t CP1251 'azbuka-bol.TXT' > "
        "'azbuka-bol.TXT'.new && mv 'azbuka-bol.TXT'.new 'azbuka-bol.TXT'",
        0},
+      {"a console alphabet in the other code page",
+       [](Files& f) { f["azbuka_dos.txt"] = f["azbuka_win.txt"]; },
+       "azbuka_dos.txt: предупреждение: таблица букв azbuka_dos.txt похожа на кодировку CP1251, "
+       "а нужна CP866. Как исправить: перекодируйте: iconv -f CP1251 -t CP866 'azbuka_dos.txt' > "
+       "'azbuka_dos.txt'.new && mv 'azbuka_dos.txt'.new 'azbuka_dos.txt'",
+       0},
       {"a missing letter table",
        [](Files& f) { f.erase("azbuka-mal.TXT"); },
        "azbuka-mal.TXT: ошибка: нет файла azbuka-mal.TXT в папке запуска. Как исправить: файл "

@@ -107,7 +107,7 @@ void read_list(InFile& in, const ListTexts& x, int list, const ListTarget& out, 
   if (x.rule_after_title) io.out.rec({kRule53});
 
   if (!f.failure.empty()) {
-    log.rec({"i=  ", std::stoi(f.failure.args[0]), x.entry_error_log});
+    log.rec({"i=  ", f.failed_entry, x.entry_error_log});
     throw stop_because(x.entry_stop, f.failure);
   }
   int32_t i = 1;

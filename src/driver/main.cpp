@@ -10,6 +10,7 @@
 #include "io/console.hpp"
 #include "driver/stage_clock.hpp"
 #include "driver/usage.hpp"
+#include "io/folder_lock.hpp"
 #include "histogram/40_gistogram.hpp"
 #include "links/30_ncros_r_d.hpp"
 #include "lists/10_uprcod.hpp"
@@ -19,6 +20,13 @@
 
 int main(int argc, char** argv) {
   if (argc > 1) return nl::handle_arguments(argc, argv);
+
+  // One run at a time in a folder: a second one would mix its files with ours.
+  const nl::FolderLock folder_lock(".");
+  if (folder_lock.state() == nl::FolderLock::State::busy) {
+    folder_lock.report_busy("namelinks");
+    return 1;
+  }
 
   nl::Io io(nl::OutFile::console(), nl::InFile::console(), nl::ConsoleAlphabets{});
   int status = 0;

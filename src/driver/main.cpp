@@ -4,13 +4,17 @@
 #include <cstdio>
 #include <exception>
 #include <cstring>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "driver/00_razvilka.hpp"
 #include "io/console.hpp"
 #include "driver/stage_clock.hpp"
 #include "driver/usage.hpp"
 #include "io/folder_lock.hpp"
+#include "io/notice.hpp"
+#include "parallel/threads.hpp"
 #include "histogram/40_gistogram.hpp"
 #include "links/30_ncros_r_d.hpp"
 #include "lists/10_uprcod.hpp"
@@ -18,8 +22,47 @@
 #include "matrix/50_matrica.hpp"
 #include "state/working_state.hpp"
 
+namespace nl {
+namespace {
+
+// NAMELINKS_THREADS, checked before anything runs: false (after the message)
+// when the value is refused.
+bool apply_thread_setting() {
+  const ThreadSetting t =
+      thread_setting(std::getenv("NAMELINKS_THREADS"), std::thread::hardware_concurrency());
+  if (!t.error.empty()) {
+    notice("namelinks",
+           "переменная NAMELINKS_THREADS должна быть целым числом от 1 до " +
+               std::to_string(kMaxThreads) + " (число потоков), а не '" +
+               std::getenv("NAMELINKS_THREADS") + "'",
+           t.error);
+    return false;
+  }
+  if (t.capped) {
+    notice("namelinks",
+           "NAMELINKS_THREADS=" + std::to_string(t.asked) + " больше числа ядер машины; берём " +
+               std::to_string(t.count),
+           "NAMELINKS_THREADS=" + std::to_string(t.asked) + " is more than the machine's " +
+               std::to_string(t.count) + " cores; using " + std::to_string(t.count));
+  }
+  set_thread_count(t.count);
+  on_thread_shortfall([](int wanted, int started) {
+    notice("namelinks",
+           "удалось запустить только " + std::to_string(started) + " из " +
+               std::to_string(wanted) + " дополнительных потоков; работа идёт на них",
+           "only " + std::to_string(started) + " of " + std::to_string(wanted) +
+               " more threads could be started; the run goes on with them");
+  });
+  return true;
+}
+
+}  // namespace
+}  // namespace nl
+
 int main(int argc, char** argv) {
   if (argc > 1) return nl::handle_arguments(argc, argv);
+
+  if (!nl::apply_thread_setting()) return 2;
 
   // One run at a time in a folder: a second one would mix its files with ours.
   const nl::FolderLock folder_lock(".");

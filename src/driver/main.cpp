@@ -13,6 +13,7 @@
 #include "driver/stage_clock.hpp"
 #include "driver/usage.hpp"
 #include "io/folder_lock.hpp"
+#include "io/interrupt.hpp"
 #include "io/notice.hpp"
 #include "parallel/threads.hpp"
 #include "histogram/40_gistogram.hpp"
@@ -56,6 +57,10 @@ bool apply_thread_setting() {
   return true;
 }
 
+void report(const IoFailure& failure) {
+  std::fprintf(stderr, "namelinks: run-time error: %s\n", failure.what());
+}
+
 }  // namespace
 }  // namespace nl
 
@@ -70,6 +75,7 @@ int main(int argc, char** argv) {
     folder_lock.report_busy("namelinks");
     return 1;
   }
+  nl::install_interrupt_handlers();
 
   nl::Io io(nl::OutFile::console(), nl::InFile::console(), nl::ConsoleAlphabets{});
   int status = 0;
@@ -84,13 +90,15 @@ int main(int argc, char** argv) {
     std::string answer = " ";
     for (;;) {
       clock.run("50_matrica", [&] { nl::unit_50_matrica(*state, io); });
+      nl::set_running_stage("00_razvilka");
       nl::unit_00_razvilka(io, answer);
     }
   } catch (const nl::StopRun& stop) {
     try {
       io.out.line(stop.has_text ? stop.message : std::string("Stop - Program terminated."));
       io.out.flush();
-    } catch (...) {
+    } catch (const nl::IoFailure& failure) {
+      nl::report(failure);
       status = 1;
     }
   } catch (const nl::IoFailure& failure) {
@@ -98,8 +106,13 @@ int main(int argc, char** argv) {
       io.out.flush();
     } catch (...) {
     }
-    std::fprintf(stderr, "namelinks: run-time error: %s\n", failure.what());
+    nl::report(failure);
     status = 1;
+    // The same failure met again when its file was closed is said once.
+    if (auto again = nl::take_deferred_failure();
+        again && (again->file != failure.file || again->operation != failure.operation)) {
+      nl::report(*again);
+    }
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "namelinks: run-time error: out of memory\n");
     status = 1;
@@ -110,6 +123,11 @@ int main(int argc, char** argv) {
     } catch (...) {
     }
     std::fprintf(stderr, "namelinks: internal error: %s\n", fault.what());
+    status = 1;
+  }
+  // An output that could not be written when the stop closed it.
+  if (auto late = nl::take_deferred_failure()) {
+    nl::report(*late);
     status = 1;
   }
   return status;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "io/interrupt.hpp"
 #include "io/notice.hpp"
 
 namespace nl {
@@ -35,6 +36,7 @@ StageClock::StageClock() {
 }
 
 void StageClock::run(const char* stage, const std::function<void()>& body) {
+  set_running_stage(stage);
   if (path_.empty()) {
     body();
     return;

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "io/in_file_impl.hpp"
+#include "io/interrupt.hpp"
 
 namespace nl {
 
@@ -50,7 +51,11 @@ InFile InFile::open_existing_or_new(const std::string& name) {
   return over(fd, true, name);
 }
 
-InFile InFile::console() { return over(0, false, "console"); }
+InFile InFile::console() {
+  InFile f = over(0, false, "console");
+  f.impl_->console = true;
+  return f;
+}
 
 InFile InFile::memory(std::string contents, std::string name) {
   InFile f = over(-1, false, std::move(name));
@@ -61,12 +66,15 @@ InFile InFile::memory(std::string contents, std::string name) {
 
 void InFile::read(std::initializer_list<ReadItem> items) {
   int s = impl_->read_items(items);
+  if (impl_->console) begun_files_settled();
   if (s != kReadOk) throw IoFailure("read", impl_->name, impl_->last_error);
 }
 
 int InFile::read_status(std::initializer_list<ReadItem> items) {
   try {
-    return impl_->read_items(items);
+    const int s = impl_->read_items(items);
+    if (impl_->console) begun_files_settled();
+    return s;
   } catch (const IoFailure&) {
     return kReadError;
   }

@@ -18,6 +18,7 @@ struct InFile::Impl {
   bool owns_fd = false;
   bool source_done = false;
   bool open = false;
+  bool console = false;  // standard input: an answer read settles the begun files
   std::string name;
   std::string buf;
   size_t pos = 0;

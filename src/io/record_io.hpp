@@ -31,6 +31,18 @@ struct IoFailure : std::runtime_error {
   std::string detail;
 };
 
+// The first failure of an output file that was closed where it could not be
+// reported at once: by its destructor, while a stop or a failure unwound the
+// stage that owned it. main reports it, after the stop's own console line,
+// as the I/O error report (status 1). Taking it clears it.
+std::optional<IoFailure> take_deferred_failure();
+
+namespace testing {
+// Every later write to a file of this name (or "console") fails as on a full
+// disk; "" ends that.
+void fail_writes_to(const std::string& name);
+}  // namespace testing
+
 // ---------------------------------------------------------------------------
 // Formatting of single values (exposed for tests and for the few places that
 // build a name from fixed-layout fields).
@@ -89,7 +101,8 @@ struct FreeItem {
 
 // A text or byte-stream output file (or the console, or a memory buffer for
 // tests). Text records end with CR LF. Output is buffered in large blocks;
-// the destructor flushes and closes (keeping the file).
+// the destructor flushes and closes (keeping the file); a failure there is
+// kept for take_deferred_failure.
 class OutFile {
  public:
   // Open with replace: create or truncate.

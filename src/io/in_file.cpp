@@ -60,6 +60,7 @@ InFile InFile::console() {
 InFile InFile::memory(std::string contents, std::string name) {
   InFile f = over(-1, false, std::move(name));
   f.impl_->buf = std::move(contents);
+  f.impl_->end = f.impl_->buf.size();
   f.impl_->source_done = true;
   return f;
 }
@@ -75,6 +76,8 @@ int InFile::read_status(std::initializer_list<ReadItem> items) {
     const int s = impl_->read_items(items);
     if (impl_->console) begun_files_settled();
     return s;
+  } catch (const RecordTooLong&) {
+    throw;  // not a reading error the stage handles: the file cannot be read
   } catch (const IoFailure&) {
     return kReadError;
   }

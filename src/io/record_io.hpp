@@ -43,6 +43,18 @@ namespace testing {
 void fail_writes_to(const std::string& name);
 }  // namespace testing
 
+// The longest record an input file may hold: far above any record of the
+// lists, tables and answers, so that an input without record ends (a
+// device, a binary file) ends the run at once instead of filling memory.
+constexpr size_t kMaxRecordBytes = size_t{1} << 20;
+
+// A record longer than kMaxRecordBytes: an input error naming the file and
+// the record, reported as the I/O error report even by reads that handle
+// their status.
+struct RecordTooLong : IoFailure {
+  using IoFailure::IoFailure;
+};
+
 // ---------------------------------------------------------------------------
 // Formatting of single values (exposed for tests and for the few places that
 // build a name from fixed-layout fields).
@@ -166,8 +178,11 @@ constexpr int kReadOk = 0;
 constexpr int kReadEnd = -1;
 constexpr int kReadError = 1;
 
+class IntegerRecordFile;
+
 class InFile {
   struct Impl;
+  friend class IntegerRecordFile;
 
  public:
   // Open old: a missing file is an IoFailure.
@@ -202,6 +217,12 @@ class InFile {
   static InFile over(int fd, bool owns_fd, std::string name);
   std::unique_ptr<Impl> impl_;
 };
+
+// A value read as the error report shows it: its first kShownValueBytes
+// bytes, control bytes and NUL written as \xNN, and a cut value followed by
+// "..." and its whole length.
+constexpr size_t kShownValueBytes = 64;
+std::string shown_value(std::string_view value);
 
 // Helpers for fixed-length texts.
 // s cut or blank-padded to n characters.

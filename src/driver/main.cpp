@@ -57,6 +57,19 @@ bool apply_thread_setting() {
   return true;
 }
 
+// NAMELINKS_STRICT: "1" makes a stop on a failure exit with status 3, so
+// that a script can tell it from a finished run; unset, empty or "0" keeps
+// the status 0 of every stop. -1 (after the message) for any other value.
+int strict_setting() {
+  const char* v = std::getenv("NAMELINKS_STRICT");
+  if (v == nullptr || std::strcmp(v, "") == 0 || std::strcmp(v, "0") == 0) return 0;
+  if (std::strcmp(v, "1") == 0) return 1;
+  notice("namelinks",
+         std::string("переменная NAMELINKS_STRICT может быть 0 или 1, а не '") + v + "'",
+         std::string("NAMELINKS_STRICT='") + v + "' is neither 0 nor 1");
+  return -1;
+}
+
 void report(const IoFailure& failure) {
   std::fprintf(stderr, "namelinks: run-time error: %s\n", failure.what());
 }
@@ -68,6 +81,8 @@ int main(int argc, char** argv) {
   if (argc > 1) return nl::handle_arguments(argc, argv);
 
   if (!nl::apply_thread_setting()) return 2;
+  const int strict = nl::strict_setting();
+  if (strict < 0) return 2;
 
   // One run at a time in a folder: a second one would mix its files with ours.
   const nl::FolderLock folder_lock(".");
@@ -94,6 +109,7 @@ int main(int argc, char** argv) {
       nl::unit_00_razvilka(io, answer);
     }
   } catch (const nl::StopRun& stop) {
+    if (strict == 1 && !stop.by_user) status = 3;
     try {
       io.out.line(stop.has_text ? stop.message : std::string("Stop - Program terminated."));
       io.out.flush();

@@ -118,7 +118,7 @@ void ask_one_or_two(Io& io, std::string& answer) {
   for (;;) {
     io.say(prompt);
     io.ask({text(answer, 1)});
-    if (answer[0] == '2') throw StopRun::with_text("Stopped by user in GISTOGRAMMA");
+    if (answer[0] == '2') throw StopRun::user_end("Stopped by user in GISTOGRAMMA");
     if (answer[0] == '1') break;
   }
   io.say(cp1251("НАЧИНАЕМ РАСЧЕТ МАТРИЦЫ СВЯЗЕЙ .... "));

@@ -15,12 +15,21 @@
 namespace nl {
 
 // A stop with message: main writes the text (or "Stop - Program terminated."
-// when there is none) to the console and exits with status 0.
+// when there is none) to the console and exits with status 0 (3 for a stop
+// on a failure when NAMELINKS_STRICT=1).
 struct StopRun {
   std::string message;
   bool has_text = true;
+  // The user's own end (the answer "2"), not a failure: with NAMELINKS_STRICT=1
+  // every other stop exits with status 3.
+  bool by_user = false;
   static StopRun with_text(std::string text) { return StopRun{std::move(text), true}; }
   static StopRun without_text() { return StopRun{std::string(), false}; }
+  static StopRun user_end(std::string text) {
+    StopRun s = with_text(std::move(text));
+    s.by_user = true;
+    return s;
+  }
 };
 
 // An unchecked I/O failure: main reports it on stderr and exits with status 1.

@@ -39,6 +39,7 @@ void StageClock::run(const char* stage, const std::function<void()>& body) {
   set_running_stage(stage);
   if (path_.empty()) {
     body();
+    begun_files_settled();  // what a finished stage wrote is a finished result
     return;
   }
   auto wall0 = std::chrono::steady_clock::now();
@@ -70,6 +71,7 @@ void StageClock::run(const char* stage, const std::function<void()>& body) {
     report();
     throw;
   }
+  begun_files_settled();
   report();
 }
 

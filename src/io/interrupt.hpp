@@ -1,12 +1,12 @@
 // An interrupted run (SIGINT, SIGTERM, SIGHUP) leaves no half-written file
 // beside whole ones: the output layer keeps, in a table that a signal handler
 // may read, the files opened for writing that are still open, and the files
-// closed since the program last read an answer at the console (a stage's
-// scratch files and the results of a pass still under way). On such a
-// signal the handler removes those files, writes one line on stderr naming
-// the stage that was running, and ends the process with status 128 + the
-// signal's number (130, 143, 129). Files closed before the last answer are
-// finished results and stay; inputs are never in the table.
+// closed since the program last read an answer at the console or a stage
+// ended (a stage's scratch files and the results of a pass still under
+// way). On such a signal the handler removes those files, writes one line on
+// stderr naming the stage that was running, and ends the process with status
+// 128 + the signal's number (130, 143, 129). Files closed before that are finished
+// results and stay; inputs are never in the table.
 //
 // Files are opened and closed on the calling thread of the stages; the
 // worker threads block these signals (see parallel/threads.hpp), so the
@@ -27,7 +27,8 @@ void set_running_stage(const char* unit);
 int begun_file_opened(const char* name);  // the slot, or -1
 void begun_file_closed(int slot);
 void begun_file_removed(const char* name);
-// An answer was read at the console: what was closed until now is finished.
+// An answer was read at the console, or a stage ended: what was closed until
+// now is finished.
 void begun_files_settled();
 
 }  // namespace nl

@@ -69,6 +69,17 @@ class Interrupted {
     }
     return false;
   }
+  // Waits (at most 30 s) until the console shows `text`.
+  bool wait_for_console(const std::string& text) const {
+    for (int i = 0; i < 3000; ++i) {
+      if (fs::exists(dir_ / ".stdout") &&
+          read_file((dir_ / ".stdout").string()).find(text) != std::string::npos) {
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
   // Sends the signal and gives the exit status (-1 if the run did not exit).
   int interrupt(int sig) {
     kill(pid_, sig);
@@ -120,6 +131,23 @@ TEST(Interrupt, AtThePromptOfTheListStageItsOpenLogsGo) {
     for (const auto& [name, bytes] : s.files) EXPECT_TRUE(left.at(name) == bytes) << name;
     // The console alphabets were created empty at the start: finished, kept.
     EXPECT_EQ(left.size(), s.files.size() + 2);
+  }
+}
+
+// At the weight prompt the list stage has ended: its logs are finished and
+// stay; the distance stage's open log goes.
+TEST(Interrupt, AtTheWeightPromptTheFinishedListStageKeepsItsLogs) {
+  Workdir s = complete_run();
+  s.answers = "0\n";
+  Interrupted run(s);
+  ASSERT_TRUE(run.wait_for_console(win("если вес любой замены равен 1")));
+  EXPECT_EQ(run.interrupt(SIGINT), 130);
+  EXPECT_NE(run.err().find("interrupted by SIGINT in stage 20_d_01_DL_F; 1 files"),
+            std::string::npos)
+      << run.err();
+  EXPECT_FALSE(run.has("temp-20d.txt"));
+  for (const char* kept : {"temp-10u.TXT", "temp-11u.TXT", "temp-12u.TXT"}) {
+    EXPECT_TRUE(run.has(kept)) << kept;
   }
 }
 

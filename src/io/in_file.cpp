@@ -51,11 +51,7 @@ InFile InFile::open_existing_or_new(const std::string& name) {
   return over(fd, true, name);
 }
 
-InFile InFile::console() {
-  InFile f = over(0, false, "console");
-  f.impl_->console = true;
-  return f;
-}
+InFile InFile::console() { return over(0, false, "console"); }
 
 InFile InFile::memory(std::string contents, std::string name) {
   InFile f = over(-1, false, std::move(name));
@@ -67,14 +63,14 @@ InFile InFile::memory(std::string contents, std::string name) {
 
 void InFile::read(std::initializer_list<ReadItem> items) {
   int s = impl_->read_items(items);
-  if (impl_->console) begun_files_settled();
+  if (impl_->is_console()) begun_files_settled();
   if (s != kReadOk) throw IoFailure("read", impl_->name, impl_->last_error);
 }
 
 int InFile::read_status(std::initializer_list<ReadItem> items) {
   try {
     const int s = impl_->read_items(items);
-    if (impl_->console) begun_files_settled();
+    if (impl_->is_console()) begun_files_settled();
     return s;
   } catch (const RecordTooLong&) {
     throw;  // not a reading error the stage handles: the file cannot be read

@@ -21,7 +21,6 @@ struct InFile::Impl {
   bool owns_fd = false;
   bool source_done = false;
   bool open = false;
-  bool console = false;  // standard input: an answer read settles the begun files
   std::string name;
   // buf[pos, end) holds the bytes read and not yet taken.
   std::string buf;
@@ -104,6 +103,10 @@ struct InFile::Impl {
   }
 
   int read_items(std::initializer_list<ReadItem> items);
+
+  // Standard input, the console: an answer read there settles the begun
+  // files (io/interrupt.hpp).
+  bool is_console() const { return fd == 0 && !owns_fd; }
 };
 
 }  // namespace nl

@@ -1,5 +1,6 @@
 #include "io/interrupt.hpp"
 
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@ struct Slot {
 Slot slots[kSlots];
 
 std::atomic<const char*> running_stage{"00_MAIN"};
+pthread_t stages_thread;
 
 // What a person reads about each unit, in the encoding of stderr (made once
 // when the handlers are installed, so the handler only copies bytes).
@@ -79,6 +81,12 @@ const char* signal_name(int sig) {
 }
 
 extern "C" void on_interrupt(int sig) {
+  // A thread that did not block the signal passes it on to the stages'
+  // thread, whose work the removal must not cross.
+  if (!pthread_equal(pthread_self(), stages_thread)) {
+    pthread_kill(stages_thread, sig);
+    return;
+  }
   int removed = 0;
   for (Slot& s : slots) {
     const int st = s.state.load(std::memory_order_acquire);
@@ -123,6 +131,7 @@ extern "C" void on_interrupt(int sig) {
 }  // namespace
 
 void install_interrupt_handlers() {
+  stages_thread = pthread_self();
   said_interrupted = for_stderr("прервано");
   said_in_stage = for_stderr("на этапе");
   said_removed = for_stderr("удалены начатые этапом файлы:");

@@ -9,8 +9,9 @@
 // results and stay; inputs are never in the table.
 //
 // Files are opened and closed on the calling thread of the stages; the
-// worker threads block these signals (see parallel/threads.hpp), so the
-// handler always runs on that thread.
+// worker threads block these signals (see parallel/threads.hpp), and a
+// thread that does not passes the signal on, so the handler's work always
+// runs on that thread.
 #pragma once
 
 namespace nl {

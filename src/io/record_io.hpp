@@ -20,11 +20,12 @@ namespace nl {
 struct StopRun {
   std::string message;
   bool has_text = true;
+  static StopRun with_text(std::string text) { return StopRun{std::move(text), true}; }
+  static StopRun without_text() { return StopRun{std::string(), false}; }
+
   // The user's own end (the answer "2"), not a failure: with NAMELINKS_STRICT=1
   // every other stop exits with status 3.
   bool by_user = false;
-  static StopRun with_text(std::string text) { return StopRun{std::move(text), true}; }
-  static StopRun without_text() { return StopRun{std::string(), false}; }
   static StopRun user_end(std::string text) {
     StopRun s = with_text(std::move(text));
     s.by_user = true;

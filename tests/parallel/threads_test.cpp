@@ -5,6 +5,7 @@
 #include <atomic>
 #include <vector>
 
+#include "e2e/bad_input_run.hpp"
 #include "e2e/whole_fixtures.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -48,6 +49,14 @@ TEST(ThreadSetting, ARefusedValueEndsTheRunBeforeAnythingRuns) {
       << r.err;
   // The console alphabets were not even opened (they would be created).
   EXPECT_EQ(r.files.size(), test::standard_alphabets().size());
+}
+
+TEST(ThreadSetting, ACountAboveTheCoresIsCutToThemWithALine) {
+  const test::bad_input::Workdir s = test::bad_input::complete_run();
+  const test::RunResult r = test::run_namelinks(s.files, s.answers, "", "NAMELINKS_THREADS=1024");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("NAMELINKS_THREADS=1024 is more than the machine's"), std::string::npos)
+      << r.err;
 }
 
 // A thread that cannot start: the loop goes on with the threads that did.

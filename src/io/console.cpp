@@ -120,7 +120,7 @@ void ask_one_or_two(Io& io, std::string& answer, Prompt which) {
   ask_until_accepted(
       io, which, text(answer, 1), [&] { io.say(prompt); },
       [&] {
-        if (answer[0] == '2') throw StopRun::with_text("Stopped by user in GISTOGRAMMA");
+        if (answer[0] == '2') throw StopRun::user_end("Stopped by user in GISTOGRAMMA");
         return answer[0] == '1';
       });
   io.say(cp1251("НАЧИНАЕМ РАСЧЕТ МАТРИЦЫ СВЯЗЕЙ .... "));

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "histogram/pair_quantities.hpp"
 #include "io/record_io.hpp"
 #include "matrix/51_sviazi.hpp"
 
@@ -58,8 +59,8 @@ std::string links_table(const WorkingState& s, int32_t& max1) {
     for (int32_t q = p; q <= N; ++q) {
       const WindowPair pair = window_pair(s, p, q);
       if (!pair.valid) continue;
-      const int64_t coincidence_class = static_cast<int64_t>(pair.coincidence_count) * 20 / s.walk.ismax;
-      const int32_t link = normalised_link(s.walk.XNORMA, pair);
+      const int32_t coincidence_class = nl::coincidence_class(pair.coincidence_count, s.walk.ismax);
+      const int32_t link = normalised_link(s.walk.XNORMA, pair.t1, pair.t2, pair.S);
       max1 = std::max(max1, link);
       if (coincidence_class >= 0 && coincidence_class <= 20)
         row[q] = link_class(link, bands[coincidence_class]);

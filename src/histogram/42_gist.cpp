@@ -4,19 +4,12 @@
 #include <memory>
 #include <stdexcept>
 
+#include "histogram/pair_quantities.hpp"
 #include "histogram/result_file_stem.hpp"
 #include "histogram/walk_diagnostics.hpp"
 #include "histogram/window_pair_walk.hpp"
 
 namespace nl {
-
-int32_t normalised_link(double XNORMA, int32_t t1, int32_t t2, float S) {
-  const int32_t t = t1 * t2;
-  if (t == 0) return 0;
-  const double value = XNORMA / double(t) * double(S);
-  if (!(value < 2147483648.0)) return 2147483647;
-  return int32_t(value);
-}
 
 void smooth_histogram(const PairHistogram& counts, SmoothedHistogram& smoothed) {
   for (int c = 0; c < kCoincidenceClasses; ++c) {
@@ -61,7 +54,7 @@ void unit_42_gist(WorkingState& state, Io& io) {
   actions.on_row = [&](int32_t, std::span<const WindowPair> row) {
     for (const WindowPair& pair : row) {
       if (!pair.valid) continue;
-      const int32_t coincidence_class = pair.coincidence_count * 20 / w.ismax;
+      const int32_t coincidence_class = nl::coincidence_class(pair.coincidence_count, w.ismax);
       int32_t value = normalised_link(w.XNORMA, pair.t1, pair.t2, pair.S);
       if (value > largest_link) largest_link = value;
       if (value > 200) {

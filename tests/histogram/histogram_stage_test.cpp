@@ -294,13 +294,6 @@ TEST_F(HistogramStage, StageTextsAndPrompt) {
   EXPECT_EQ(run(unit_40_gistogram, "21\n"), "Stopped by user in GISTOGRAMMA");
 }
 
-TEST(HistogramPieces, NormalisedLink) {
-  EXPECT_EQ(normalised_link(400.0, 2, 1, 0.75f), 150);
-  EXPECT_EQ(normalised_link(400.0, 2, 0, 0.75f), 0);
-  EXPECT_EQ(normalised_link(3.0, 3, 1, 0.9999f), 0);  // 0.9999: truncated
-  EXPECT_EQ(normalised_link(1e300, 1, 1, 1.0f), 2147483647);
-}
-
 TEST(HistogramPieces, SmoothingAndRecordLayout) {
   auto counts = std::make_unique<PairHistogram>();
   for (auto& row : *counts) row.fill(0);

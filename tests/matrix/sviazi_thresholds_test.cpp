@@ -94,17 +94,5 @@ TEST(LinkClass, AroundTheBand) {
   EXPECT_EQ(link_class(0, threshold_band(0, -5)), 3);
 }
 
-TEST(NormalisedLink, DivisionFirstTruncated) {
-  WindowPair p{1, 2, true, 2, 1, 0.75f, 3};
-  EXPECT_EQ(normalised_link(400.0, p), 150);
-  p.S = 0.7f;  // 200 x 0.699999988 = 139.9999976
-  EXPECT_EQ(normalised_link(400.0, p), 139);
-  p.t2 = 0;
-  EXPECT_EQ(normalised_link(400.0, p), 0);
-  p.t2 = 1;
-  p.S = 1.0f;
-  EXPECT_EQ(normalised_link(1e300, p), 2147483647);
-}
-
 }  // namespace
 }  // namespace nl::test

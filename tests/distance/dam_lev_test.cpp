@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "distance/21_DamLevDist.hpp"
+#include "reference/dam_lev.hpp"
 #include "io/console.hpp"
 #include "io/record_io.hpp"
 
 namespace nl {
 namespace {
+
+using reference::DamLevDist;
 
 NameText name_text(const std::string& bytes) {
   NameText t;

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "distance/20_d_01_DL_F.hpp"
-#include "distance/21_DamLevDist.hpp"
 #include "distance/22_VF_GP.hpp"
 #include "io/console.hpp"
 #include "reference/distance_table.hpp"

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "link_fixtures.hpp"
-#include "links/31_Loop_r.hpp"
 #include "links/indirect_links.hpp"
 #include "links/simple_links.hpp"
 #include "reference/links.hpp"

@@ -29,8 +29,7 @@ bool read_marked_value(InFile& file, T& value) {
 
 void read_parameters(WalkTables& w, Io& io, OutFile& log, InFile& param) {
   const std::string title = cp1251("ЧТЕНИЕ ДАННЫХ ИЗ ФАЙЛА RV-PARAM.TXT ...");
-  io.say(title);
-  log.rec({pad(title, 64)});
+  echo(io, log, title);
 
   w.np = -1;
   w.k = -1;
@@ -40,8 +39,7 @@ void read_parameters(WalkTables& w, Io& io, OutFile& log, InFile& param) {
       !read_marked_value(param, w.AVL) || !read_marked_value(param, w.istep)) {
     throw StopRun::with_text(kReadError);
   }
-  io.out.rec({"np= ", w.np, " k= ", w.k, " AVL= ", w.AVL, " istep= ", w.istep});
-  log.rec({"np= ", w.np, " k= ", w.k, " AVL= ", w.AVL, " istep= ", w.istep});
+  echo(io.out, log, {"np= ", w.np, " k= ", w.k, " AVL= ", w.AVL, " istep= ", w.istep});
   if (w.k < 0 || w.np < 0 || w.AVL < 0.0 || w.istep < 0) {
     throw StopRun::with_text("k,np,AVL,istep <0 (norma)");
   }
@@ -133,14 +131,11 @@ void unit_41_norma(WorkingState& state, Io& io) {
   w.ismax = ismax;
   w.XNORMA = XNORMA;
 
-  io.out.rec({"norm = ", XNORMA, "  ismax = ", ismax});
-  log.rec({"norm = ", XNORMA, "  ismax = ", ismax});
+  echo(io.out, log, {"norm = ", XNORMA, "  ismax = ", ismax});
   const std::string max_text = cp1251("МАКСИМАЛЬНОЕ ЗНАЧЕНИЕ СВЯЗИ В МАТРИЦЕ =");
-  io.say(max_text, {max_link});
-  log.rec({pad(max_text, 64), max_link});
+  echo(io, log, max_text, {max_link});
   const std::string done_text = cp1251("ПОДПРОГРАММА NORM ЗАКОНЧИЛА РАБОТУ");
-  io.say(done_text);
-  log.rec({pad(done_text, 64)});
+  echo(io, log, done_text);
   log.close_keep();
   param->close_keep();
 }

@@ -41,8 +41,7 @@ void unit_42_gist(WorkingState& state, Io& io) {
   OutFile copy = OutFile::replace(copy_name);
   OutFile log = OutFile::replace("temp-42g.txt");
 
-  io.out.rec({"k= ", w.k, " XNORMA = ", w.XNORMA, " ismax = ", w.ismax});
-  log.rec({"k= ", w.k, " XNORMA = ", w.XNORMA, " ismax = ", w.ismax});
+  echo(io.out, log, {"k= ", w.k, " XNORMA = ", w.XNORMA, " ismax = ", w.ismax});
 
   // ismax > 0 whenever the normalisation has finished: it found a valid pair.
   if (w.ismax <= 0) throw std::logic_error("histogram run before the normalisation");
@@ -62,8 +61,7 @@ void unit_42_gist(WorkingState& state, Io& io) {
         value = 195;
       }
       if (coincidence_class > 20 || coincidence_class < 0) {
-        io.out.rec({"!!!ERROR  is =", coincidence_class});
-        log.rec({"!!!ERROR  is =", coincidence_class});
+        echo(io.out, log, {"!!!ERROR  is =", coincidence_class});
         throw StopRun::without_text();
       }
       ++(*counts)[coincidence_class][value];
@@ -77,14 +75,11 @@ void unit_42_gist(WorkingState& state, Io& io) {
   window_pair_walk(state, io, actions);
 
   const std::string max_text = cp1251("МАКСИМАЛЬНОЕ ЗНАЧЕНИЕ СВЯЗИ ПОСЛЕ НОРМИРОВКИ =");
-  io.say(max_text, {largest_link});
-  log.rec({pad(max_text, 64), largest_link});
+  echo(io, log, max_text, {largest_link});
   const std::string avl_text = cp1251("НОРМИРОВКА: СРЕДНЕЕ ЗНАЧЕНИЕ СВЯЗИ ПРИВЕДЕНО К ...");
-  io.say(avl_text, {w.AVL});
-  log.rec({pad(avl_text, 64), w.AVL});
+  echo(io, log, avl_text, {w.AVL});
   const std::string clipped_text = cp1251("ЧИСЛО ОБРЕЗАННЫХ СВЯЗЕЙ (СВЫШЕ 200) =");
-  io.say(clipped_text, {clipped_links});
-  log.rec({pad(clipped_text, 64), clipped_links});
+  echo(io, log, clipped_text, {clipped_links});
 
   auto smoothed = std::make_unique<SmoothedHistogram>();
   for (auto& row : *smoothed) row.fill(0);
@@ -96,8 +91,7 @@ void unit_42_gist(WorkingState& state, Io& io) {
   }
 
   const std::string done_text = cp1251("ПОДПРОГРАММА GIST ЗАКОНЧИЛА РАБОТУ");
-  io.say(done_text);
-  log.rec({pad(done_text, 64)});
+  echo(io, log, done_text);
   rvd.close_keep();
   copy.close_keep();
   log.close_keep();

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "io/console.hpp"
+
 namespace nl {
 
 namespace {
@@ -34,15 +36,13 @@ LinkParameters read_link_parameters(InFile& in, OutFile& log, OutFile& console) 
       case 0:
         ok = read_value(in, p.np, at_end);
         if (ok) {
-          log.rec({"np= ", p.np});
-          console.rec({"np= ", p.np});
+          echo(console, log, {"np= ", p.np});
         }
         break;
       case 1:
         ok = read_value(in, p.k, at_end);
         if (ok) {
-          log.rec({"k= ", p.k});
-          console.rec({"k= ", p.k});
+          echo(console, log, {"k= ", p.k});
         }
         break;
       case 2:
@@ -51,8 +51,7 @@ LinkParameters read_link_parameters(InFile& in, OutFile& log, OutFile& console) 
       default:
         ok = read_value(in, p.istep, at_end);
         if (ok) {
-          log.rec({"istep= ", p.istep});
-          console.rec({"istep= ", p.istep});
+          echo(console, log, {"istep= ", p.istep});
         }
         break;
     }

@@ -73,8 +73,7 @@ void unit_51_sviazi(WorkingState& state, Io& io) {
   std::optional<InFile> porog = InFile::try_open_old(kThresholdFile);
   if (!porog) throw StopRun::with_text("FILE RV-POROG IS MISSING => PROGRAM TERMINATED");
 
-  io.out.rec({"Reading data from rv-porog.txt"});
-  log.rec({"Reading data from rv-porog.txt"});
+  echo(io.out, log, {"Reading data from rv-porog.txt"});
   const ThresholdFile file = read_threshold_file(*porog);
   if (file.common) {
     for (int32_t n = 0; n <= 20; ++n) log.rec({"prg(", n, ",0)=", file.thresholds[n]});

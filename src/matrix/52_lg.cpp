@@ -50,8 +50,7 @@ void unit_52_lg(WorkingState& state, Io& io) {
     }
     if (code[i] < 0) {
       year[i] = carried;
-      io.out.rec({"LG: SEPARATOR IN THE LIST WAS DETECTED"});
-      log.rec({"LG: SEPARATOR IN THE LIST WAS DETECTED"});
+      echo(io.out, log, {"LG: SEPARATOR IN THE LIST WAS DETECTED"});
     }
     carried = year[i];
   }
@@ -82,8 +81,7 @@ void unit_52_lg(WorkingState& state, Io& io) {
     while (year_below(year[ik + k2], bound)) {
       ++ik;
       if (ik > n1) {
-        io.out.rec({"ik > n1 !!!", ik});
-        log.rec({"ik > n1 !!!", ik});
+        echo(io.out, log, {"ik > n1 !!!", ik});
         throw StopRun::without_text();
       }
     }
@@ -99,8 +97,7 @@ void unit_52_lg(WorkingState& state, Io& io) {
     while (year_above(year[ik], bound)) {
       --ik;
       if (ik < 1) {
-        io.out.rec({"ik < 1 !!!", ik});
-        log.rec({"ik < 1 !!!", ik});
+        echo(io.out, log, {"ik < 1 !!!", ik});
         throw StopRun::without_text();
       }
     }
@@ -127,8 +124,7 @@ void unit_52_lg(WorkingState& state, Io& io) {
   }
   m.LG = longest;
   if (longest > kN_LG) {
-    io.out.rec({"STOP: N_LG in 00_nastroika.txt MUST EXCEED LG! LG = ", longest});
-    log.rec({"STOP: N_LG in 00_nastroika.txt MUST EXCEED LG! LG = ", longest});
+    echo(io.out, log, {"STOP: N_LG in 00_nastroika.txt MUST EXCEED LG! LG = ", longest});
     throw StopRun::without_text();
   }
   log.close_keep();

@@ -42,8 +42,7 @@ void unit_54_bw(WorkingState& state, Io& io) {
   image.bytes(headers.data(), headers.size());
 
   // 5.
-  log.rec({"STARTING TO PREPARE DATA FOR BW)"});
-  io.out.rec({"STARTING TO PREPARE DATA FOR BW)"});
+  echo(io.out, log, {"STARTING TO PREPARE DATA FOR BW)"});
 
   // 6. Pixels, links-table row by row; row p goes to buffer row n + 1 - p,
   // so the buffer is in file order (bottom image row first). The first pixel
@@ -64,13 +63,11 @@ void unit_54_bw(WorkingState& state, Io& io) {
   }
 
   // 8.
-  io.out.rec({"WRITING TO #<...>.BMP ..."});
-  log.rec({"WRITING TO #<...>.BMP ..."});
+  echo(io.out, log, {"WRITING TO #<...>.BMP ..."});
   for (int32_t r = 1; r <= n; ++r) image.bytes(img.image_row_buffer[r].data(), row_bytes);
 
   // 9.
-  io.out.rec({"BW subroutine finished"});
-  log.rec({"BW subroutine finished"});
+  echo(io.out, log, {"BW subroutine finished"});
   log.close_keep();
   links.close_delete();
   image.close_keep();

@@ -1,6 +1,7 @@
 // The distance stage in-process: closeness values, the copy rule, the
-// prompt, the log, the stops, and the whole table against the stage as
-// stated (the reference closeness table) on a few hundred names.
+// prompt, the log, the stops, and the whole table against the stage's
+// straightforward form (the reference closeness table) on a few hundred
+// names.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -245,7 +246,7 @@ std::vector<std::string> random_names(std::mt19937& rng, size_t count) {
   return names;
 }
 
-TEST_F(DistanceStage, AgreesWithTheTranscribedStage) {
+TEST_F(DistanceStage, AgreesWithTheStraightforwardForm) {
   std::mt19937 rng(42);
   const std::vector<std::string> all = random_names(rng, 500);
   // 250 working names; 300 linking names, 150 of them also working names,

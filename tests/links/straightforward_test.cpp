@@ -15,7 +15,7 @@
 namespace nl::test {
 namespace {
 
-// The loops as written (the reference library).
+// The straightforward form of the loops (the reference library).
 using Straightforward = reference::Links;
 const auto straightforward = reference::links;
 

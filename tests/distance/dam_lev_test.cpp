@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "reference/dam_lev.hpp"
+#include "support/expect_stop.hpp"
 #include "io/console.hpp"
 #include "io/record_io.hpp"
 
@@ -75,12 +76,7 @@ TEST(DamLevDist, ChecksStopTheRun) {
   };
   for (const Case& c : cases) {
     NameText x = name_text(c.a), y = name_text(c.b);
-    try {
-      DamLevDist(x, y, c.l1, c.l2);
-      ADD_FAILURE() << "no stop for lengths " << c.l1 << ", " << c.l2;
-    } catch (const StopRun& stop) {
-      EXPECT_EQ(stop.message, c.message);
-    }
+    EXPECT_STOP(DamLevDist(x, y, c.l1, c.l2), c.message) << c.l1 << ", " << c.l2;
   }
 }
 

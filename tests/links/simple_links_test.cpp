@@ -6,6 +6,7 @@
 
 #include "link_fixtures.hpp"
 #include "reference/near_occurrences.hpp"
+#include "support/expect_stop.hpp"
 
 namespace nl::test {
 namespace {
@@ -65,12 +66,9 @@ TEST(NearOccurrences, ANonPositiveCodeStopsTheRun) {
   WorkingStatePtr st = make_working_state();
   set_linking_list(st->lists, {1, 2}, 0);
   for (auto [a, b] : {std::pair{0, 1}, std::pair{1, -1}}) {
-    try {
-      reference::count_near_occurrences(st->lists, a, b, 1, 0);
-      ADD_FAILURE() << "no stop for " << a << ", " << b;
-    } catch (const StopRun& stop) {
-      EXPECT_EQ(stop.message, "ERROR(invalid code) IN LOOP");
-    }
+    EXPECT_STOP(reference::count_near_occurrences(st->lists, a, b, 1, 0),
+                "ERROR(invalid code) IN LOOP")
+        << a << ", " << b;
   }
 }
 

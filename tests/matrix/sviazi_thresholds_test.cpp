@@ -3,6 +3,7 @@
 
 #include "matrica_support.hpp"
 #include "matrix/51_sviazi.hpp"
+#include "support/expect_stop.hpp"
 
 namespace nl::test {
 namespace {
@@ -52,12 +53,7 @@ TEST(ThresholdFile, UnreadableFileStops) {
       "#\n-1\n#\n1 2 3 4 5 6 7\n#\n1 2 3 4 5 6 7\n#\n1 2 3\n",
   };
   for (const char* text : cases) {
-    try {
-      read_text(text);
-      ADD_FAILURE() << "no stop for: " << text;
-    } catch (const StopRun& s) {
-      EXPECT_EQ(s.message, "ERROR reading rv-porog.TXT (sviazi)") << text;
-    }
+    EXPECT_STOP(read_text(text), "ERROR reading rv-porog.TXT (sviazi)") << text;
   }
 }
 

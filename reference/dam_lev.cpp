@@ -6,7 +6,9 @@
 namespace nl::reference {
 
 int32_t DamLevDist(NameText& first, NameText& second, int32_t l1, int32_t l2) {
-  if (l1 > cap::kNameLen || l2 > cap::kNameLen) throw StopRun::with_text("DamLevDist:too long name");
+  if (l1 > cap::kNameLen || l2 > cap::kNameLen) {
+    throw StopRun::with_text("DamLevDist:too long name");
+  }
   left_justify(first);
   left_justify(second);
   if (trimmed_length(first) != l1 || trimmed_length(second) != l2) {

@@ -59,7 +59,8 @@ std::string links_table(const WorkingState& s, int32_t& max1) {
     for (int32_t q = p; q <= N; ++q) {
       const WindowPair pair = window_pair(s, p, q);
       if (!pair.valid) continue;
-      const int32_t coincidence_class = nl::coincidence_class(pair.coincidence_count, s.walk.ismax);
+      const int32_t coincidence_class =
+          nl::coincidence_class(pair.coincidence_count, s.walk.ismax);
       const int32_t link = normalised_link(s.walk.XNORMA, pair.t1, pair.t2, pair.S);
       max1 = std::max(max1, link);
       if (coincidence_class >= 0 && coincidence_class <= 20)

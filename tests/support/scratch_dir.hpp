@@ -44,7 +44,9 @@ class TempDir {
   std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
   // A file of the folder by name.
-  void write(const std::string& name, const std::string& bytes) const { put_bytes(path_ / name, bytes); }
+  void write(const std::string& name, const std::string& bytes) const {
+    put_bytes(path_ / name, bytes);
+  }
   std::string read(const std::string& name) const { return get_bytes(path_ / name); }
   bool exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
 
@@ -54,7 +56,9 @@ class TempDir {
 
 class ScratchDir {
  public:
-  ScratchDir() : old_(std::filesystem::current_path()) { std::filesystem::current_path(dir_.path()); }
+  ScratchDir() : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir_.path());
+  }
   ~ScratchDir() {
     std::error_code ec;
     std::filesystem::current_path(old_, ec);

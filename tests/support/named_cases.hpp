@@ -8,6 +8,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace nl::test {
 
@@ -23,5 +24,21 @@ struct CaseName {
     return info.param.name;
   }
 };
+
+// A test name made from a description: its ASCII letters and digits, every
+// other run of characters one underscore ("np 2000000000" -> np_2000000000).
+inline std::string name_of(std::string_view what) {
+  std::string name;
+  for (char ch : what) {
+    const bool keep = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+    if (keep) {
+      name += ch;
+    } else if (!name.empty() && name.back() != '_') {
+      name += '_';
+    }
+  }
+  while (!name.empty() && name.back() == '_') name.pop_back();
+  return name;
+}
 
 }  // namespace nl::test

@@ -96,6 +96,7 @@ struct ImageCase {
   std::string name;
   Files inputs;
   std::string answers;
+  friend std::ostream& operator<<(std::ostream& os, const ImageCase& c) { return os << c.name; }
 };
 
 class ImageAndLinksTable : public ::testing::TestWithParam<ImageCase> {};

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "histogram/pair_quantities.hpp"
+#include "support/named_cases.hpp"
 
 namespace nl {
 namespace {
@@ -12,8 +13,7 @@ namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-struct LinkCase {
-  const char* name;
+struct LinkCase : test::NamedCase {
   double XNORMA;
   int32_t t1, t2;
   float S;
@@ -28,24 +28,24 @@ TEST_P(NormalisedLink, Value) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, NormalisedLink,
+    PairQuantities, NormalisedLink,
     ::testing::Values(
         // The worked example: 400 / 2 x 0.75.
-        LinkCase{"WorkedExample", 400.0, 2, 1, 0.75f, 150},
+        LinkCase{{"WorkedExample"}, 400.0, 2, 1, 0.75f, 150},
         // 200 x 0.699999988 = 139.9999976: division first, then truncated.
-        LinkCase{"TruncatedTowardZero", 400.0, 2, 1, 0.7f, 139},
-        LinkCase{"NoNewNames", 400.0, 2, 0, 0.75f, 0},
-        LinkCase{"NoNewNamesWithInfiniteSum", 400.0, 2, 0, kInf, 0},
-        LinkCase{"LargestThatFits", 2147483647.5, 1, 1, 1.0f, 2147483647},
-        LinkCase{"TwoToThe31", 2147483648.0, 1, 1, 1.0f, 2147483647},
-        LinkCase{"Huge", 1e300, 1, 1, 1.0f, 2147483647},
-        LinkCase{"PlusInfinity", 1.0, 1, 1, kInf, 2147483647},
-        LinkCase{"NaNFromZeroTimesInfinity", 0.0, 1, 1, kInf, 2147483647},
-        LinkCase{"NaNFactor", kNaN, 1, 1, 1.0f, 2147483647},
-        LinkCase{"MinusInfinity", 1.0, 1, 1, -kInf, 0},
-        LinkCase{"Negative", 400.0, 2, 1, -0.75f, 0},
-        LinkCase{"HugeNegative", -1e300, 1, 1, 1.0f, 0}),
-    [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+        LinkCase{{"TruncatedTowardZero"}, 400.0, 2, 1, 0.7f, 139},
+        LinkCase{{"NoNewNames"}, 400.0, 2, 0, 0.75f, 0},
+        LinkCase{{"NoNewNamesWithInfiniteSum"}, 400.0, 2, 0, kInf, 0},
+        LinkCase{{"LargestThatFits"}, 2147483647.5, 1, 1, 1.0f, 2147483647},
+        LinkCase{{"TwoToThe31"}, 2147483648.0, 1, 1, 1.0f, 2147483647},
+        LinkCase{{"Huge"}, 1e300, 1, 1, 1.0f, 2147483647},
+        LinkCase{{"PlusInfinity"}, 1.0, 1, 1, kInf, 2147483647},
+        LinkCase{{"NaNFromZeroTimesInfinity"}, 0.0, 1, 1, kInf, 2147483647},
+        LinkCase{{"NaNFactor"}, kNaN, 1, 1, 1.0f, 2147483647},
+        LinkCase{{"MinusInfinity"}, 1.0, 1, 1, -kInf, 0},
+        LinkCase{{"Negative"}, 400.0, 2, 1, -0.75f, 0},
+        LinkCase{{"HugeNegative"}, -1e300, 1, 1, 1.0f, 0}),
+    test::CaseName());
 
 TEST(CoincidenceClass, TruncatedIn64Bits) {
   EXPECT_EQ(coincidence_class(3, 5), 12);  // the worked example

@@ -74,8 +74,8 @@ StageRun run_stage(WorkingState& st, const std::optional<std::string>& param_fil
 }
 
 std::string russian_line(const std::string& utf8) {
-  Io io(OutFile::memory(), InFile::memory(""), ConsoleAlphabets{});
-  return " " + io.recode(cp1251(utf8));
+  const std::string text = cp1251(utf8);
+  return " " + text + std::string(64 - text.size(), ' ');
 }
 
 std::vector<std::string> records(const std::string& text) {

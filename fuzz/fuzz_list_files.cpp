@@ -56,8 +56,7 @@ void check_lists(const nl::ListTables& t) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  setenv("NAMELINKS_THREADS", "1", 1);
-  nl::fuzz::enter_private_directory();
+  nl::fuzz::start_stage_target();
   nl::fuzz::write_standard_alphabets();
   g_alphabets = nl::load_console_alphabets();
   g_state = nl::make_working_state();
@@ -73,12 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memset(static_cast<void*>(&g_state->lists), 0, sizeof(nl::ListTables));
   // A list at its size limit waits for one console line before it stops.
   const std::string answers = std::to_string(size % 3) + "\n";
-  nl::Io io(nl::OutFile::memory(), nl::InFile::memory(answers, "console"), g_alphabets);
-  try {
-    nl::unit_10_uprcod(*g_state, io);
-    check_lists(g_state->lists);
-  } catch (const nl::StopRun&) {
-  } catch (const nl::IoFailure&) {
-  }
+  nl::Io io = nl::fuzz::memory_io(answers, g_alphabets);
+  if (nl::fuzz::completes([&] { nl::unit_10_uprcod(*g_state, io); })) check_lists(g_state->lists);
   return 0;
 }

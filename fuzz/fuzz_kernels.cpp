@@ -43,7 +43,6 @@ namespace {
 constexpr int kMaxEntries = 48;   // per list: the straightforward forms stay quick
 constexpr size_t kMaxLetters = 12;
 
-nl::WorkingStatePtr g_state;
 nl::ConsoleAlphabets g_alphabets;
 std::string g_letters;  // the sixteen letters, CP1251
 
@@ -181,9 +180,7 @@ void check_links_table(nl::WorkingState& s, const Decoded& d) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   nl::fuzz::start_stage_target();
-  nl::fuzz::write_standard_alphabets();
-  g_alphabets = nl::load_console_alphabets();
-  g_state = nl::make_working_state();
+  g_alphabets = nl::fuzz::install_standard_alphabets();
   g_letters = nl::cp1251("АЕИОУЯБПВФДТНЛЖШ");
   return 0;
 }
@@ -192,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Decoded d = decode(data, size);
   nl::fuzz::write_bytes("rv-spsk-1.TXT", list_file(1, d.lists[0]));
   nl::fuzz::write_bytes("rv-spsk-2.TXT", list_file(2, d.lists[1]));
-  nl::WorkingState& s = *g_state;
+  nl::WorkingState& s = nl::fuzz::target_state();
   std::memset(static_cast<void*>(&s.lists), 0, sizeof(nl::ListTables));
   std::memset(static_cast<void*>(&s.walk), 0, sizeof(nl::WalkTables));
 

@@ -16,20 +16,14 @@
 #include "links/link_parameters.hpp"
 #include "state/working_state.hpp"
 
-namespace {
-
-nl::WorkingStatePtr g_state;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   nl::fuzz::start_stage_target();
-  g_state = nl::make_working_state();
-  nl::fuzz::set_worked_example(*g_state);
+  nl::fuzz::set_worked_example(nl::fuzz::target_state());
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  nl::WorkingState& state = nl::fuzz::target_state();
   const std::string bytes(reinterpret_cast<const char*>(data), size);
 
   {
@@ -42,10 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   nl::fuzz::write_bytes("rv-param.txt", bytes);
-  std::memset(static_cast<void*>(&g_state->walk), 0, sizeof(nl::WalkTables));
+  std::memset(static_cast<void*>(&state.walk), 0, sizeof(nl::WalkTables));
   nl::Io io = nl::fuzz::memory_io();
-  if (nl::fuzz::completes([&] { nl::unit_41_norma(*g_state, io); })) {
-    const nl::WalkTables& w = g_state->walk;
+  if (nl::fuzz::completes([&] { nl::unit_41_norma(state, io); })) {
+    const nl::WalkTables& w = state.walk;
     // A completed normalisation leaves usable values behind.
     FUZZ_CHECK(w.k >= 0 && w.k <= nl::cap::kMaxHalfWidth && w.np >= 0 && w.istep >= 0);
     FUZZ_CHECK(std::isfinite(w.XNORMA) && w.XNORMA >= 0.0 && w.ismax >= 1);

@@ -66,6 +66,19 @@ inline void write_standard_alphabets() {
   for (const auto& [name, bytes] : nl::test::alphabet_files()) write_bytes(name, bytes);
 }
 
+// The same, and the console alphabets loaded from them, as the program does.
+inline ConsoleAlphabets install_standard_alphabets() {
+  write_standard_alphabets();
+  return load_console_alphabets();
+}
+
+// The working state of the target, all zero when first used, kept for the
+// life of the process (it is far too large to make for every input).
+inline WorkingState& target_state() {
+  static const WorkingStatePtr state = make_working_state();
+  return *state;
+}
+
 // A console in memory with the given answers.
 inline Io memory_io(const std::string& answers = "", ConsoleAlphabets alphabets = {}) {
   return Io(OutFile::memory(), InFile::memory(answers, "console"), alphabets);

@@ -14,20 +14,14 @@
 #include "matrix/51_sviazi.hpp"
 #include "state/working_state.hpp"
 
-namespace {
-
-nl::WorkingStatePtr g_state;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   nl::fuzz::start_stage_target();
-  g_state = nl::make_working_state();
-  nl::fuzz::set_worked_example(*g_state);
+  nl::fuzz::set_worked_example(nl::fuzz::target_state());
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  nl::WorkingState& state = nl::fuzz::target_state();
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   nl::fuzz::completes([&] {
     nl::InFile in = nl::InFile::memory(bytes, "rv-porog.txt");
@@ -44,6 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   nl::fuzz::write_bytes("rv-porog.txt", bytes);
   nl::Io io = nl::fuzz::memory_io();
-  nl::fuzz::completes([&] { nl::unit_51_sviazi(*g_state, io); });
+  nl::fuzz::completes([&] { nl::unit_51_sviazi(state, io); });
   return 0;
 }

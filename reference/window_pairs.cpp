@@ -85,4 +85,16 @@ std::string links_table(const WorkingState& s, int32_t& max1) {
   return out.contents();
 }
 
+std::vector<int32_t> links_table_cells(const std::vector<int32_t>& values) {
+  std::vector<int32_t> cells;
+  for (int32_t v : values) {
+    if (v >= 0) {
+      cells.push_back(v);
+    } else {
+      cells.insert(cells.end(), static_cast<size_t>(-static_cast<int64_t>(v)), 0);
+    }
+  }
+  return cells;
+}
+
 }  // namespace nl::reference

@@ -78,16 +78,4 @@ std::string russian_line(const std::string& utf8) {
   return " " + text + std::string(64 - text.size(), ' ');
 }
 
-std::vector<std::string> records(const std::string& text) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) end = text.size();
-    out.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return out;
-}
-
 }  // namespace nl::test

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "io/console.hpp"
+#include "support/records.hpp"
 #include "state/working_state.hpp"
 
 namespace nl::test {
@@ -45,8 +46,5 @@ StageRun run_stage(WorkingState& st, const std::optional<std::string>& param_fil
 // blank-padded to 64 characters (the test console has no alphabets, so
 // nothing is recoded).
 std::string russian_line(const std::string& utf8);
-
-// The records of a text split at CR LF.
-std::vector<std::string> records(const std::string& text);
 
 }  // namespace nl::test

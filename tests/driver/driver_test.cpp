@@ -45,13 +45,7 @@ TEST(BranchPrompt, LeadingBlanksAndEmptyLinesAreSkipped) {
 TEST(BranchPrompt, EndOfConsoleInputIsARunTimeError) {
   Io io = memory_io("x\n");
   std::string answer = " ";
-  try {
-    unit_00_razvilka(io, answer);
-    FAIL() << "no failure";
-  } catch (const IoFailure& e) {
-    EXPECT_EQ(e.operation, "read");
-    EXPECT_EQ(e.file, "console");
-  }
+  EXPECT_IO_FAILURE(unit_00_razvilka(io, answer), "read", "console");
 }
 
 TEST(ConsoleText, RecodingThroughTheAlphabets) {

@@ -1,5 +1,6 @@
-// Stops with message in tests: what a statement stops the run with, and an
-// expectation on it.
+// The two ends of a run other than its return, in tests: what a statement
+// stops the run with, or the I/O failure it ends with, and expectations on
+// them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,9 +28,27 @@ std::optional<std::string> stop_of(Run&& run) {
   return std::nullopt;
 }
 
+// Runs `run` and gives "operation file" of the I/O failure it ends with
+// (for example "read console"), or nullopt when it returns.
+template <class Run>
+std::optional<std::string> io_failure_of(Run&& run) {
+  try {
+    std::forward<Run>(run)();
+  } catch (const IoFailure& failure) {
+    return failure.operation + " " + failure.file;
+  }
+  return std::nullopt;
+}
+
 }  // namespace nl::test
 
 // Expects `statement` to stop the run with `message` (kStopWithoutText for a
 // stop without text); more context can be streamed in, as with EXPECT_EQ.
 #define EXPECT_STOP(statement, message) \
   EXPECT_EQ(::nl::test::stop_of([&] { statement; }), std::optional<std::string>(message))
+
+// Expects `statement` to end with the I/O failure of `operation` ("open",
+// "read", "write", "close") on `file`.
+#define EXPECT_IO_FAILURE(statement, operation, file)                 \
+  EXPECT_EQ(::nl::test::io_failure_of([&] { statement; }),           \
+            std::optional<std::string>(std::string(operation) + " " + (file)))

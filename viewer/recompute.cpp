@@ -2,7 +2,10 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <vector>
 
 #include "distance/20_d_01_DL_F.hpp"
@@ -68,6 +71,63 @@ bool four_digits(std::string_view s, size_t at, int32_t& v) {
   return true;
 }
 
+// Copies the named inputs of `source` into the private folder.
+void copy_inputs(const fs::path& source, const PrivateFolder& work, size_t count) {
+  for (size_t n = 0; n < count; ++n) {
+    const char* name = kInputs[n];
+    std::error_code ec;
+    fs::copy_file(source / name, work.path() / name, ec);
+    if (ec) throw RecomputeError((source / name).string() + ": cannot be read: " + ec.message());
+  }
+}
+
+// Runs `stages` on a fresh working state in the private folder, with the
+// dialogue answers given; the program's stops and I/O failures become
+// RecomputeError.
+template <class Stages>
+WorkingStatePtr run_stages(const fs::path& source, const std::string& answers, Stages stages) {
+  WorkingStatePtr state = make_working_state();
+  try {
+    Io io(OutFile::memory(), InFile::memory(answers, "answers"), ConsoleAlphabets{});
+    stages(*state, io);
+  } catch (const StopRun& stop) {
+    throw RecomputeError("the program stops on the inputs of " + source.string() + ": " +
+                         (stop.has_text ? stop.message : std::string("(no message)")));
+  } catch (const IoFailure& failure) {
+    throw RecomputeError(std::string("recomputing from ") + source.string() + ": " +
+                         failure.what());
+  }
+  return state;
+}
+
+// The names of the list positions: the dictionary name of each position's
+// code, from a list loading without simplification (the positions are
+// ordered by year alone, so their order does not depend on the mode). When
+// that loading stops (more distinct names than the dictionary holds without
+// simplification) the simplified names are used.
+std::vector<std::string> names_of_positions(const fs::path& source, const WorkingState& simplified) {
+  const ListTables* lists = &simplified.lists;
+  WorkingStatePtr plain;
+  if (simplified.lists.simplification_mode != 0) {
+    try {
+      plain = run_stages(source, "0\n", [](WorkingState& s, Io& io) { unit_10_uprcod(s, io); });
+      lists = &plain->lists;
+    } catch (const RecomputeError&) {
+    }
+  }
+  std::vector<std::string> names(size_t(lists->kolnam_1) + 1);
+  for (int32_t p = 1; p <= lists->kolnam_1; ++p) {
+    const int32_t c = lists->working_positions[p].name_code;
+    if (c > 0 && c <= cap::kDistinct) {
+      const int32_t len = std::clamp(lists->distinct_name_lengths[c], 0, cap::kNameLen);
+      names[p] = std::string(rtrim(std::string_view(lists->distinct_names[c].data(), size_t(len))));
+    } else {
+      names[p] = "-";
+    }
+  }
+  return names;
+}
+
 }  // namespace
 
 std::optional<StemFields> parse_result_stem(std::string_view s) {
@@ -97,31 +157,19 @@ Recomputation Recomputation::run(const std::string& folder, const StemFields& st
   }
   const fs::path source = fs::absolute(folder);
   PrivateFolder work;
-  for (const char* name : kInputs) {
-    std::error_code ec;
-    fs::copy_file(source / name, work.path() / name, ec);
-    if (ec) throw RecomputeError((source / name).string() + ": cannot be read: " + ec.message());
-  }
+  copy_inputs(source, work, std::size(kInputs));
+  work.enter();
 
   // The answers of the dialogue: the simplification mode, then the weight
   // mode (answer 1 for unit weights, 2 for the phonetic weights).
   const std::string answers = std::to_string(stem.simplification_mode) + "\n" +
                               (stem.weights_mode == 1 ? "1" : "2") + "\n";
-  WorkingStatePtr full = make_working_state();
-  try {
-    work.enter();
-    Io io(OutFile::memory(), InFile::memory(answers, "answers"), ConsoleAlphabets{});
-    unit_10_uprcod(*full, io);
-    unit_20_d_01_DL_F(*full, io);
-    unit_30_ncros_r_d(*full, io);
-    unit_41_norma(*full, io);
-  } catch (const StopRun& stop) {
-    throw RecomputeError("the program stops on the inputs of " + source.string() + ": " +
-                         (stop.has_text ? stop.message : std::string("(no message)")));
-  } catch (const IoFailure& failure) {
-    throw RecomputeError(std::string("recomputing from ") + source.string() + ": " +
-                         failure.what());
-  }
+  WorkingStatePtr full = run_stages(source, answers, [](WorkingState& s, Io& io) {
+    unit_10_uprcod(s, io);
+    unit_20_d_01_DL_F(s, io);
+    unit_30_ncros_r_d(s, io);
+    unit_41_norma(s, io);
+  });
 
   // Keep only what the walk and the reports need; the rest of the run's
   // tables (distances, closeness, simple links) go, so that a walk later on
@@ -144,6 +192,38 @@ Recomputation Recomputation::run(const std::string& folder, const StemFields& st
     }
     r.state_ = std::move(kept);
   }
+  r.position_names_ = names_of_positions(source, *r.state_);
+  return r;
+}
+
+Recomputation Recomputation::run_lists(const std::string& folder, int32_t simplification_mode) {
+  if (simplification_mode < 0 || simplification_mode > 2) {
+    throw RecomputeError("simplification mode " + std::to_string(simplification_mode) +
+                         " does not exist; only 0, 1 and 2");
+  }
+  const fs::path source = fs::absolute(folder);
+  PrivateFolder work;
+  copy_inputs(source, work, 4);
+  work.enter();
+  Recomputation r;
+  r.state_ = run_stages(source, std::to_string(simplification_mode) + "\n",
+                        [](WorkingState& s, Io& io) { unit_10_uprcod(s, io); });
+  // The coded list as the normalisation makes it: -1 at a separator, the
+  // middle year truncated toward zero elsewhere.
+  WalkTables& w = r.state_->walk;
+  const ListTables& l = r.state_->lists;
+  w.working_list_length = l.kolnam_1;
+  for (int32_t p = 1; p <= l.kolnam_1; ++p) {
+    const PositionEntry& e = l.working_positions[p];
+    if (e.name_code == 0) {
+      w.working_list_codes[p] = -1;
+      continue;
+    }
+    w.working_list_codes[p] = e.name_code;
+    const double y = std::trunc(double(e.mid_year));
+    w.working_list_years[p] = std::isfinite(y) ? int32_t(std::clamp(y, -2147483648.0, 2147483647.0)) : 0;
+  }
+  r.position_names_ = names_of_positions(source, *r.state_);
   return r;
 }
 

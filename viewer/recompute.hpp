@@ -29,6 +29,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "histogram/result_file_stem.hpp"
 #include "histogram/window_pair_walk.hpp"
@@ -63,6 +64,16 @@ class Recomputation {
   // used: they come from "rv-param.txt"; compare them with stem_matches()).
   // Throws RecomputeError.
   static Recomputation run(const std::string& folder, const StemFields& stem);
+  // Only the list loading with the given simplification mode, for what needs
+  // no links: the lists and the coded working list with its whole years
+  // (working_list_codes, working_list_years, working_list_length) as the
+  // normalisation makes them; k is left 0. Reads only the two lists and the
+  // two letter tables. Throws RecomputeError.
+  static Recomputation run_lists(const std::string& folder, int32_t simplification_mode);
+
+  // The name of list position p (1..n) as the list spells it, in capitals
+  // and CP1251, before any simplification; a separator's text as read.
+  const std::string& position_name(int32_t p) const { return position_names_[size_t(p)]; }
 
   // The recomputed state: lists (records, dictionary, positions), walk
   // tables (k, np, AVL, istep, codes, years, ismax, XNORMA), the link table
@@ -87,6 +98,7 @@ class Recomputation {
  private:
   Recomputation() = default;
   WorkingStatePtr state_;
+  std::vector<std::string> position_names_;
 };
 
 }  // namespace nl::view

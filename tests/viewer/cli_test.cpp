@@ -108,6 +108,10 @@ TEST_F(ViewerCli, WrongCommandLinesGiveStatusTwo) {
   }
   EXPECT_EQ(run({"--help"}), 0);
   EXPECT_NE(out_.str().find("--png"), std::string::npos);
+  // Every mode has a help of its own, wherever its flag stands.
+  EXPECT_EQ(run({"--help", "--png"}), 0);
+  EXPECT_NE(out_.str().find("Usage: namelinks-view --png"), std::string::npos) << out_.str();
+  EXPECT_EQ(out_.str().find("--istep"), std::string::npos);
 }
 
 TEST_F(ViewerCli, PngConvertsBothImagesOfAFolder) {

@@ -185,17 +185,16 @@ Recomputation Recomputation::run(const std::string& folder, const StemFields& st
     unit_10_uprcod(s, io);
     unit_20_d_01_DL_F(s, io);
     unit_30_ncros_r_d(s, io);
+    // From here on only the lists, the walk tables and the link table of
+    // the working names are needed: the pages of the other large tables
+    // (the closeness, its percentages, the simple links) go back to the
+    // system and read as zero, so that the walks add their copy of the link
+    // table to much less than the run itself holds at that point.
+    release_pages(&s.distance.name_closeness, sizeof s.distance.name_closeness);
+    release_pages(&s.links.closeness_percent, sizeof s.links.closeness_percent);
+    release_pages(&s.links.simple_links, sizeof s.links.simple_links);
     unit_41_norma(s, io);
   });
-
-  // Only the lists, the walk tables and the link table of the working names
-  // are needed from here on: the pages of the other large tables (the
-  // closeness, its percentages, the simple links) go back to the system and
-  // read as zero, so that a walk later on adds its copy of the link table to
-  // no more than the run itself holds.
-  release_pages(&full->distance.name_closeness, sizeof full->distance.name_closeness);
-  release_pages(&full->links.closeness_percent, sizeof full->links.closeness_percent);
-  release_pages(&full->links.simple_links, sizeof full->links.simple_links);
   Recomputation r;
   r.state_ = std::move(full);
   r.position_names_ = names_of_positions(source, *r.state_);

@@ -44,31 +44,34 @@ std::optional<std::pair<int32_t, int32_t>> central_span(const RvdTable& t) {
   return std::make_pair(low, high);
 }
 
+int32_t few_values_limit(bool exact) { return exact ? kFewValues - 4 : kFewValues; }
+
 std::vector<Note> histogram_advice(const AdviceInput& in) {
   std::vector<Note> out;
-  const RvdTable& t = *in.table;
+  const RvdTable& t = in.exact ? *in.exact : *in.table;
   const Suggestion& s = *in.suggestion;
+  const int32_t limit = few_values_limit(in.exact != nullptr);
 
   if (const auto span = central_span(t)) {
     const int32_t width = span->second - span->first + 1;
-    if (width < kFewValues) {
-      // The largest link value with pairs in the file, plus the two values the
-      // smoothing takes off the top of a spike.
+    if (width < limit) {
+      // The largest link value with pairs; in the histogram plus the two
+      // values the smoothing takes off the top of a spike.
       int32_t top = 0;
       const auto n = pooled_counts(t);
       for (int32_t r = 0; r <= kMaxLink; ++r)
         if (n[r] > 0) top = r;
-      top = std::min(kMaxLink, top + 2);
+      if (!in.exact) top = std::min(kMaxLink, top + 2);
       if (in.avl && top > 0) {
         const double proposed = *in.avl * kAimedMaximum / top;
         out.push_back({"warn-few-values-avl",
                        {std::to_string(span->first), std::to_string(span->second), std::to_string(width),
-                        std::to_string(kFewValues), std::to_string(top), one_decimal(*in.avl),
+                        std::to_string(limit), std::to_string(top), one_decimal(*in.avl),
                         one_decimal(proposed), std::to_string(kAimedMaximum)}});
       } else {
         out.push_back({"warn-few-values",
                        {std::to_string(span->first), std::to_string(span->second), std::to_string(width),
-                        std::to_string(kFewValues)}});
+                        std::to_string(limit)}});
       }
     }
   }
@@ -79,7 +82,7 @@ std::vector<Note> histogram_advice(const AdviceInput& in) {
     const auto& n = t.count[c];
     const int64_t total = t.class_total(c);
     if (s.origin[c] == Origin::too_few) too_few += (too_few.empty() ? "" : ", ") + std::to_string(c);
-    if (s.origin[c] != Origin::own_tail || total == 0) continue;
+    if (s.origin[c] != Origin::own_tail || total == 0 || in.table->class_total(c) == 0) continue;
     const LinkClassCounts lc = classify(n, s.threshold[c], in.istep);
     if ((lc.pairs[1] + lc.pairs[2]) * 2 > total) {
       wide += (wide.empty() ? "" : ", ") + std::to_string(c);

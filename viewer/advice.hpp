@@ -29,10 +29,18 @@ constexpr int32_t kAimedMaximum = 150;
 
 struct AdviceInput {
   const RvdTable* table = nullptr;
+  // The exact links of the run by class and value, when recomputed: the rules
+  // then count on them (few values: fewer than kFewValues - 4 values, no
+  // smoothing to allow for), the histogram is used otherwise.
+  const RvdTable* exact = nullptr;
   const Suggestion* suggestion = nullptr;
   int32_t istep = 10;
   std::optional<double> avl;  // from rv-param.txt, when read
 };
+
+// The central span of the link values (see central_span) must hold at least
+// this many values, on the histogram or on the exact links.
+int32_t few_values_limit(bool exact);
 
 // The link values holding 99 % of the pairs of all classes: [low, high];
 // nullopt for an empty histogram.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -10,7 +11,10 @@
 
 #include "viewer/histogram.hpp"
 #include "viewer/modes.hpp"
+#include "io/record_io.hpp"
+#include "viewer/exact_figures.hpp"
 #include "viewer/page.hpp"
+#include "viewer/recompute.hpp"
 #include "viewer/run_folder.hpp"
 #include "viewer/texts.hpp"
 
@@ -105,6 +109,35 @@ class PageMode : public Mode {
       in.istep_origin = "istep-default";
     }
 
+    // The exact links, recomputed from the folder's input files with the
+    // program's own stages, for the counts the matrix pass will give.
+    std::optional<Recomputation> recomputed;
+    std::optional<ExactFigures> exact;
+    if (folder.stem) {
+      try {
+        recomputed = Recomputation::run(dir.string(), *folder.stem);
+        const Suggestion s = suggest(in.table, in.share);
+        std::optional<std::array<int32_t, 21>> current;
+        if (folder.current.read) current = folder.current.thresholds;
+        exact = exact_figures(*recomputed, s.threshold, current);
+        in.exact = &*exact;
+      } catch (const RecomputeError& e) {
+        in.exact_problem = e.what();
+      }
+    } else {
+      in.exact_problem = "no $rvd<stem>.txt matches rvd.txt";
+    }
+    std::optional<PositionInfo> positions;
+    if (recomputed) {
+      PositionInfo p;
+      p.k = recomputed->k();
+      for (int32_t i = 1; i <= recomputed->n(); ++i) {
+        p.years.push_back(recomputed->state().walk.working_list_years[static_cast<size_t>(i)]);
+        p.names.push_back(cp1251_to_utf8(rtrim(recomputed->position_name(i))));
+      }
+      positions = std::move(p);
+    }
+
     const fs::path page = output_.empty() ? fs::path(source).replace_extension(".html") : fs::path(output_);
     const fs::path pages_dir = page.has_parent_path() ? page.parent_path() : fs::path(".");
     int status = 0;
@@ -115,6 +148,8 @@ class PageMode : public Mode {
       pin.pass = &pass;
       pin.lang = lang_;
       pin.histogram_page = page.filename().string();
+      // The positions belong to this run only when the pass was made from it.
+      if (positions && recomputed && pass.stem == recomputed->stem()) pin.positions = positions;
       const fs::path file = pages_dir / pass_page_name(pass);
       if (write_text(file, render_pass_page(pin), ctx)) {
         in.passes.push_back({file.filename().string(), pass.key});

@@ -13,6 +13,7 @@
 #include "viewer/markup.hpp"
 #include "viewer/page_assets.hpp"
 #include "viewer/png.hpp"
+#include "viewer/recompute.hpp"
 
 namespace nl::view {
 
@@ -401,6 +402,7 @@ void threshold_table(Markup& m, const Texts& tr, const PageInput& in, const Sugg
   for (const char* k : {"th-class", "th-pairs", "th-suggested", "th-above", "th-share", "th-above-1", "th-share",
                         "th-from"})
     m.element_raw("th", {}, tr(k));
+  if (in.exact) m.element_raw("th", {{"class", "exact"}}, tr("th-exact-above"));
   if (cur)
     for (const char* k : {"th-current", "th-cur-1", "th-cur-2", "th-cur-3", "th-cur-share"})
       m.element_raw("th", {{"class", "current"}}, tr(k));
@@ -408,7 +410,7 @@ void threshold_table(Markup& m, const Texts& tr, const PageInput& in, const Sugg
   std::array<int64_t, 4> cur_sum{};
   int64_t all = 0;
   auto row = [&](const std::string& label, const std::array<int64_t, kLinkValues>& n, int32_t th, Origin origin,
-                 std::optional<int32_t> current_th) {
+                 std::optional<int32_t> current_th, int c) {
     int64_t total = 0, above = 0, above_prev = 0;
     for (int r = 0; r < kLinkValues; ++r) {
       total += n[r];
@@ -425,26 +427,41 @@ void threshold_table(Markup& m, const Texts& tr, const PageInput& in, const Sugg
     m.element("td", {}, th > 0 ? grouped(above_prev) : "\u2013");
     m.element("td", {}, th > 0 ? percent(above_prev, total) : "\u2013");
     m.element("td", {{"class", "text"}}, tr(from));
+    if (in.exact) {
+      if (c >= 0) {
+        const auto& e = in.exact->suggested[c];
+        const int64_t exact_total = e[0] + e[1] + e[2] + e[3];
+        m.element("td", {}, grouped(e[2] + e[3]) + " (" + percent(e[2] + e[3], exact_total) + ")");
+      } else {
+        m.element("td", {}, "");
+      }
+    }
     if (current_th) {
-      const LinkClassCounts lc = classify(n, *current_th, in.istep);
+      LinkClassCounts lc = classify(n, *current_th, in.istep);
+      int64_t class_total = total;
+      if (in.exact && in.exact->current && c >= 0) {
+        lc.pairs = (*in.exact->current)[c];
+        class_total = lc.pairs[0] + lc.pairs[1] + lc.pairs[2] + lc.pairs[3];
+      }
       for (int k = 1; k < 4; ++k) cur_sum[k] += lc.pairs[k];
-      all += total;
+      all += class_total;
       const bool much = differs_much(*current_th, th);
       m.element("td", {{"class", much ? "differs" : ""}, {"title", much ? tr("cur-differs") : ""}},
                 num(*current_th) + (much ? " \u2260" : ""));
       for (int k = 1; k < 4; ++k) m.element("td", {}, grouped(lc.pairs[k]));
-      m.element("td", {}, percent(lc.pairs[2] + lc.pairs[3], total));
+      m.element("td", {}, percent(lc.pairs[2] + lc.pairs[3], class_total));
     }
     m.close().raw("\n");
   };
   for (int c = 0; c < kClasses; ++c)
     row("<a href=\"#class-" + num(c) + "\">" + num(c) + "</a>", in.table.count[c], s.threshold[c], s.origin[c],
-        cur ? std::optional<int32_t>(current->thresholds[c]) : std::nullopt);
-  row(html_escape(tr("row-all")), pooled_counts(in.table), s.common, s.common_origin, std::nullopt);
+        cur ? std::optional<int32_t>(current->thresholds[c]) : std::nullopt, c);
+  row(html_escape(tr("row-all")), pooled_counts(in.table), s.common, s.common_origin, std::nullopt, -1);
   m.close().close().raw("\n");
   if (cur) {
-    m.element_raw("p", {}, tr("cur-total", {grouped(cur_sum[1]), grouped(cur_sum[2]), grouped(cur_sum[3]),
-                                           percent(cur_sum[2] + cur_sum[3], all)}));
+    m.element_raw("p", {}, tr(in.exact && in.exact->current ? "cur-total-exact" : "cur-total",
+                              {grouped(cur_sum[1]), grouped(cur_sum[2]), grouped(cur_sum[3]),
+                               percent(cur_sum[2] + cur_sum[3], all)}));
   }
 }
 
@@ -540,16 +557,19 @@ std::string render_page(const PageInput& in) {
   ai.table = &in.table;
   ai.suggestion = &s;
   ai.istep = in.istep;
+  if (in.exact) ai.exact = &in.exact->values;
   if (in.folder && in.folder->parameters) ai.avl = in.folder->parameters->AVL;
   std::vector<Note> advice = histogram_advice(ai);
   if (current && current->read) {
     // The current thresholds against the histogram: most pairs above them.
-    int64_t above = 0;
+    int64_t above = 0, pairs = 0;
     for (int c = 0; c < kClasses; ++c) {
-      const LinkClassCounts lc = classify(in.table.count[c], current->thresholds[c], in.istep);
-      above += lc.pairs[2] + lc.pairs[3];
+      std::array<int64_t, 4> lc = classify(in.table.count[c], current->thresholds[c], in.istep).pairs;
+      if (in.exact && in.exact->current) lc = (*in.exact->current)[c];
+      above += lc[2] + lc[3];
+      pairs += lc[0] + lc[1] + lc[2] + lc[3];
     }
-    if (all > 0 && above * 2 > all) advice.push_back({"warn-current-most-above", {percent(above, all)}});
+    if (pairs > 0 && above * 2 > pairs) advice.push_back({"warn-current-most-above", {percent(above, pairs)}});
     bool any_much = false;
     for (int c = 0; c < kClasses; ++c)
       any_much = any_much || (s.origin[c] == Origin::own_tail && differs_much(current->thresholds[c], s.threshold[c]));
@@ -564,7 +584,9 @@ std::string render_page(const PageInput& in) {
     for (const Note& w : advice) m.element_raw("li", {{"data-warning", w.key}}, tr(w));
     m.close();
   }
-  m.element_raw("p", {{"class", "rules"}}, tr("warn-rules", {num(kFewValues), num(kMinTailPairs)}));
+  m.element_raw("p", {{"class", "rules"}}, tr("warn-rules", {num(few_values_limit(in.exact != nullptr)), num(kMinTailPairs)}));
+  m.element_raw("p", {{"class", "rules"}}, in.exact ? tr("basis-exact")
+                                                    : tr("basis-histogram", {html_escape(in.exact_problem)}));
   m.close().raw("\n");
 
   // What next.
@@ -829,7 +851,7 @@ std::string render_pass_page(const PassPageInput& in) {
   m.element("h1", {}, tr("pass-title", {pass.key}));
   if (!in.histogram_page.empty())
     m.open("p").element("a", {{"href", in.histogram_page}}, tr("pass-back")).close();
-  run_header(m, tr, f, pass.stem, stem_fields_of(pass.stem));
+  run_header(m, tr, f, pass.stem, parse_result_stem(pass.stem));
 
   // The pass's thresholds (from its report) beside the folder's current ones.
   m.element("h2", {{"id", "pass-thresholds"}}, tr("pass-thresholds"));

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "viewer/exact_figures.hpp"
 #include "viewer/histogram.hpp"
 #include "viewer/run_folder.hpp"
 #include "viewer/texts.hpp"
@@ -35,6 +36,8 @@ struct PageInput {
   Lang lang = Lang::ru;
   const RunFolder* folder = nullptr;  // the run folder, when the histogram is its rvd.txt
   std::vector<PassLink> passes;
+  const ExactFigures* exact = nullptr;  // from the recomputed run, when it could be made
+  std::string exact_problem;            // why not
 };
 
 std::string render_page(const PageInput& in);

@@ -11,6 +11,7 @@
 
 #include "io/record_io.hpp"
 #include "matrix/51_sviazi.hpp"
+#include "viewer/recompute.hpp"
 
 namespace nl::view {
 
@@ -103,20 +104,6 @@ ListHeader read_list_header(const fs::path& dir, const std::string& file) {
   return h;
 }
 
-bool stem_char_ok(char c) { return (c >= '0' && c <= '9') || c == '*'; }
-
-int32_t field(std::string_view s, size_t at, size_t width, bool& ok) {
-  int32_t v = 0;
-  for (size_t i = at; i < at + width; ++i) {
-    if (s[i] < '0' || s[i] > '9') {
-      ok = false;
-      return 0;
-    }
-    v = v * 10 + (s[i] - '0');
-  }
-  return v;
-}
-
 fs::file_time_type mtime(const fs::path& p) {
   std::error_code ec;
   const auto t = fs::last_write_time(p, ec);
@@ -136,26 +123,6 @@ std::string shell_safe(std::string_view name) {
     out += plain ? c : '_';
   }
   return out;
-}
-
-std::optional<StemFields> stem_fields_of(std::string_view s) {
-  if (s.size() != 27) return std::nullopt;
-  // LLLL_MMMM_L2_KK-NN-SS-WW-EE
-  if (s[4] != '_' || s.substr(9, 4) != "_L2_" || s[15] != '-' || s[18] != '-' || s[21] != '-' || s[24] != '-')
-    return std::nullopt;
-  for (size_t i : {0, 1, 2, 3, 5, 6, 7, 8, 13, 14, 16, 17, 19, 20, 22, 23, 25, 26})
-    if (!stem_char_ok(s[i])) return std::nullopt;
-  bool ok = true;
-  StemFields f{};
-  f.list_number_1 = field(s, 0, 4, ok);
-  f.list_number_2 = field(s, 5, 4, ok);
-  f.k = field(s, 13, 2, ok);
-  f.np = field(s, 16, 2, ok);
-  f.simplification_mode = field(s, 19, 2, ok);
-  f.weights_mode = field(s, 22, 2, ok);
-  f.iepsd = field(s, 25, 2, ok);
-  if (!ok) return std::nullopt;
-  return f;
 }
 
 std::optional<std::array<int32_t, 21>> thresholds_of_report(std::string_view report) {
@@ -257,7 +224,7 @@ RunFolder read_run_folder(const fs::path& dir_in) {
         copy_time = mtime(p);
         r.histogram_copy = name;
         r.stem_text = name.substr(4, 27);
-        r.stem = stem_fields_of(r.stem_text);
+        r.stem = parse_result_stem(r.stem_text);
       }
     }
   }
@@ -270,7 +237,7 @@ RunFolder read_run_folder(const fs::path& dir_in) {
     return r.passes.back();
   };
   auto is_key = [](std::string_view k) {
-    if (k.size() != 46 || k[27] != '_' || !stem_fields_of(k.substr(0, 27))) return false;
+    if (k.size() != 46 || k[27] != '_' || !parse_result_stem(k.substr(0, 27))) return false;
     return std::all_of(k.begin() + 28, k.end(), [](char c) { return (c >= '0' && c <= '9') || c == '*'; });
   };
   for (const fs::path& p : files) {

@@ -69,10 +69,6 @@ struct RunFolder {
 // Reads what there is; never throws for a damaged or missing file.
 RunFolder read_run_folder(const std::filesystem::path& dir);
 
-// The fields of a 27-character stem "LLLL_MMMM_L2_KK-NN-SS-WW-EE"; nullopt
-// when the text does not have that layout (a field of asterisks included).
-std::optional<StemFields> stem_fields_of(std::string_view stem);
-
 // The 21 thresholds of a run report (its record "Пороги:", CP1251).
 std::optional<std::array<int32_t, 21>> thresholds_of_report(std::string_view report);
 

@@ -155,6 +155,13 @@ const TextTable& texts_en() {
       {"row-all", "all (one threshold)"},
       {"cur-total", "The current thresholds give {0} pairs in link class 1, {1} in class 2 and {2} in class 3 "
                     "({3} of all pairs in classes 2 and 3)."},
+      {"cur-total-exact", "By the exact links of the run, the current thresholds give {0} pairs in link class 1, "
+                          "{1} in class 2 and {2} in class 3 ({3} of all pairs in classes 2 and 3): what the matrix "
+                          "pass will give."},
+      {"th-exact-above", "exact: pairs above T<br><small>(link classes 2, 3, as the matrix pass gives them)</small>"},
+      {"basis-exact", "The rules count on the exact links of the run, recomputed from the folder's input files with "
+                      "the program's own stages; the counts under the current thresholds are exact too."},
+      {"basis-histogram", "The rules count on the smoothed histogram: the exact links could not be recomputed ({0})."},
       {"porog3-title", "rv-porog.txt, three groups of seven"},
       {"porog1-title", "rv-porog.txt, one threshold for every class"},
       {"copy", "copy"},

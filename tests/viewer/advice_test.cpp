@@ -70,7 +70,10 @@ TEST(ViewerAdvice, FewValuesProposesAnAvlThatSpreadsTheLinks) {
   RvdTable t;
   for (int r = 84; r <= 88; ++r) t.count[0][r] = 200;
   const Suggestion s = suggest(t, 500);
-  AdviceInput in{&t, &s, 10, 20.0};
+  AdviceInput in;
+  in.table = &t;
+  in.suggestion = &s;
+  in.avl = 20.0;
   const std::vector<Note> notes = histogram_advice(in);
   ASSERT_FALSE(notes.empty());
   EXPECT_EQ(notes[0].key, "warn-few-values-avl");
@@ -85,7 +88,11 @@ TEST(ViewerAdvice, WideBandProposesTheLargestIstepThatKeepsBelowHalf) {
   for (int r = 90; r <= 130; ++r) t.count[0][r] = 100;
   const Suggestion s = suggest(t, 500);
   ASSERT_EQ(s.threshold[0], 128);  // 200 pairs above 128 is 4.9% of 4100
-  AdviceInput in{&t, &s, 30, 20.0};
+  AdviceInput in;
+  in.table = &t;
+  in.suggestion = &s;
+  in.istep = 30;
+  in.avl = 20.0;
   for (const Note& n : histogram_advice(in)) {
     if (n.key != "warn-wide-band-istep") continue;
     // istep 15: h = 19, values 110..130 in the band (21 of 41, more than
@@ -94,6 +101,32 @@ TEST(ViewerAdvice, WideBandProposesTheLargestIstepThatKeepsBelowHalf) {
     return;
   }
   ADD_FAILURE() << "no wide-band warning";
+}
+
+}  // namespace
+}  // namespace nl::view
+
+namespace nl::view {
+namespace {
+
+TEST(ViewerAdvice, ExactLinksCountWithoutTheSmoothingsSpread) {
+  // 13 exact values: few for the histogram's rule (fewer than 16, which
+  // allows for the smoothing's spread of 4), enough for the exact links'
+  // rule (fewer than 12).
+  RvdTable t;
+  for (int r = 50; r <= 62; ++r) t.count[0][r] = 100;
+  const Suggestion s = suggest(t, 500);
+  AdviceInput in;
+  in.table = &t;
+  in.suggestion = &s;
+  EXPECT_EQ(histogram_advice(in).front().key, "warn-few-values");
+  in.exact = &t;
+  for (const Note& n : histogram_advice(in)) EXPECT_NE(n.key, "warn-few-values");
+  // 11 exact values are few.
+  RvdTable narrow;
+  for (int r = 50; r <= 60; ++r) narrow.count[0][r] = 100;
+  in.exact = &narrow;
+  EXPECT_EQ(histogram_advice(in).front().key, "warn-few-values");
 }
 
 }  // namespace

@@ -76,6 +76,8 @@ shot hover-bar.png "file://$page#bar=3,36" 1400 3200
 for p in "$out"/pass_*.html; do
   [ -f "$p" ] || continue
   shot "shot-$(basename "$p" .html).png" "file://$p" 1400 2600
+  shot "hover-bw-$(basename "$p" .html).png" "file://$p#bw=20,150" 1400 1300
+  shot "hover-grey-$(basename "$p" .html).png" "file://$p#grey=150,560" 1400 2000
 done
 if ls "$out"/\#*.bmp "$out"/@*.bmp >/dev/null 2>&1; then
   "$viewer" --png "$out" | while read -r png; do

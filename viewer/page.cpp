@@ -639,7 +639,7 @@ std::string render_page(const PageInput& in) {
   // Data for the read-out under the pointer.
   std::string data = "\nvar G={hx:" + num(kHeatLeft) + ",hy:" + num(kHeatTop) + ",cw:" + num(kCellW) +
                      ",ch:" + num(kCellH) + ",bx:" + num(kBarLeft) + ",by:" + num(kBarTop) + ",bw:" + num(kBarW) +
-                     ",bh:" + num(kPlotH) + "};\nvar T={readout:" + js_string(tr("readout")) +
+                     ",bh:" + num(kPlotH) + "};\nvar T={readout:" + js_string(tr("readout", {"{0}", "{1}", "{2}"})) +
                      ",copied:" + js_string(tr("copied")) + "};\nvar H=[";
   for (int c = 0; c < kClasses; ++c) {
     data += c == 0 ? "[" : ",\n[";
@@ -961,7 +961,7 @@ std::string render_pass_page(const PassPageInput& in) {
   bool first = true;
   for (const char* key : {"span", "bwRow", "bwCol", "strong", "weak", "none", "bucket", "grow", "gcol", "g255",
                           "g200", "g100", "g0"}) {
-    data += std::string(first ? "" : ",") + key + ":" + js_string(tr(std::string("js-") + key));
+    data += std::string(first ? "" : ",") + key + ":" + js_string(tr(std::string("js-") + key, {"{0}", "{1}", "{2}"}));
     first = false;
   }
   data += "}};\n";

@@ -80,35 +80,48 @@ const std::string_view kPassScript = R"JS(
 var tip=document.getElementById('tip');
 function fill(t,a){for(var i=0;i<a.length;i++)t=t.split('{'+i+'}').join(a[i]);return t;}
 // The pixels of an embedded image, read once through a canvas.
+var ready=[];
 function pixels(img,w,h){var c=document.createElement('canvas');c.width=w;c.height=h;
  var x=c.getContext('2d');var im=new Image();var data=null;
- im.onload=function(){x.drawImage(im,0,0);try{data=x.getImageData(0,0,w,h).data;}catch(e){data=null;}};
+ im.onload=function(){x.drawImage(im,0,0);try{data=x.getImageData(0,0,w,h).data;}catch(e){data=null;}
+  ready.forEach(function(f){f();});};
  im.src=img.getAttribute('href');return function(i,j){return data?data[4*(j*w+i)]:-1;};}
 function years(p){if(!P.years||p<1||p>P.years.length)return '';var a=P.years[p-1],b=P.years[Math.min(P.years.length,p+2*P.k)-1];
  return fill(P.t.span,[a,b]);}
 function names(p){if(!P.names||p<1)return '';var s=[];for(var q=p;q<=Math.min(P.names.length,p+2*P.k);q++)s.push(P.names[q-1]);return s.join(', ');}
 function at(svg,ev){var p=svg.createSVGPoint();p.x=ev.clientX;p.y=ev.clientY;return p.matrixTransform(svg.getScreenCTM().inverse());}
+// The read-out as the pointer would give it at pixel (col,row) of an image.
+function at_pixel(svg,x0,y0,scale,col,row,handler){var p=svg.createSVGPoint();p.x=x0+(col+0.5)*scale;p.y=y0+(row+0.5)*scale;
+ var s=p.matrixTransform(svg.getScreenCTM());handler({clientX:s.x,clientY:s.y});}
 function place(ev,text){tip.textContent=text;tip.style.left=(ev.clientX+14)+'px';tip.style.top=(ev.clientY+14)+'px';tip.style.display='block';}
 var bw=document.getElementById('bw-image');
 if(bw){var read=pixels(bw,P.n,P.n);var svg=bw.ownerSVGElement;
- svg.addEventListener('mousemove',function(ev){var q=at(svg,ev);
+ var onbw=function(ev){var q=at(svg,ev);
   var col=Math.floor((q.x-P.bx)/P.scale),row=Math.floor((q.y-P.by)/P.scale);
   if(col<0||row<0||col>=P.n||row>=P.n){tip.style.display='none';return;}
   var i=row+1,j=col+1,v=read(col,row);
   var cls=j<i||i>P.starts||j>P.starts?P.t.none:(v<0?'':(v<128?P.t.strong:P.t.weak));
   var lines=[fill(P.t.bwRow,[i,years(i)]),names(i),fill(P.t.bwCol,[j,years(j)]),names(j),cls];
-  place(ev,lines.filter(function(s){return s;}).join('\n'));});
- svg.addEventListener('mouseleave',function(){tip.style.display='none';});}
+  place(ev,lines.filter(function(s){return s;}).join('\n'));};
+ svg.addEventListener('mousemove',onbw);
+ svg.addEventListener('mouseleave',function(){tip.style.display='none';});
+ // "#bw=I,J" in the address: the read-out of window pair (I, J).
+ var m=/^#bw=(\d+),(\d+)$/.exec(location.hash);
+ if(m){var go=function(){at_pixel(svg,P.bx,P.by,P.scale,+m[2]-1,+m[1]-1,onbw);};ready.push(go);go();}}
 var grey=document.getElementById('grey-image');
 if(grey){var read2=pixels(grey,622,622);var svg2=grey.ownerSVGElement;
- svg2.addEventListener('mousemove',function(ev){var q=at(svg2,ev);
+ var ongrey=function(ev){var q=at(svg2,ev);
   var col=Math.floor((q.x-P.gx)/P.gscale),row=Math.floor((q.y-P.gy)/P.gscale);
   if(col<0||row<0||col>=620||row>=620){tip.style.display='none';return;}
   function span(b){if(P.step===null)return fill(P.t.bucket,[b,'','']);
    var a=P.first+(b-1)*P.step;return fill(P.t.bucket,[b,Math.round(a),Math.round(a+P.step)]);}
   var v=read2(col,row);var shade=v<0?'':(v==255?P.t.g255:v==200?P.t.g200:v==100?P.t.g100:v==0?P.t.g0:'');
-  place(ev,[P.t.grow+' '+span(row+1),P.t.gcol+' '+span(col+1),shade].filter(function(s){return s;}).join('\n'));});
- svg2.addEventListener('mouseleave',function(){tip.style.display='none';});}
+  place(ev,[P.t.grow+' '+span(row+1),P.t.gcol+' '+span(col+1),shade].filter(function(s){return s;}).join('\n'));};
+ svg2.addEventListener('mousemove',ongrey);
+ svg2.addEventListener('mouseleave',function(){tip.style.display='none';});
+ // "#grey=S,T" in the address: the read-out of bucket pair (S, T).
+ var g=/^#grey=(\d+),(\d+)$/.exec(location.hash);
+ if(g){var go2=function(){at_pixel(svg2,P.gx,P.gy,P.gscale,+g[2]-1,+g[1]-1,ongrey);};ready.push(go2);go2();}}
 })();
 )JS";
 

@@ -13,6 +13,7 @@ std::vector<std::unique_ptr<Mode>> all_modes() {
   std::vector<std::unique_ptr<Mode>> modes;
   modes.push_back(make_page_mode());
   modes.push_back(make_png_mode());
+  modes.push_back(make_thresholds_mode());
   modes.push_back(make_stretches_mode());
   modes.push_back(make_repeats_mode());
   return modes;

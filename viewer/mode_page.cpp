@@ -2,6 +2,8 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -9,7 +11,12 @@
 
 #include "viewer/histogram.hpp"
 #include "viewer/modes.hpp"
+#include "io/record_io.hpp"
+#include "viewer/exact_figures.hpp"
 #include "viewer/page.hpp"
+#include "viewer/recompute.hpp"
+#include "viewer/run_folder.hpp"
+#include "viewer/texts.hpp"
 
 namespace nl::view {
 
@@ -17,13 +24,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool read_file(const fs::path& p, std::string& contents) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  contents = buf.str();
-  return !in.bad();
+// Writes a page and prints its path; false (with the message) when it
+// cannot be written.
+bool write_text(const fs::path& file, const std::string& text, ModeContext& ctx) {
+  std::ofstream os(file, std::ios::binary | std::ios::trunc);
+  os << text;
+  os.close();
+  if (!os) {
+    ctx.err << "namelinks-view: " << file.string() << ": cannot write the page\n";
+    return false;
+  }
+  ctx.out << file.string() << "\n";
+  return true;
+}
+
+Lang default_lang() {
+  return lang_from_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
 }
 
 CLI::Validator share_validator() {
@@ -44,7 +60,8 @@ class PageMode : public Mode {
     return "namelinks-view: the histogram viewer and threshold helper of namelinks.\n"
            "Reads the histogram file (FOLDER/rvd.txt; the current folder when none is given) and\n"
            "writes a page beside it with the same name and the extension .html (rvd.html), or\n"
-           "PAGE. Prints the page's path.";
+           "PAGE, and a page for every matrix pass found in the folder (pass_<stem>_<t>.html).\n"
+           "Prints the pages' paths.";
   }
   void add_options(CLI::App& app) override {
     istep_opt_ = app.add_option("--istep", istep_,
@@ -57,6 +74,10 @@ class PageMode : public Mode {
     app.add_option("-o,--output", output_, "the page to write")->check([](const std::string& s) {
       return s.empty() ? std::string("a file name is needed") : std::string();
     })->type_name("PAGE");
+    app.add_option("--lang", lang_text_, "the language of the pages: ru or en (by default from LC_ALL, "
+                                         "LC_MESSAGES or LANG: ru unless they name another language)")
+        ->check(CLI::IsMember({"ru", "en"}))
+        ->each([this](const std::string& v) { lang_ = *parse_lang(v); });
     app.add_option("source", source_, "a folder holding rvd.txt, or a histogram file")->type_name("FOLDER|HISTOGRAM");
   }
 
@@ -72,34 +93,72 @@ class PageMode : public Mode {
       return 1;
     }
     in.source_name = source.filename().string();
+    in.lang = lang_;
     parse_share(tail_, in.share);
+    const fs::path dir = source.has_parent_path() ? source.parent_path() : fs::path(".");
+    const RunFolder folder = read_run_folder(dir);
+    in.folder = &folder;
     if (*istep_opt_) {
       in.istep = istep_;
-      in.istep_origin = "from the command line";
+      in.istep_origin = "istep-cli";
+    } else if (folder.parameters) {
+      in.istep = folder.parameters->istep;
+      in.istep_origin = "istep-param";
     } else {
-      const fs::path param = source.parent_path() / "rv-param.txt";
-      std::string contents;
-      int32_t from_file = 0;
-      if (read_file(param, contents) && istep_from_parameters(contents, from_file)) {
-        in.istep = from_file;
-        in.istep_origin = "from rv-param.txt";
-      } else {
-        in.istep = 10;
-        in.istep_origin = "the default: no istep read from rv-param.txt beside the file";
-      }
+      in.istep = 10;
+      in.istep_origin = "istep-default";
     }
 
-    fs::path page = output_.empty() ? fs::path(source).replace_extension(".html") : fs::path(output_);
-    const std::string html = render_page(in);
-    std::ofstream os(page, std::ios::binary | std::ios::trunc);
-    os << html;
-    os.close();
-    if (!os) {
-      ctx.err << "namelinks-view: " << page.string() << ": cannot write the page\n";
-      return 1;
+    // The exact links, recomputed from the folder's input files with the
+    // program's own stages, for the counts the matrix pass will give.
+    std::optional<Recomputation> recomputed;
+    std::optional<ExactFigures> exact;
+    if (folder.stem) {
+      try {
+        recomputed = Recomputation::run(dir.string(), *folder.stem);
+        const Suggestion s = suggest(in.table, in.share);
+        std::optional<std::array<int32_t, 21>> current;
+        if (folder.current.read) current = folder.current.thresholds;
+        exact = exact_figures(*recomputed, s.threshold, current);
+        in.exact = &*exact;
+      } catch (const RecomputeError& e) {
+        in.exact_problem = e.what();
+      }
+    } else {
+      in.exact_problem = "no $rvd<stem>.txt matches rvd.txt";
     }
-    ctx.out << page.string() << "\n";
-    return 0;
+    std::optional<PositionInfo> positions;
+    if (recomputed) {
+      PositionInfo p;
+      p.k = recomputed->k();
+      for (int32_t i = 1; i <= recomputed->n(); ++i) {
+        p.years.push_back(recomputed->state().walk.working_list_years[static_cast<size_t>(i)]);
+        p.names.push_back(cp1251_to_utf8(rtrim(recomputed->position_name(i))));
+      }
+      positions = std::move(p);
+    }
+
+    const fs::path page = output_.empty() ? fs::path(source).replace_extension(".html") : fs::path(output_);
+    const fs::path pages_dir = page.has_parent_path() ? page.parent_path() : fs::path(".");
+    int status = 0;
+    // The pass pages first, so that the histogram page links only those written.
+    for (const MatrixPass& pass : folder.passes) {
+      PassPageInput pin;
+      pin.folder = &folder;
+      pin.pass = &pass;
+      pin.lang = lang_;
+      pin.histogram_page = page.filename().string();
+      // The positions belong to this run only when the pass was made from it.
+      if (positions && recomputed && pass.stem == recomputed->stem()) pin.positions = positions;
+      const fs::path file = pages_dir / pass_page_name(pass);
+      if (write_text(file, render_pass_page(pin), ctx)) {
+        in.passes.push_back({file.filename().string(), pass.key});
+      } else {
+        status = 1;
+      }
+    }
+    if (!write_text(page, render_page(in), ctx)) return 1;
+    return status;
   }
 
  private:
@@ -108,6 +167,8 @@ class PageMode : public Mode {
   std::string tail_ = "5";
   std::string output_;
   std::string source_;
+  std::string lang_text_;
+  Lang lang_ = default_lang();
 };
 
 }  // namespace

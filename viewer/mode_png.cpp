@@ -1,9 +1,11 @@
 // --png: the images of matrix passes as PNG files.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 
+#include "viewer/folder_guard.hpp"
 #include "viewer/modes.hpp"
 #include "viewer/png.hpp"
 
@@ -42,6 +44,21 @@ class PngMode : public Mode {
       }
     } else {
       images = targets_;
+    }
+    // Refused while a namelinks run holds a folder the PNG files would go to.
+    std::vector<std::string> folders;
+    for (const std::string& bmp : images) {
+      const fs::path p(bmp);
+      const std::string d = p.has_parent_path() ? p.parent_path().string() : std::string(".");
+      if (std::find(folders.begin(), folders.end(), d) == folders.end()) folders.push_back(d);
+    }
+    std::vector<std::unique_ptr<FolderGuard>> guards;
+    for (const std::string& d : folders) {
+      guards.push_back(std::make_unique<FolderGuard>(d));
+      if (guards.back()->busy()) {
+        guards.back()->report_busy(ctx.err);
+        return 1;
+      }
     }
     int status = 0;
     for (const std::string& bmp : images) {

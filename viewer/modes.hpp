@@ -44,6 +44,7 @@ std::vector<std::unique_ptr<Mode>> all_modes();
 
 std::unique_ptr<Mode> make_page_mode();
 std::unique_ptr<Mode> make_png_mode();
+std::unique_ptr<Mode> make_thresholds_mode();
 std::unique_ptr<Mode> make_stretches_mode();
 std::unique_ptr<Mode> make_repeats_mode();
 

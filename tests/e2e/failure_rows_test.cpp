@@ -269,6 +269,30 @@ TEST(FailureRows, EachIsExplainedWithItsFileAndRecord) {
   }
 }
 
+// With NAMELINKS_STRICT=1 a script can tell a stop on a failure (status 3)
+// from the user's own end (0); the I/O error report keeps its 1 and the
+// console its bytes.
+TEST(FailureRows, StrictStatusTellsAFailureStopFromTheUsersEnd) {
+  for (const Row& row : rows()) {
+    SCOPED_TRACE(std::string(row.stage) + ": " + row.what);
+    Workdir s = complete_run();
+    row.change(s);
+    const RunResult plain = run(s);
+    s.env = "NAMELINKS_STRICT=1";
+    const RunResult strict = run(s);
+    EXPECT_EQ(strict.status, row.status == 0 ? 3 : row.status);
+    EXPECT_EQ(strict.out, plain.out);
+  }
+  Workdir s = complete_run();
+  s.env = "NAMELINKS_STRICT=1";
+  EXPECT_EQ(run(s).status, 0);  // the answer "2"
+  s.env = "NAMELINKS_STRICT=yes";
+  const RunResult refused = run(s);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("NAMELINKS_STRICT='yes' is neither 0 nor 1"), std::string::npos);
+  EXPECT_EQ(refused.out, "");
+}
+
 // The years fall back across the separators, so the time step is negative:
 // with k = 1 and the years 3000 | 1000 1500 1500 1500 2500 2500 2500 3000 |
 // 1000 1500 (n = 13, n1 = 11), every bucket but the first and the last

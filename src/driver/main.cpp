@@ -156,6 +156,7 @@ int main(int argc, char** argv) {
     if (auto again = nl::take_deferred_failure();
         again && (again->file != failure.file || again->operation != failure.operation)) {
       nl::report(*again);
+      explain(nl::explain_failure(*again));
     }
   } catch (const std::bad_alloc&) {
     nl::say_to_person("namelinks: run-time error: out of memory\n");
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
   // An output that could not be written when the stop closed it.
   if (auto late = nl::take_deferred_failure()) {
     nl::report(*late);
+    explain(nl::explain_failure(*late));
     status = 1;
   }
   return status;

@@ -274,8 +274,10 @@ CodePage page_of(const Finding& f) {
   return f.file == "console" || f.kind == "list.header" ? CodePage::cp866 : CodePage::cp1251;
 }
 
-// The values a finding carries are made by the program: shown whole.
+// The values a finding carries are made by the program: shown whole. A
+// value read is shown by its first 64 characters, like the error report.
 constexpr size_t kWhole = static_cast<size_t>(-1);
+constexpr size_t kValueShown = 64;
 
 std::string filled(std::string_view pattern, const Finding& f) {
   std::string out;
@@ -294,7 +296,7 @@ std::string filled(std::string_view pattern, const Finding& f) {
     const PromptWords* p = prompt_of(arg(f, 1));
     if (mark == "file") out += f.file;
     else if (mark == "record") out += std::to_string(f.record);
-    else if (mark == "value") out += shown_text(f.value, page_of(f));
+    else if (mark == "value") out += shown_text(f.value, page_of(f), kValueShown);
     else if (mark == "group") out += group_name(arg(f, 1));
     else if (mark == "prompt") out += p ? p->name : arg(f, 1);
     else if (mark == "valid") out += p ? p->valid : "";

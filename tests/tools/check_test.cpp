@@ -426,3 +426,27 @@ TEST(Check, APlainRunShowsTheFindingsFirstAndGoesOnUnchanged) {
 
 }  // namespace
 }  // namespace nl::test
+
+namespace nl::test {
+namespace {
+
+// An answer of any length is shown cut, control bytes visibly.
+TEST(Explanations, ALongAnswerIsShownCutAndControlBytesVisibly) {
+  IoFailure failure("read", "console", "cannot convert");
+  failure.why.kind = "console.answer";
+  failure.why.file = "console";
+  failure.why.record = 1;
+  failure.why.value = std::string(100000, 'x') + '\0';
+  failure.why.text = failure.why.value;
+  failure.why.args = {"weight_mode"};
+  const std::string text = explain_failure(failure);
+  EXPECT_LT(text.size(), 600u) << text;
+  EXPECT_NE(text.find("ответ \"" + std::string(64, 'x') + "...\" на вопрос о весах замен"),
+            std::string::npos)
+      << text;
+  failure.why.value = std::string("1\x01", 2);
+  EXPECT_NE(explain_failure(failure).find("ответ \"1\\x01\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace nl::test

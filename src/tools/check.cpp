@@ -192,16 +192,54 @@ void Checker::check_list(int list, const std::string& bytes) {
         true);
   }
 
-  // Entry by entry, inside the segments between separators.
+  // The segments between separators, as indices of their entries.
+  auto is_separator_entry = [](const ListEntry& e) {
+    const size_t b = e.name.find_first_not_of(' ');
+    return b != std::string::npos && e.name[b] == '-';
+  };
+  std::vector<std::vector<size_t>> segments(1);
+  for (size_t i = 0; i < f.entries.size(); ++i) {
+    if (is_separator_entry(f.entries[i])) segments.emplace_back();
+    else segments.back().push_back(i);
+  }
+
+  // A year far from two neighbours of its segment, which lie close together
+  // (the nearest on each side, or the two nearest on one side at a segment's
+  // end): likely a typo. First years and last years each on their own.
+  std::vector<bool> odd(f.entries.size(), false);
+  constexpr double kFar = 300.0;
+  for (const std::vector<size_t>& seg : segments) {
+    const size_t n = seg.size();
+    if (n < 3) continue;
+    for (size_t j = 0; j < n; ++j) {
+      const size_t a = j == 0 ? 1 : j == n - 1 ? n - 2 : j - 1;
+      const size_t b = j == 0 ? 2 : j == n - 1 ? n - 3 : j + 1;
+      const ListEntry& e = f.entries[seg[j]];
+      const ListEntry& p = f.entries[seg[a]];
+      const ListEntry& q = f.entries[seg[b]];
+      for (const bool first : {true, false}) {
+        const double y = first ? e.year_from : e.year_to;
+        const double py = first ? p.year_from : p.year_to;
+        const double qy = first ? q.year_from : q.year_to;
+        if (std::fabs(y - py) > kFar && std::fabs(y - qy) > kFar && std::fabs(py - qy) <= kFar) {
+          odd[seg[j]] = true;
+          add_capped(Finding{"check.year_outlier", false, name, e.record, "", "",
+                             {number_text(y), number_text(py), std::to_string(p.record),
+                              number_text(qy), std::to_string(q.record)}},
+                     false);
+          break;
+        }
+      }
+    }
+  }
+
+  // Entry by entry.
   const ListEntry* previous = nullptr;
   bool previous_odd = false;
   for (size_t i = 0; i < f.entries.size(); ++i) {
     const ListEntry& e = f.entries[i];
-    const std::string shown_name(rtrim(e.name));
     if (e.name_cut) add_capped(Finding{"check.name_cut", false, name, e.record, "", "", {}}, false);
-    const bool separator = e.name.find_first_not_of(' ') != std::string::npos &&
-                           e.name[e.name.find_first_not_of(' ')] == '-';
-    if (separator) {
+    if (is_separator_entry(e)) {
       previous = nullptr;
       continue;
     }
@@ -210,35 +248,16 @@ void Checker::check_list(int list, const std::string& bytes) {
                          {number_text(e.year_from), number_text(e.year_to)}},
                  false);
     }
-    // A year far from both neighbours, which lie close together.
-    const ListEntry* next = nullptr;
-    if (i + 1 < f.entries.size()) {
-      const ListEntry& n = f.entries[i + 1];
-      const size_t b = n.name.find_first_not_of(' ');
-      if (b == std::string::npos || n.name[b] != '-') next = &n;
-    }
-    bool odd = false;
-    if (previous && next) {
-      constexpr double kFar = 300.0;
-      const double y = e.year_from, p = previous->year_from, q = next->year_from;
-      if (std::fabs(y - p) > kFar && std::fabs(y - q) > kFar && std::fabs(p - q) <= kFar) {
-        odd = true;
-        add_capped(Finding{"check.year_outlier", false, name, e.record, "", "",
-                           {number_text(y), number_text(p), std::to_string(previous->record),
-                            number_text(q), std::to_string(next->record)}},
-                   false);
-      }
-    }
-    // A first year below the one before it; the stage orders by the middle
-    // year, and inside a segment only.
-    if (previous && !previous_odd && !odd && e.year_from < previous->year_from) {
+    // A first year below the one before it (not where a typo was found): the
+    // stage orders by the middle year, and inside a segment only.
+    if (previous && !previous_odd && !odd[i] && e.year_from < previous->year_from) {
       add_capped(Finding{"check.years_order", false, name, e.record, "", "",
                          {number_text(e.year_from), number_text(previous->year_from),
                           std::to_string(previous->record)}},
                  false);
     }
     previous = &e;
-    previous_odd = odd;
+    previous_odd = odd[i];
   }
   lists_[list] = std::move(f);
 }

@@ -3,7 +3,9 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 
 #include "histogram/41_norma.hpp"
 #include "io/record_io.hpp"
+#include "io/terminal.hpp"
 #include "links/link_parameters.hpp"
 #include "lists/10_uprcod.hpp"
 #include "lists/list_files.hpp"
@@ -21,7 +24,6 @@
 #include "lists/name_letters.hpp"
 #include "matrix/threshold_file.hpp"
 #include "state/list_tables.hpp"
-#include "io/terminal.hpp"
 #include "tools/display_text.hpp"
 #include "tools/explanations.hpp"
 
@@ -91,9 +93,11 @@ std::optional<std::string> Checker::input(const std::string& name, bool error) {
   std::error_code ec;
   if (fs::is_regular_file(path, ec)) {
     std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-      add(Finding{"io.read", true, name, 0, "", "cannot read", {}}, true);
+    std::string bytes;
+    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad()) {
+      add(Finding{"io.read", true, name, 0, "", "нет права на чтение или ошибка чтения", {}},
+          error);
       return std::nullopt;
     }
     return bytes;

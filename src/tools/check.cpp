@@ -433,7 +433,16 @@ void Checker::check_parameters(const std::string& bytes) {
   InFile in = InFile::memory(bytes, name);
   const NormaParameters p = read_norma_parameters(in);
   if (!p.failure.empty()) {
-    add(p.failure, true);
+    // Link counting passes such a marker over and reads another value: said
+    // so when that is what happens here.
+    InFile again = InFile::memory(bytes, name);
+    const LinkParameterReading links = read_link_parameter_file(again);
+    if (p.failure.kind == "param.value" && !links.passed_over.empty() &&
+        links.passed_over.front().record == p.failure.record) {
+      add(links.passed_over.front(), true);
+    } else {
+      add(p.failure, true);
+    }
     return;
   }
   const Finding refused = refused_norma_parameter(p);

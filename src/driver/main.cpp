@@ -3,15 +3,17 @@
 // ends the run.
 #include <cstdio>
 #include <exception>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
 #include "driver/00_razvilka.hpp"
 #include "io/console.hpp"
+#include "io/console_screen.hpp"
+#include "io/terminal.hpp"
 #include "driver/stage_clock.hpp"
-#include "driver/usage.hpp"
+#include "driver/command_line.hpp"
 #include "io/folder_lock.hpp"
 #include "io/interrupt.hpp"
 #include "io/notice.hpp"
@@ -22,6 +24,18 @@
 #include "distance/20_d_01_DL_F.hpp"
 #include "matrix/50_matrica.hpp"
 #include "state/working_state.hpp"
+#include "tools/check.hpp"
+#include "tools/explanations.hpp"
+
+namespace {
+
+// Words for people on standard error, after the prescribed console line or
+// report.
+void explain(const std::string& text) {
+  if (!text.empty()) nl::say_to_person(text);
+}
+
+}  // namespace
 
 namespace nl {
 namespace {
@@ -70,15 +84,20 @@ int strict_setting() {
   return -1;
 }
 
+// The I/O error report and its explanation. The report may echo console
+// bytes (an answer): shown as they were typed.
 void report(const IoFailure& failure) {
-  std::fprintf(stderr, "namelinks: run-time error: %s\n", failure.what());
+  say_to_person("namelinks: run-time error: " + console_text_as_utf8(failure.what()) + "\n");
+  explain(explain_failure(failure));
 }
 
 }  // namespace
 }  // namespace nl
 
 int main(int argc, char** argv) {
-  if (argc > 1) return nl::handle_arguments(argc, argv);
+  // How the console is shown (NAMELINKS_CONSOLE), decided before anything runs.
+  if (int s = nl::set_up_console_from_environment(); s != 0) return s;
+  if (argc > 1) return nl::run_command_line(argc, argv);
 
   if (!nl::apply_thread_setting()) return 2;
   const int strict = nl::strict_setting();
@@ -92,7 +111,16 @@ int main(int argc, char** argv) {
   }
   nl::install_interrupt_handlers();
 
-  nl::Io io(nl::OutFile::console(), nl::InFile::console(), nl::ConsoleAlphabets{});
+  // What the check finds in the input files, before the dialogue begins.
+  try {
+    explain(nl::report_before_run());
+  } catch (const std::exception&) {
+    // The run itself reports whatever it meets.
+  }
+
+  // The display outlives the console streams that write into it.
+  nl::ConsoleScreen screen(nl::console_shown());
+  nl::Io io(nl::OutFile::console(screen), nl::InFile::console(screen), nl::ConsoleAlphabets{});
   int status = 0;
   try {
     io.alphabets = nl::load_console_alphabets();
@@ -117,6 +145,7 @@ int main(int argc, char** argv) {
       nl::report(failure);
       status = 1;
     }
+    explain(nl::explain_stop(stop));
   } catch (const nl::IoFailure& failure) {
     try {
       io.out.flush();
@@ -130,7 +159,7 @@ int main(int argc, char** argv) {
       nl::report(*again);
     }
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "namelinks: run-time error: out of memory\n");
+    nl::say_to_person("namelinks: run-time error: out of memory\n");
     status = 1;
   } catch (const std::exception& fault) {
     // An internal check that can only fail on a fault of the program itself.
@@ -138,7 +167,7 @@ int main(int argc, char** argv) {
       io.out.flush();
     } catch (...) {
     }
-    std::fprintf(stderr, "namelinks: internal error: %s\n", fault.what());
+    nl::say_to_person(std::string("namelinks: internal error: ") + fault.what() + "\n");
     status = 1;
   }
   // An output that could not be written when the stop closed it.

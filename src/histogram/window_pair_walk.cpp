@@ -374,8 +374,8 @@ class RowWorker {
   std::vector<int8_t> jpr_;              // JPR per position, for the current window
 };
 
-void deliver(Io& io, const WalkActions& actions, int32_t i, const RowSlot& slot) {
-  if (i % 10 == 0) io.out.rec({"i = ", i});
+void deliver(Io& io, const WalkActions& actions, int32_t i, int32_t rows, const RowSlot& slot) {
+  if (i % 10 == 0) io.out.progress({"i = ", i}, rows);
   if (actions.on_jpr_violation) {
     for (const JprViolation& v : slot.violations) actions.on_jpr_violation(v);
   }
@@ -403,7 +403,7 @@ class RowPipeline {
         ready_.wait(lock, [&] { return slot.ready_row == i || error_; });
         if (slot.ready_row != i) break;
       }
-      deliver(io, actions, i, slot);
+      deliver(io, actions, i, in_.N, slot);
       // Workers claim whole blocks: wake one when a block's slots are free.
       if (i % kBlockRows == 0) {
         {
@@ -505,7 +505,7 @@ void window_pair_walk(const WorkingState& state, Io& io, const WalkActions& acti
     for (int32_t i0 = 1; i0 <= in.N; i0 += kBlockRows) {
       const int32_t count = std::min(kBlockRows, in.N - i0 + 1);
       worker.compute_block(i0, count, block);
-      for (int32_t r = 0; r < count; ++r) deliver(io, actions, i0 + r, slots[r]);
+      for (int32_t r = 0; r < count; ++r) deliver(io, actions, i0 + r, in.N, slots[r]);
     }
   }
 }

@@ -144,6 +144,8 @@ bool assign(const ReadItem& item, std::string_view value, bool quoted) {
 
 int InFile::Impl::read_items(std::initializer_list<ReadItem> items) {
   last_error.clear();
+  place.items_done = 0;
+  place.value.clear();
   std::string_view rec;
   if (!next_record(rec)) {
     last_error = "end of file";
@@ -152,6 +154,13 @@ int InFile::Impl::read_items(std::initializer_list<ReadItem> items) {
   size_t c = 0;
   const ReadItem* it = items.begin();
   const ReadItem* end = items.end();
+  // However the read ends, the place tells how many items got a value.
+  struct ItemsDone {
+    ReadPlace& place;
+    const ReadItem*& it;
+    const ReadItem* begin;
+    ~ItemsDone() { place.items_done = static_cast<size_t>(it - begin); }
+  } items_done{place, it, items.begin()};
   std::string quoted_value;
   while (it != end) {
     while (c < rec.size() && is_separator(rec[c])) ++c;
@@ -222,6 +231,7 @@ int InFile::Impl::read_items(std::initializer_list<ReadItem> items) {
     }
     for (int64_t k = 0; k < repeat && it != end; ++k, ++it) {
       if (!assign(*it, value, quoted)) {
+        place.value.assign(value);
         last_error = "cannot convert '" + shown_value(value) + "'";
         return kReadError;
       }

@@ -53,6 +53,12 @@ InFile InFile::open_existing_or_new(const std::string& name) {
 
 InFile InFile::console() { return over(0, false, "console"); }
 
+InFile InFile::console(ConsoleSource& source) {
+  InFile f = over(0, false, "console");
+  f.impl_->source = &source;
+  return f;
+}
+
 InFile InFile::memory(std::string contents, std::string name) {
   InFile f = over(-1, false, std::move(name));
   f.impl_->buf = std::move(contents);
@@ -97,5 +103,6 @@ void InFile::close_delete() {
 }
 
 const std::string& InFile::name() const { return impl_->name; }
+const ReadPlace& InFile::last_place() const { return impl_->place; }
 
 }  // namespace nl

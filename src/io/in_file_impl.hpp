@@ -30,13 +30,14 @@ struct InFile::Impl {
   // record is searched once however many reads it takes: reading stays
   // linear in the size of the file.
   size_t scanned = 0;
-  int64_t records_taken = 0;
   std::string last_error;
+  ReadPlace place;  // place.record counts the records taken
+  ConsoleSource* source = nullptr;  // the console's input, when it has one
 
   // The record that is longer than the limit: an input error of its own.
   [[noreturn]] void too_long() const {
     throw RecordTooLong("read", name,
-                        "record " + std::to_string(records_taken + 1) + " is longer than " +
+                        "record " + std::to_string(place.record + 1) + " is longer than " +
                             std::to_string(kMaxRecordBytes) +
                             " bytes, the longest record a file may hold");
   }
@@ -55,7 +56,7 @@ struct InFile::Impl {
         rec = std::string_view(base + pos, len);
         pos = e + 1;
         scanned = 0;
-        ++records_taken;
+        counted(rec);
         return true;
       }
       scanned = end - pos;
@@ -67,13 +68,18 @@ struct InFile::Impl {
           if (end - pos > kMaxRecordBytes) too_long();
           rec = std::string_view(base + pos, end - pos);
           pos = end;
-          ++records_taken;
+          counted(rec);
           return true;
         }
         return false;
       }
       fill();
     }
+  }
+
+  void counted(std::string_view rec) {
+    ++place.record;
+    place.text.assign(rec);
   }
 
   // Keeps the bytes not yet taken at the front and reads another block
@@ -91,7 +97,8 @@ struct InFile::Impl {
     if (buf.size() - end < kBlock / 2) buf.resize(end + kBlock);
     ssize_t r;
     do {
-      r = ::read(fd, buf.data() + end, buf.size() - end);
+      r = source != nullptr ? source->read_some(buf.data() + end, buf.size() - end)
+                            : ::read(fd, buf.data() + end, buf.size() - end);
     } while (r < 0 && errno == EINTR);
     if (r < 0) {
       int e = errno;

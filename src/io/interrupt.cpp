@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "io/console_screen.hpp"
 #include "io/notice.hpp"
 
 namespace nl {
@@ -99,6 +100,8 @@ extern "C" void on_interrupt(int sig) {
   for (const StageWords& w : stage_words) {
     if (std::strcmp(w.unit, unit) == 0) words = &w.shown;
   }
+  // The line starts on a line of its own, also after a progress line.
+  ConsoleScreen::end_progress_line_in_signal_handler();
   // namelinks: прервано (SIGINT) на этапе 50_matrica, матрица связей и
   // рисунки; удалены начатые файлы: 3 (interrupted by SIGINT in stage
   // 50_matrica; 3 files it had begun were removed)

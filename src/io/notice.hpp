@@ -1,8 +1,7 @@
 // Lines for people on standard error that the console dialogue does not
 // carry: a run refused, a setting corrected, an interrupted run. Written in
-// Russian first with the English beside it, in the encoding the person's
-// terminal shows: UTF-8 when NAMELINKS_CONSOLE says utf-8 or the locale's
-// character set is UTF-8, otherwise the console's CP866.
+// Russian first with the English beside it, in the encoding texts for people
+// are shown in (io/terminal.hpp).
 #pragma once
 
 #include <string>
@@ -10,7 +9,8 @@
 
 namespace nl {
 
-// UTF-8 text -> the bytes standard error is shown in (see above).
+// UTF-8 text -> the bytes standard error is shown in (for texts made ahead,
+// such as those of a signal handler).
 std::string for_stderr(std::string_view utf8);
 
 // Writes "program: russian (english)" and a line end to standard error.

@@ -70,8 +70,14 @@ struct OutFile::Impl {
   std::string name;
   std::string buf;
   int begun_slot = -1;  // in the table of files an interruption removes
+  ConsoleSink* sink = nullptr;  // the console's display, when it has one
 
   void write_out() {
+    if (sink != nullptr) {
+      if (!buf.empty()) sink->take(buf);
+      sink->flush();
+      return;
+    }
     if (memory || fd < 0) return;
     size_t done = 0;
     while (done < buf.size()) {
@@ -87,6 +93,7 @@ struct OutFile::Impl {
     buf.clear();
   }
   void maybe_flush() {
+    if (sink != nullptr) return sink->take(buf);
     if (!memory && buf.size() >= kFlushAt) write_out();
   }
   void close_fd() {
@@ -168,9 +175,21 @@ OutFile OutFile::append(const std::string& name) {
 
 OutFile OutFile::console() { return over(1, false, false, "console"); }
 
+OutFile OutFile::console(ConsoleSink& sink) {
+  OutFile f = over(1, false, false, "console");
+  f.impl_->sink = &sink;
+  return f;
+}
+
 OutFile OutFile::memory() { return over(-1, false, true, "memory"); }
 
 void OutFile::rec(std::initializer_list<FreeItem> items) { rec_items(items.begin(), items.size()); }
+
+void OutFile::progress(std::initializer_list<FreeItem> items, int32_t total) {
+  Impl* im = must_be_open(impl_);
+  if (im->sink != nullptr) im->sink->next_is_progress(total);
+  rec_items(items.begin(), items.size());
+}
 
 void OutFile::rec_items(const FreeItem* items, size_t count) {
   Impl* im = must_be_open(impl_);

@@ -1,4 +1,5 @@
 #include "matrix/links_table_reader.hpp"
+#include "io/stop.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -23,7 +24,7 @@ int32_t LinksTableReader::read_value() {
     console_->rec({"READING FROM sviazi.TXT ERROR, iostat = ", status});
     log_->rec({"previous value which was read nsp = ", nsp_});
     console_->rec({"previous value which was read nsp = ", nsp_});
-    throw StopRun::with_text("READING FROM sviazi.TXT ERROR");
+    throw stop_because("READING FROM sviazi.TXT ERROR", finding("matrix.links_table", "sviazi.txt"));
   }
   // At the end of the file the last value stands again.
   if (status == kReadOk) nsp_ = v;

@@ -125,7 +125,8 @@ TEST(Interrupt, AtThePromptOfTheListStageItsOpenLogsGo) {
     const size_t line = err.rfind('\n', err.size() >= 2 ? err.size() - 2 : 0);
     const std::string last = err.substr(line == std::string::npos ? 0 : line + 1);
     EXPECT_EQ(bad_input::count_of(err, "interrupted by"), 1u) << err;
-    EXPECT_NE(last.find(std::string("interrupted by ") + c.name + " in stage 10_uprcod; 3 files"),
+    EXPECT_NE(last.find(std::string("interrupted by ") + c.name +
+                        " in stage 10_uprcod; files it had begun, removed: 3)"),
               std::string::npos)
         << err;
     Files left = run.files();
@@ -146,7 +147,8 @@ TEST(Interrupt, AtTheWeightPromptTheFinishedListStageKeepsItsLogs) {
   Interrupted run(s);
   ASSERT_TRUE(run.wait_for_console(win("если вес любой замены равен 1")));
   EXPECT_EQ(run.interrupt(SIGINT), 130);
-  EXPECT_NE(run.err().find("interrupted by SIGINT in stage 20_d_01_DL_F; 1 files"),
+  EXPECT_NE(run.err().find(
+                "interrupted by SIGINT in stage 20_d_01_DL_F; files it had begun, removed: 1)"),
             std::string::npos)
       << run.err();
   EXPECT_FALSE(run.has("temp-20d.txt"));

@@ -36,10 +36,15 @@ struct InFile::Impl {
 
   // The record that is longer than the limit: an input error of its own.
   [[noreturn]] void too_long() const {
-    throw RecordTooLong("read", name,
-                        "record " + std::to_string(place.record + 1) + " is longer than " +
-                            std::to_string(kMaxRecordBytes) +
-                            " bytes, the longest record a file may hold");
+    RecordTooLong f("read", name,
+                    "record " + std::to_string(place.record + 1) + " is longer than " +
+                        std::to_string(kMaxRecordBytes) +
+                        " bytes, the longest record a file may hold");
+    f.why.kind = "io.record_long";
+    f.why.file = name;
+    f.why.record = place.record + 1;
+    f.why.text.assign(buf.data() + pos, kShownValueBytes);  // its head, for the explanation
+    throw f;
   }
 
   // Next record (without its LF or CR LF); false at end of file.

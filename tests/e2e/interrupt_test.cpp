@@ -119,14 +119,12 @@ TEST(Interrupt, AtThePromptOfTheListStageItsOpenLogsGo) {
     Interrupted run(s);
     ASSERT_TRUE(run.wait_for(".stdout"));  // the console is flushed at the prompt
     EXPECT_EQ(run.interrupt(c.sig), c.status);
-    // One line, the last on stderr (the findings of the input files before
-    // the run may come first).
     const std::string err = run.err();
-    const size_t line = err.rfind('\n', err.size() >= 2 ? err.size() - 2 : 0);
-    const std::string last = err.substr(line == std::string::npos ? 0 : line + 1);
+    // One line says it, the last one (the check's warnings may come before).
     EXPECT_EQ(bad_input::count_of(err, "interrupted by"), 1u) << err;
-    EXPECT_NE(last.find(std::string("interrupted by ") + c.name +
-                        " in stage 10_uprcod; files it had begun, removed: 3)"),
+    EXPECT_EQ(err.find('\n', err.find("interrupted by")), err.size() - 1) << err;
+    EXPECT_NE(err.find(std::string("interrupted by ") + c.name +
+                       " in stage 10_uprcod; files it had begun, removed: 3)"),
               std::string::npos)
         << err;
     Files left = run.files();

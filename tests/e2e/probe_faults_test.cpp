@@ -30,6 +30,11 @@ TEST(ProbeFaults, ARejectedAnswerIsShownCutAndWithItsControlBytesVisible) {
                          "\n"),
               std::string::npos)
         << r.err.substr(0, 600);
+    // The report line stays short, and nothing else on stderr echoes the
+    // whole answer (the check's warnings and the stop's explanation come too).
+    const size_t report = r.err.find("namelinks: run-time error:");
+    ASSERT_NE(report, std::string::npos);
+    EXPECT_LT(r.err.find('\n', report) - report, 400u);
     EXPECT_LT(r.err.size(), 4000u);
   }
 }

@@ -561,6 +561,14 @@ bool blank_row(const Row& row) {
   return true;
 }
 
+bool is_utf8(std::string_view s) {
+  char32_t cp = 0;
+  for (size_t i = 0; i < s.size();) {
+    if (!next_code_point(s, i, cp)) return false;
+  }
+  return true;
+}
+
 // The line and byte of the first byte that is not UTF-8, if any.
 bool find_bad_utf8(std::string_view s, int64_t& line, size_t& offset) {
   line = 1;
@@ -914,7 +922,10 @@ int run_import(const ImportOptions& o) {
 
   ImportSettings settings;
   settings.number = o.number;
-  settings.title = o.title;
+  // A title typed on a console shown in CP866 arrives in CP866.
+  settings.title = console_shown() == ConsoleShown::cp866 && !is_utf8(o.title)
+                       ? cp866_to_utf8(o.title)
+                       : o.title;
   settings.capacity = capacity_for(output, o.number);
   settings.yo_to_e = o.yo_to_e;
   const ImportResult result = convert_table(table, settings);

@@ -411,8 +411,6 @@ YearFault parse_year(std::string_view cell, int32_t& year) {
   return YearFault::none;
 }
 
-std::string utf8_of(std::u32string_view t) { return encode_utf8(t); }
-
 // The name of an entry in CP1251: blanks inside become one underscore each
 // run; every character must be one CP1251 holds and the list reader takes
 // as part of a name.
@@ -434,7 +432,7 @@ std::optional<std::string> list_name(std::string_view cell, bool yo_to_e, int64_
     if (yo_to_e && cp == 0x401) cp = 0x415;
     name += cp;
   }
-  const std::string shown_name = "\"" + utf8_of(name) + "\"";
+  const std::string shown_name = "\"" + encode_utf8(name) + "\"";
   bool ok = true;
   std::string bytes;
   for (char32_t cp : name) {
@@ -637,7 +635,7 @@ std::optional<int32_t> entry_year(const std::string& cell, int which, bool first
                                   Problems& problems) {
   const char* const ru = which == 0 ? "первый год" : "последний год";
   const char* const en = which == 0 ? "the first year" : "the last year";
-  const std::string value = utf8_of(trim(decode(cell)));
+  const std::string value = encode_utf8(trim(decode(cell)));
   const std::string limits = std::to_string(kImportYearLimit);
   int32_t year = 0;
   switch (parse_year(cell, year)) {

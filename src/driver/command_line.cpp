@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "io/terminal.hpp"
+#include "tools/check.hpp"
 #include "tools/import_table.hpp"
 
 namespace nl {
@@ -23,9 +24,9 @@ using AddCommand = void (*)(CLI::App& app, int& status);
 
 // The subcommands, in the order the help lists them. A new command is one
 // line here (and the include of the header that declares it).
-// (`namelinks check` is added here as add_check_command.)
 const std::vector<AddCommand> kCommands = {
     add_import_command,
+    add_check_command,
 };
 
 const char* const kDescription =

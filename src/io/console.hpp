@@ -57,7 +57,9 @@ class Io {
 
 // The "1 or 2" prompt loop used at the end of the histogram stage and by the
 // branch prompt: prints the prompt line, reads a one-character answer, stops
-// the run on "2", returns on "1". `answer` keeps its value between calls.
-void ask_one_or_two(Io& io, std::string& answer);
+// the run on "2", returns on "1". `answer` keeps its value between calls;
+// `which` names the prompt when the answer cannot be read.
+enum class Prompt;
+void ask_one_or_two(Io& io, std::string& answer, Prompt which);
 
 }  // namespace nl

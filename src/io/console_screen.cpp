@@ -180,6 +180,13 @@ void ConsoleScreen::end_progress_line_of_active() {
   if (ConsoleScreen* s = g_active.load()) s->end_progress_line();
 }
 
+void ConsoleScreen::end_progress_line_in_signal_handler() {
+  ConsoleScreen* s = g_active.load();
+  if (s == nullptr || !s->line_on_screen_.exchange(false)) return;
+  ssize_t ignored = ::write(s->options_.out_fd, "\r\n", 2);
+  (void)ignored;
+}
+
 void ConsoleScreen::write_locked(bool may_throw) {
   size_t done = 0;
   int error = 0;
@@ -194,6 +201,7 @@ void ConsoleScreen::write_locked(bool may_throw) {
   }
   out_.clear();
   held_back_ = undrawn_;
+  line_on_screen_.store(line_open_);
   last_write_ = now();
   if (error == 0) return;
   // What could not be written is dropped: the failure ends the run.

@@ -16,6 +16,7 @@
 //   record starts a new line. Typed UTF-8 is read back into CP866.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -58,6 +59,10 @@ class ConsoleScreen final : public ConsoleSink, public ConsoleSource {
   void end_progress_line();
   // The same for the screen of the running program, if there is one.
   static void end_progress_line_of_active();
+  // For a signal handler (no lock, no allocation): when a progress line is
+  // on the screen, ends it with CR LF so that a line on standard error starts
+  // on a line of its own. What is held back stays unwritten.
+  static void end_progress_line_in_signal_handler();
 
   // The interval within which a held-back counter is written.
   static constexpr std::chrono::milliseconds kHoldBack{100};
@@ -91,6 +96,7 @@ class ConsoleScreen final : public ConsoleSink, public ConsoleSource {
   bool next_progress_ = false;
   int32_t next_total_ = 0;
   bool line_open_ = false;       // a progress line is on the screen, unended
+  std::atomic<bool> line_on_screen_{false};  // written out and unended (signal handlers)
   bool undrawn_ = false;         // the latest counter is not drawn yet
   std::string counter_text_;     // the latest counter, as it will be drawn
   Clock::time_point run_start_{};

@@ -50,6 +50,7 @@ struct Workdir {
   Files files;
   std::vector<std::string> folders;
   std::string answers;
+  std::string env = {};  // "NAME=value ..." settings for the run
 };
 
 // A run that goes through every stage: the working list holds the names
@@ -83,7 +84,8 @@ inline RunResult run(const Workdir& s) {
   for (const std::string& f : s.folders) fs::create_directory(dir / f);
   std::ofstream(dir / ".answers", std::ios::binary) << s.answers;
   const std::string cmd =
-      "cd '" + dir.string() + "' && '" + NAMELINKS_BINARY + "' < .answers > .stdout 2> .stderr";
+      "cd '" + dir.string() + "' && " + s.env + " '" + NAMELINKS_BINARY +
+      "' < .answers > .stdout 2> .stderr";
   const int raw = std::system(cmd.c_str());
   RunResult out;
   out.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

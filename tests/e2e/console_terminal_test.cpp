@@ -58,7 +58,10 @@ class PtyRun {
  public:
   // console_mode "" leaves NAMELINKS_CONSOLE unset; stdout_file sends the
   // console to that file of the folder, standard error staying on the terminal.
-  PtyRun(const fs::path& dir, const std::string& console_mode, const char* stdout_file = nullptr) {
+  // `quiet_stderr`: standard error away from the screen, which then shows the
+  // console stream alone (the check's warnings go to standard error).
+  PtyRun(const fs::path& dir, const std::string& console_mode, const char* stdout_file = nullptr,
+         bool quiet_stderr = false) {
     struct winsize ws = {40, 100, 0, 0};
     // Lines as a terminal reads them (CR taken as the line end), no echo,
     // output as written; set before the program starts.
@@ -86,6 +89,7 @@ class PtyRun {
         int fd = open(stdout_file, O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0 || dup2(fd, 1) < 0) _exit(126);
       }
+      if (quiet_stderr && !freopen("/dev/null", "w", stderr)) _exit(126);
       setenv("LANG", "C.UTF-8", 1);
       unsetenv("LC_ALL");
       execl(NAMELINKS_BINARY, NAMELINKS_BINARY, static_cast<char*>(nullptr));
@@ -231,7 +235,7 @@ TEST(ConsoleOnATerminal, AutomaticModeExplainsOnTheTerminalWhenTheConsoleGoesToA
 TEST(ConsoleOnATerminal, Cp866ModeGivesTheGoldenBytes) {
   for (const std::string name : {"sample-a", "sample-b"}) {
     TempFolder folder(golden_input(name));
-    PtyRun run(folder.dir, "cp866");
+    PtyRun run(folder.dir, "cp866", nullptr, true);
     run.type(read_file(fixture_path("golden/" + name + "/input/answers")));
     EXPECT_EQ(run.finish(), 0) << name;
     EXPECT_TRUE(run.screen() == read_file(fixture_path("golden/" + name + "/expected/console.txt")))

@@ -129,6 +129,16 @@ TEST(ConsoleScreen, Utf8DrawsARunOfCountersOnOneLineWithTotalAndElapsedTime) {
   EXPECT_EQ(s.written(), first + second + "\r 7 1   (2 с)       \r\n Конец\r\n");
 }
 
+// A signal handler's line on standard error must not stick to a progress line.
+TEST(ConsoleScreen, ASignalHandlerEndsTheProgressLineOnScreen) {
+  Screen s(ConsoleShown::utf8);
+  s.later(150);
+  s.counter(" i=          1\r\n", 0);
+  ConsoleScreen::end_progress_line_in_signal_handler();
+  ConsoleScreen::end_progress_line_in_signal_handler();  // once only
+  EXPECT_EQ(s.written(), "\r i= 1\r\n");
+}
+
 TEST(ConsoleScreen, Utf8InputIsReadBackIntoCp866AcrossReads) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);

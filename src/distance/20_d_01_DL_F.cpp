@@ -281,13 +281,11 @@ void unit_20_d_01_DL_F(WorkingState& state, Io& io) {
   DistanceTables& D = state.distance;
   OutFile log = OutFile::replace("temp-20d.txt");
 
-  io.out.rec({"koldif_1 = ", L.koldif_1, "  koldif_2 = ", L.koldif_2});
-  log.rec({"koldif_1 = ", L.koldif_1, "  koldif_2 = ", L.koldif_2});
+  echo(io.out, log, {"koldif_1 = ", L.koldif_1, "  koldif_2 = ", L.koldif_2});
 
   const ClosenessCutOff cut = closeness_cut_off();
   D.iepsd = cut.iepsd;
-  log.rec({"epsd_cut = ", cut.epsd_cut, "  epsd = ", kEpsd, "  iepsd = ", cut.iepsd});
-  io.out.rec({"epsd_cut = ", cut.epsd_cut, "  epsd = ", kEpsd, "  iepsd = ", cut.iepsd});
+  echo(io.out, log, {"epsd_cut = ", cut.epsd_cut, "  epsd = ", kEpsd, "  iepsd = ", cut.iepsd});
 
   // The weights named in the second line are the built-in table.
   const std::string unit_line = cp1251("если вес любой замены равен 1 введите \"1\"");

@@ -17,7 +17,7 @@ void unit_40_gistogram(WorkingState& state, Io& io) {
   io.out.rec({"====================================================="});
   io.say(cp1251("ГИСТОРАММА СВЯЗЕЙ ПОСЧИТАНА И ЗАПИСАНА В ФАЙЛ RVD.TXT."));
   io.out.rec({"  "});
-  // The second letter of "ЕE" is the Latin E, as the user has always seen it.
+  // The second letter of "ЕE" is the Latin E: the text is kept byte for byte.
   io.say(cp1251("ПРОСМОТРИТЕ ЕE С ПОМОЩЬЮ ПРОГРАММЫ Barplot.rvd, ОПРЕДЕЛИТЕ "));
   io.say(cp1251("ПО НЕЙ ПОРОГИ, ОТДЕЛЯЮЩИЕ СУЩЕСТВЕННЫЕ СВЯЗИ ОТ НЕСУЩЕСТВЕННЫХ,"));
   io.say(cp1251("И ВНЕСИТЕ ИХ ВРУЧНУЮ В ФАЙЛ RV-POROG.TXT."));

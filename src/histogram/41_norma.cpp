@@ -19,8 +19,7 @@ const char* const kNames[4] = {"np", "k", "AVL", "istep"};
 
 void read_parameters(WalkTables& w, Io& io, OutFile& log, InFile& param) {
   const std::string title = cp1251("ЧТЕНИЕ ДАННЫХ ИЗ ФАЙЛА RV-PARAM.TXT ...");
-  io.say(title);
-  log.rec({pad(title, 64)});
+  echo(io, log, title);
 
   const NormaParameters p = read_norma_parameters(param);
   w.np = p.np;
@@ -28,8 +27,7 @@ void read_parameters(WalkTables& w, Io& io, OutFile& log, InFile& param) {
   w.AVL = p.AVL;
   w.istep = p.istep;
   if (!p.failure.empty()) throw stop_because(kReadError, p.failure);
-  io.out.rec({"np= ", w.np, " k= ", w.k, " AVL= ", w.AVL, " istep= ", w.istep});
-  log.rec({"np= ", w.np, " k= ", w.k, " AVL= ", w.AVL, " istep= ", w.istep});
+  echo(io.out, log, {"np= ", w.np, " k= ", w.k, " AVL= ", w.AVL, " istep= ", w.istep});
   const Finding refused = refused_norma_parameter(p);
   if (refused.kind == "param.negative") throw stop_because("k,np,AVL,istep <0 (norma)", refused);
   // A window holds at most 2 * 200 + 1 positions.
@@ -174,14 +172,11 @@ void unit_41_norma(WorkingState& state, Io& io) {
   w.ismax = ismax;
   w.XNORMA = XNORMA;
 
-  io.out.rec({"norm = ", XNORMA, "  ismax = ", ismax});
-  log.rec({"norm = ", XNORMA, "  ismax = ", ismax});
+  echo(io.out, log, {"norm = ", XNORMA, "  ismax = ", ismax});
   const std::string max_text = cp1251("МАКСИМАЛЬНОЕ ЗНАЧЕНИЕ СВЯЗИ В МАТРИЦЕ =");
-  io.say(max_text, {max_link});
-  log.rec({pad(max_text, 64), max_link});
+  echo(io, log, max_text, {max_link});
   const std::string done_text = cp1251("ПОДПРОГРАММА NORM ЗАКОНЧИЛА РАБОТУ");
-  io.say(done_text);
-  log.rec({pad(done_text, 64)});
+  echo(io, log, done_text);
   log.close_keep();
   param->close_keep();
 }

@@ -95,18 +95,31 @@ std::string Io::recode(std::string_view cp1251_text) const {
   return to_console_text(alphabets, cp1251_text);
 }
 
-void Io::say(std::string_view cp1251_text, std::initializer_list<FreeItem> more) {
-  std::string line = recode(cp1251_text);
-  if (more.size() == 0) {
-    out.rec({line});
-    return;
-  }
-  // One record: the recoded text, then the items.
+namespace {
+
+// One record: a text item, then the given items.
+void text_then_items(OutFile& out, std::string_view text, std::initializer_list<FreeItem> more) {
   std::vector<FreeItem> items;
   items.reserve(more.size() + 1);
-  items.emplace_back(std::string_view(line));
+  items.emplace_back(text);
   for (const FreeItem& m : more) items.push_back(m);
   out.rec_items(items.data(), items.size());
+}
+
+}  // namespace
+
+void Io::say(std::string_view cp1251_text, std::initializer_list<FreeItem> more) {
+  text_then_items(out, recode(cp1251_text), more);
+}
+
+void echo(OutFile& console, OutFile& log, std::initializer_list<FreeItem> items) {
+  console.rec(items);
+  log.rec(items);
+}
+
+void echo(Io& io, OutFile& log, std::string_view cp1251_text, std::initializer_list<FreeItem> more) {
+  io.say(cp1251_text, more);
+  text_then_items(log, pad(cp1251_text, 64), more);
 }
 
 void Io::ask(std::initializer_list<ReadItem> items) {

@@ -55,6 +55,13 @@ class Io {
   void ask(std::initializer_list<ReadItem> items);
 };
 
+// A record that a stage writes alike to the console and to its log.
+void echo(OutFile& console, OutFile& log, std::initializer_list<FreeItem> items);
+// A Russian text (CP1251) followed by the given items, as one record: on the
+// console recoded, in the log as it stands; each as one 64-character item.
+void echo(Io& io, OutFile& log, std::string_view cp1251_text,
+          std::initializer_list<FreeItem> more = {});
+
 // The "1 or 2" prompt loop used at the end of the histogram stage and by the
 // branch prompt: prints the prompt line, reads a one-character answer, stops
 // the run on "2", returns on "1". `answer` keeps its value between calls;

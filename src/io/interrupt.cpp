@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "io/console_screen.hpp"
 #include "io/notice.hpp"
 
 namespace nl {
@@ -102,6 +103,9 @@ extern "C" void on_interrupt(int sig) {
   // namelinks: прервано (SIGINT) на этапе 50_matrica, матрица связей и
   // рисунки; удалены начатые файлы: 3 (interrupted by SIGINT in stage
   // 50_matrica; 3 files it had begun were removed)
+  // A progress line drawn in place on the terminal ends first, so that the
+  // line below starts at the left edge.
+  ConsoleScreen::end_progress_line_in_signal_handler();
   put("namelinks: ");
   put(said_interrupted);
   put(" (");

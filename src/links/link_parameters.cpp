@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "io/console.hpp"
+
 namespace nl {
 
 namespace {
@@ -62,16 +64,13 @@ LinkParameters read_link_parameters(InFile& in, OutFile& log, OutFile& console) 
   const bool found[4] = {r.places[0].value_record > 0, r.places[1].value_record > 0,
                          r.places[2].value_record > 0, r.places[3].value_record > 0};
   if (found[0]) {
-    log.rec({"np= ", p.np});
-    console.rec({"np= ", p.np});
+    echo(console, log, {"np= ", p.np});
   }
   if (found[1]) {
-    log.rec({"k= ", p.k});
-    console.rec({"k= ", p.k});
+    echo(console, log, {"k= ", p.k});
   }
   if (found[3]) {
-    log.rec({"istep= ", p.istep});
-    console.rec({"istep= ", p.istep});
+    echo(console, log, {"istep= ", p.istep});
   }
   return p;
 }

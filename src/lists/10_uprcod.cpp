@@ -77,19 +77,6 @@ struct ListTarget {
   int32_t* last_year;
 };
 
-// A Russian text for the console (recoded) and the log (as it stands), as
-// one 64-character item followed by a number.
-void say_and_log(Io& io, OutFile& log, std::string_view text) {
-  const std::string t = cp1251(text);
-  io.say(t);
-  log.rec({pad(t, cap::kTitleLen)});
-}
-void say_and_log(Io& io, OutFile& log, std::string_view text, int32_t value) {
-  const std::string t = cp1251(text);
-  io.say(t, {value});
-  log.rec({pad(t, cap::kTitleLen), value});
-}
-
 void read_list(InFile& in, const ListTexts& x, int list, const ListTarget& out, Io& io,
                OutFile& log) {
   const ListFile f = read_list_file(in, list, x.size_limit);
@@ -121,7 +108,7 @@ void read_list(InFile& in, const ListTexts& x, int list, const ListTarget& out, 
   // The count printed is the number of entries plus one.
   const int32_t count = f.entries_read;
   if (count + 1 > x.size_limit) {
-    say_and_log(io, log, x.size_message, count + 1);
+    echo(io, log, cp1251(x.size_message), {count + 1});
     io.say(cp1251("НАЖМИТЕ Crtl-C ИЛИ ЗАКРОЙТЕ ОКНО ПРОГРАММЫ"));
     io.out.flush();
     if (!io.in.skip_record()) throw IoFailure("read", "console", "end of input");
@@ -212,8 +199,8 @@ void unit_10_uprcod(WorkingState& state, Io& io) {
              &t.first_year_2, &t.last_year_2},
             io, log);
 
-  say_and_log(io, log, "ОБА СПИСКА ПРОЧИТАНЫ УСПЕШНО");
-  say_and_log(io, log, "ПЕРВАЯ БУКВА РАЗДЕЛИТЕЛЯ В СПИСКАХ: \"-\"");
+  echo(io, log, cp1251("ОБА СПИСКА ПРОЧИТАНЫ УСПЕШНО"));
+  echo(io, log, cp1251("ПЕРВАЯ БУКВА РАЗДЕЛИТЕЛЯ В СПИСКАХ: \"-\""));
 
   for (int32_t k = 1; k <= t.kolnam_1; ++k) trim_name(t.working_list_records[k]);
   for (int32_t k = 1; k <= t.kolnam_2; ++k) trim_name(t.linking_list_records[k]);
@@ -241,15 +228,15 @@ void unit_10_uprcod(WorkingState& state, Io& io) {
   }
 
   build_dictionary(t);
-  say_and_log(io, log, " Общее число различных имен в 2 списках: ", t.koldif);
-  say_and_log(io, log, " Различных имен в рабочем списке: ", t.koldif_1);
-  say_and_log(io, log, " Различных имен в связывающем списке: ", t.koldif_2);
+  echo(io, log, cp1251(" Общее число различных имен в 2 списках: "), {t.koldif});
+  echo(io, log, cp1251(" Различных имен в рабочем списке: "), {t.koldif_1});
+  echo(io, log, cp1251(" Различных имен в связывающем списке: "), {t.koldif_2});
   check_dictionary_limits(t.koldif, t.koldif_1, t.koldif_2);
 
   order_positions(t.working_positions.data(), t.kolnam_1);
   order_positions(t.linking_positions.data(), t.kolnam_2);
 
-  say_and_log(io, log, "ПОДПРОГРАММА 10-uproschenie ЗАКОНЧИЛА РАБОТУ");
+  echo(io, log, cp1251("ПОДПРОГРАММА 10-uproschenie ЗАКОНЧИЛА РАБОТУ"));
   io.out.rec({"lnam1=", std::string_view(t.lnam1.data(), t.lnam1.size())});
   io.out.rec({"lnam2=", std::string_view(t.lnam2.data(), t.lnam2.size())});
 

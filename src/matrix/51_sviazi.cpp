@@ -1,12 +1,12 @@
 #include "matrix/51_sviazi.hpp"
 
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "histogram/pair_quantities.hpp"
 #include "histogram/walk_diagnostics.hpp"
 #include "io/stop.hpp"
 #include "matrix/links_table_writer.hpp"
@@ -29,20 +29,6 @@ ThresholdBand threshold_band(int32_t istep, int32_t threshold) {
   return ThresholdBand{threshold - h, threshold, threshold + h};
 }
 
-int32_t normalised_link(double XNORMA, const WindowPair& pair) {
-  const int32_t t = pair.t1 * pair.t2;
-  if (t == 0) return 0;
-  const double v = std::trunc(XNORMA / static_cast<double>(t) * static_cast<double>(pair.S));
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
-    return std::numeric_limits<int32_t>::max();
-  }
-  if (v <= static_cast<double>(std::numeric_limits<int32_t>::min())) {
-    return std::numeric_limits<int32_t>::min();
-  }
-  return static_cast<int32_t>(v);
-}
-
 void unit_51_sviazi(WorkingState& state, Io& io) {
   const WalkTables& w = state.walk;
   MatrixTables& m = state.matrix;
@@ -56,8 +42,7 @@ void unit_51_sviazi(WorkingState& state, Io& io) {
     throw stop_for_missing("FILE RV-POROG IS MISSING => PROGRAM TERMINATED", kThresholdFile);
   }
 
-  io.out.rec({"Reading data from rv-porog.txt"});
-  log.rec({"Reading data from rv-porog.txt"});
+  echo(io.out, log, {"Reading data from rv-porog.txt"});
   const ThresholdFile file = read_threshold_file(*porog);
   if (file.common) {
     for (int32_t n = 0; n <= 20; ++n) log.rec({"prg(", n, ",0)=", file.thresholds[n]});
@@ -80,8 +65,8 @@ void unit_51_sviazi(WorkingState& state, Io& io) {
     for (const WindowPair& pair : row) {
       int32_t cls = 0;
       if (pair.valid) {
-        const int64_t coincidence_class = static_cast<int64_t>(pair.coincidence_count) * 20 / w.ismax;
-        const int32_t link = normalised_link(w.XNORMA, pair);
+        const int32_t coincidence_class = nl::coincidence_class(pair.coincidence_count, w.ismax);
+        const int32_t link = normalised_link(w.XNORMA, pair.t1, pair.t2, pair.S);
         if (link > max1) max1 = link;
         if (coincidence_class >= 0 && coincidence_class <= 20) {
           cls = link_class(link, bands[coincidence_class]);

@@ -39,8 +39,4 @@ inline int32_t link_class(int64_t normalised_link, const ThresholdBand& b) {
   return 0;
 }
 
-// XNORMA / (t1 x t2) x S in double precision, truncated toward zero; 0 when
-// t1 x t2 is 0. A value beyond the 32-bit range saturates.
-int32_t normalised_link(double XNORMA, const WindowPair& pair);
-
 }  // namespace nl

@@ -52,8 +52,7 @@ void unit_52_lg(WorkingState& state, Io& io) {
     }
     if (code[i] < 0) {
       year[i] = carried;
-      io.out.rec({"LG: SEPARATOR IN THE LIST WAS DETECTED"});
-      log.rec({"LG: SEPARATOR IN THE LIST WAS DETECTED"});
+      echo(io.out, log, {"LG: SEPARATOR IN THE LIST WAS DETECTED"});
     }
     carried = year[i];
   }
@@ -84,8 +83,7 @@ void unit_52_lg(WorkingState& state, Io& io) {
     while (year_below(year[ik + k2], bound)) {
       ++ik;
       if (ik > n1) {
-        io.out.rec({"ik > n1 !!!", ik});
-        log.rec({"ik > n1 !!!", ik});
+        echo(io.out, log, {"ik > n1 !!!", ik});
         throw stop_without_text_because(finding("matrix.time_axis", "rv-spsk-1.TXT"));
       }
     }
@@ -101,8 +99,7 @@ void unit_52_lg(WorkingState& state, Io& io) {
     while (year_above(year[ik], bound)) {
       --ik;
       if (ik < 1) {
-        io.out.rec({"ik < 1 !!!", ik});
-        log.rec({"ik < 1 !!!", ik});
+        echo(io.out, log, {"ik < 1 !!!", ik});
         throw stop_without_text_because(finding("matrix.time_axis", "rv-spsk-1.TXT"));
       }
     }
@@ -129,8 +126,7 @@ void unit_52_lg(WorkingState& state, Io& io) {
   }
   m.LG = longest;
   if (longest > kN_LG) {
-    io.out.rec({"STOP: N_LG in 00_nastroika.txt MUST EXCEED LG! LG = ", longest});
-    log.rec({"STOP: N_LG in 00_nastroika.txt MUST EXCEED LG! LG = ", longest});
+    echo(io.out, log, {"STOP: N_LG in 00_nastroika.txt MUST EXCEED LG! LG = ", longest});
     throw stop_without_text_because(finding("matrix.bucket", "rv-spsk-1.TXT", {std::to_string(longest)}));
   }
   log.close_keep();

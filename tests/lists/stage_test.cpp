@@ -2,16 +2,15 @@
 // the console in memory, so that the tables it leaves can be inspected.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 
 #include "lists/10_uprcod.hpp"
 #include "lists/list_test_support.hpp"
+#include "support/expect_stop.hpp"
 #include "support/harness.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace nl {
 namespace {
@@ -26,25 +25,12 @@ struct StageRun {
 };
 
 StageRun run_stage(const test::Files& inputs, const std::string& answers) {
-  std::string tmpl = (fs::temp_directory_path() / "namelinks-lists-XXXXXX").string();
-  const fs::path dir(mkdtemp(tmpl.data()));
-  for (const auto& [name, bytes] : inputs) std::ofstream(dir / name, std::ios::binary) << bytes;
-  const fs::path back = fs::current_path();
-  fs::current_path(dir);
+  test::ScratchDir dir;
+  for (const auto& [name, bytes] : inputs) test::ScratchDir::write(name, bytes);
   StageRun run;
   Io io(OutFile::memory(), InFile::memory(answers, "console"), ConsoleAlphabets{});
-  try {
-    unit_10_uprcod(*run.state, io);
-  } catch (const StopRun& s) {
-    run.stop = s.message;
-  } catch (...) {
-    fs::current_path(back);
-    fs::remove_all(dir);
-    throw;
-  }
+  run.stop = test::stop_of([&] { unit_10_uprcod(*run.state, io); });
   run.console = io.out.contents();
-  fs::current_path(back);
-  fs::remove_all(dir);
   return run;
 }
 

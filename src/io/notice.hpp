@@ -1,7 +1,9 @@
 // Lines for people on standard error that the console dialogue does not
 // carry: a run refused, a setting corrected, an interrupted run. Written in
-// Russian first with the English beside it, in the encoding texts for people
-// are shown in (io/terminal.hpp).
+// Russian first with the English beside it, in the encoding of the texts for
+// people (io/terminal.hpp) once namelinks has decided it; in a companion
+// program that does not decide it: UTF-8 when NAMELINKS_CONSOLE says utf-8 or
+// the locale's character set is UTF-8, otherwise the console's CP866.
 #pragma once
 
 #include <string>
@@ -9,8 +11,7 @@
 
 namespace nl {
 
-// UTF-8 text -> the bytes standard error is shown in (for texts made ahead,
-// such as those of a signal handler).
+// UTF-8 text -> the bytes standard error is shown in (see above).
 std::string for_stderr(std::string_view utf8);
 
 // Writes "program: russian (english)" and a line end to standard error.

@@ -1,5 +1,7 @@
 #include "histogram/40_gistogram.hpp"
 
+#include "io/prompt.hpp"
+
 #include <string>
 
 #include "histogram/41_norma.hpp"
@@ -23,7 +25,7 @@ void unit_40_gistogram(WorkingState& state, Io& io) {
   io.say(cp1251("НЕ ЗАКРЫВАЙТЕ ЭТО ОКНО! ПОСЛЕ, ТОГО, КАК ПОРОГИ БУДУТ ВНЕСЕНЫ,"));
   // The same prompt as between matrix passes: "1" goes on, "2" ends the run.
   std::string answer = " ";
-  ask_one_or_two(io, answer);
+  ask_one_or_two(io, answer, Prompt::histogram_end);
 }
 
 }  // namespace nl

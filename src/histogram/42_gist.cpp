@@ -1,4 +1,5 @@
 #include "histogram/42_gist.hpp"
+#include "io/stop.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -62,7 +63,7 @@ void unit_42_gist(WorkingState& state, Io& io) {
       }
       if (coincidence_class > 20 || coincidence_class < 0) {
         echo(io.out, log, {"!!!ERROR  is =", coincidence_class});
-        throw StopRun::without_text();
+        throw stop_without_text_because(finding("internal", "temp-42g.txt"));
       }
       ++(*counts)[coincidence_class][value];
     }
@@ -70,7 +71,7 @@ void unit_42_gist(WorkingState& state, Io& io) {
   actions.on_jpr_violation = [&](const JprViolation& v) {
     write_jpr_violation(io.out, io.recode(cp1251("ОШИБКА В ПРИЗНАКЕ JPR!")), v);
     write_jpr_violation(log, pad(cp1251("ОШИБКА В ПРИЗНАКЕ JPR!"), 64), v);
-    throw StopRun::without_text();
+    throw stop_without_text_because(finding("internal", "temp-42g.txt"));
   };
   window_pair_walk(state, io, actions);
 

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "io/prompt.hpp"
+
 namespace nl {
 
 namespace {
@@ -125,15 +127,15 @@ void Io::ask(std::initializer_list<ReadItem> items) {
   in.read(items);
 }
 
-void ask_one_or_two(Io& io, std::string& answer) {
+void ask_one_or_two(Io& io, std::string& answer, Prompt which) {
   static const std::string prompt =
       cp1251("ВВЕДИТЕ ЗДЕСЬ 1 ДЛЯ РАСЧЕТА МАТРИЦЫ СВЯЗЕЙ,  2 - ДЛЯ ВЫХОДА");
-  for (;;) {
-    io.say(prompt);
-    io.ask({text(answer, 1)});
-    if (answer[0] == '2') throw StopRun::with_text("Stopped by user in GISTOGRAMMA");
-    if (answer[0] == '1') break;
-  }
+  ask_until_accepted(
+      io, which, text(answer, 1), [&] { io.say(prompt); },
+      [&] {
+        if (answer[0] == '2') throw StopRun::user_end("Stopped by user in GISTOGRAMMA");
+        return answer[0] == '1';
+      });
   io.say(cp1251("НАЧИНАЕМ РАСЧЕТ МАТРИЦЫ СВЯЗЕЙ .... "));
 }
 

@@ -8,6 +8,7 @@
 
 #include "histogram/pair_quantities.hpp"
 #include "histogram/walk_diagnostics.hpp"
+#include "io/stop.hpp"
 #include "matrix/links_table_writer.hpp"
 
 namespace nl {
@@ -16,41 +17,7 @@ namespace {
 
 constexpr const char* kThresholdFile = "rv-porog.txt";
 
-[[noreturn]] void threshold_file_unreadable() {
-  throw StopRun::with_text("ERROR reading rv-porog.TXT (sviazi)");
-}
-
-// Skips records up to and including the next marker record.
-void skip_to_marker(InFile& in) {
-  for (;;) {
-    std::string first;
-    if (in.read_status({text(first, 1)}) != kReadOk) threshold_file_unreadable();
-    if (!first.empty() && first[0] == '#') return;
-  }
-}
-
 }  // namespace
-
-ThresholdFile read_threshold_file(InFile& in) {
-  ThresholdFile result;
-  skip_to_marker(in);
-  int32_t t = 0;
-  if (in.read_status({t}) != kReadOk) threshold_file_unreadable();
-  if (t >= 0 && t <= 200) {
-    result.thresholds.fill(t);
-    result.common = true;
-    return result;
-  }
-  auto& g = result.thresholds;
-  for (int first = 0; first < 21; first += 7) {
-    skip_to_marker(in);
-    if (in.read_status({g[first], g[first + 1], g[first + 2], g[first + 3], g[first + 4],
-                        g[first + 5], g[first + 6]}) != kReadOk) {
-      threshold_file_unreadable();
-    }
-  }
-  return result;
-}
 
 ThresholdBand threshold_band(int32_t istep, int32_t threshold) {
   // The single-precision number nearest to 0.01 (0.0099999998), applied in
@@ -71,7 +38,9 @@ void unit_51_sviazi(WorkingState& state, Io& io) {
   OutFile table = OutFile::replace("sviazi.txt");
   OutFile log = OutFile::replace("temp-51m.txt");
   std::optional<InFile> porog = InFile::try_open_old(kThresholdFile);
-  if (!porog) throw StopRun::with_text("FILE RV-POROG IS MISSING => PROGRAM TERMINATED");
+  if (!porog) {
+    throw stop_for_missing("FILE RV-POROG IS MISSING => PROGRAM TERMINATED", kThresholdFile);
+  }
 
   echo(io.out, log, {"Reading data from rv-porog.txt"});
   const ThresholdFile file = read_threshold_file(*porog);
@@ -84,9 +53,9 @@ void unit_51_sviazi(WorkingState& state, Io& io) {
 
   if (w.ismax == 0 || w.XNORMA == 0.0) {
     log.rec({"ERROR: ismax,XNORMA =0, TERMINATED"});
-    throw StopRun::with_text("ERROR: ismax,XNORMA =0 ! (matr-grey)");
+    throw stop_because("ERROR: ismax,XNORMA =0 ! (matr-grey)", finding("matrix.zero_norm", "rv-param.txt"));
   }
-  if (2 * w.k < 1) throw StopRun::with_text("ERROR: k=0 ! (matr-grey)");
+  if (2 * w.k < 1) throw stop_because("ERROR: k=0 ! (matr-grey)", finding("param.k_zero", "rv-param.txt"));
 
   int32_t max1 = 0;
   LinksTableWriter writer(table, w.working_list_length, w.k);

@@ -1,4 +1,5 @@
 #include "matrix/53_m_vrem.hpp"
+#include "io/stop.hpp"
 
 #include <algorithm>
 #include <array>
@@ -184,11 +185,12 @@ void unit_53_m_vrem(WorkingState& state, Io& io) {
     const int32_t len_s = mx.nb[s] - mx.na[s] + 1;
     if (len_s >= 1) {
       if (len_s > kRing) {
-        throw StopRun::with_text("53_m_vrem: a time bucket holds more than N_LG window starts");
+        throw stop_because("53_m_vrem: a time bucket holds more than N_LG window starts",
+                           finding("matrix.bucket", "rv-spsk-1.TXT", {std::to_string(len_s)}));
       }
       window.move_to(std::max(mx.na[s], int32_t{1}), mx.nb[s]);
     }
-    io.out.rec({s, window.rows_read(), mx.na[s], mx.nb[s]});
+    io.out.progress({s, window.rows_read(), mx.na[s], mx.nb[s]}, L);
 
     for (int32_t t = s; t <= L; ++t) {
       const int32_t len_t = mx.nb[t] - mx.na[t] + 1;

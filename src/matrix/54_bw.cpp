@@ -56,7 +56,7 @@ void unit_54_bw(WorkingState& state, Io& io) {
       for (int32_t m = 0; m < 8; ++m) byte = (byte << 1) | (c[m] < 2 ? 1u : 0u);
       packed[k] = static_cast<uint8_t>(byte);
     }
-    if (p % 10 == 0) io.out.rec({"line", p});
+    if (p % 10 == 0) io.out.progress({"line", p}, n);
   }
 
   // The rows, bottom image row first.

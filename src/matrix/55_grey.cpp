@@ -169,7 +169,7 @@ void unit_55_grey(WorkingState& state, Io& io) {
   }
   const std::string headers = bmp_headers(layout, palette);
   image.bytes(headers.data(), headers.size());
-  for (int32_t i = 1; i <= 254; ++i) io.out.rec({i});
+  for (int32_t i = 1; i <= 254; ++i) io.out.progress({i}, 254);
 
   // The time matrix back from its text form.
   for (int32_t row = 1; row <= kSide; ++row) {
@@ -183,7 +183,7 @@ void unit_55_grey(WorkingState& state, Io& io) {
       bytes[static_cast<size_t>(col - 1)] = static_cast<uint8_t>(pixels[row][col] & 0xFF);
     }
     image.bytes(bytes.data(), bytes.size());
-    io.out.rec({"i=", row});
+    io.out.progress({"i=", row}, kSide);
   }
 
   // The time matrix has had its last reader.

@@ -45,6 +45,7 @@ struct Workdir {
   Files files;
   std::vector<std::string> folders;
   std::string answers;
+  std::string env = {};  // "NAME=value ..." settings for the run
 };
 
 // A run that goes through every stage: the working list holds the names
@@ -72,7 +73,7 @@ inline RunResult run(const Workdir& s) {
   const TempDir dir;
   for (const auto& [name, bytes] : s.files) dir.write(name, bytes);
   for (const std::string& f : s.folders) fs::create_directory(dir / f);
-  return run_namelinks_in(dir.path().string(), s.answers);
+  return run_namelinks_in(dir.path().string(), s.answers, "", s.env);
 }
 
 inline bool ends_with(const std::string& s, const std::string& tail) {

@@ -282,7 +282,9 @@ TEST_P(Hostile, CompleteOrStopWithAMessage) {
   c.change(s);
   const RunResult r = run(s);
   EXPECT_EQ(r.status, c.status) << r.err;
-  EXPECT_EQ(r.err, "");
+  // Standard error holds only the explanations for people: no failure report.
+  EXPECT_EQ(r.err.find("run-time error"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("internal error"), std::string::npos) << r.err;
   EXPECT_TRUE(ends_with(r.out, c.console_tail))
       << r.out.substr(r.out.size() > 600 ? r.out.size() - 600 : 0);
   if (!c.file.empty()) {

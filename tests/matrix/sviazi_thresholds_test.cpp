@@ -57,6 +57,14 @@ TEST(ThresholdFile, UnreadableFileStops) {
   }
 }
 
+TEST(ThresholdFile, SlashRecordAfterTheFirstValueIsTheFirstGroupsMarker) {
+  // The first item of the marker search keeps the "#" of the first marker
+  // across the record of the value, so the slash counts as a marker.
+  const ThresholdFile f = read_text(
+      "#\n-1\n/\n0 1 2 3 4 5 6\n#\n7 8 9 10 11 12 13\n#\n14 15 16 17 18 19 20\n");
+  for (int n = 0; n <= 20; ++n) EXPECT_EQ(f.thresholds[n], n);
+}
+
 TEST(ThresholdBand, SinglePrecisionPercent) {
   struct Case {
     int32_t istep, threshold;

@@ -32,7 +32,7 @@ const std::vector<AddCommand> kCommands = {
 const char* const kDescription =
     "namelinks - насколько тесно связаны между собой отрезки хронологического\n"
     "списка имён. Запускается без аргументов в папке с входными файлами; диалог\n"
-    "идёт на консоли. Команды (import ...) - со своей справкой --help.\n"
+    "идёт на консоли. Команды (import, check) - со своей справкой --help.\n"
     "\n"
     "namelinks - how strongly the stretches of a chronological list of names are\n"
     "linked with one another through their names.\n"

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "e2e/bad_input_run.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace nl::test {
 namespace {
@@ -27,10 +28,7 @@ namespace fs = std::filesystem;
 class Interrupted {
  public:
   explicit Interrupted(const Workdir& s, const std::string& fifo = "") {
-    std::string tmpl = (fs::temp_directory_path() / "namelinks-signal-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    dir_ = tmpl;
-    for (const auto& [name, bytes] : s.files) std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    for (const auto& [name, bytes] : s.files) temp_.write(name, bytes);
     if (!fifo.empty()) mkfifo((dir_ / fifo).c_str(), 0644);
     int in[2];
     if (pipe(in) != 0) throw std::runtime_error("pipe failed");
@@ -58,7 +56,6 @@ class Interrupted {
       waitpid(pid_, nullptr, 0);
     }
     if (answers_ >= 0) close(answers_);
-    fs::remove_all(dir_);
   }
 
   // Waits (at most 30 s) until `name` is in the folder.
@@ -98,7 +95,8 @@ class Interrupted {
   bool has(const std::string& name) const { return fs::exists(dir_ / name); }
 
  private:
-  fs::path dir_;
+  TempDir temp_;
+  const fs::path dir_ = temp_.path();
   pid_t pid_ = -1;
   int answers_ = -1;
   bool waited_ = false;

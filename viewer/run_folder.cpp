@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -169,6 +170,47 @@ std::vector<StrongLinkRow> parse_strong_links(std::string_view contents, std::st
     throw std::runtime_error(std::string(name) + ": " + std::to_string(rows.size()) +
                              " records where 620 are written");
   return rows;
+}
+
+std::vector<int64_t> nice_ticks(double from, double to, int most) {
+  std::vector<int64_t> out;
+  if (!(to > from) || most < 1) return out;
+  const int64_t span = static_cast<int64_t>(std::ceil(to - from));
+  int64_t step = 1;
+  for (int64_t p = 1;; p *= 10) {
+    bool found = false;
+    for (int64_t m : {1, 2, 5}) {
+      if ((span + m * p - 1) / (m * p) <= most) {
+        step = m * p;
+        found = true;
+        break;
+      }
+    }
+    if (found) break;
+  }
+  for (int64_t v = static_cast<int64_t>(std::ceil(from / static_cast<double>(step))) * step;
+       static_cast<double>(v) <= to; v += step)
+    out.push_back(v);
+  return out;
+}
+
+std::optional<BucketYears> bucket_years(const RunFolder& folder, const MatrixPass& pass) {
+  const auto log = read_whole(folder.dir / "temp-53m.txt");
+  if (!log || pass.strong_links.empty()) return std::nullopt;
+  const size_t at = log->find("LIST EXPANDS TIME FROM");
+  if (at == std::string::npos) return std::nullopt;
+  double first = 0, last = 0;
+  char to[8] = {};
+  if (std::sscanf(log->c_str() + at + 22, "%lf %7s %lf", &first, to, &last) != 3 || std::string(to) != "TO")
+    return std::nullopt;
+  const auto table = read_whole(pass.strong_links);
+  if (!table) return std::nullopt;
+  try {
+    const std::vector<StrongLinkRow> rows = parse_strong_links(*table, pass.strong_links.filename().string());
+    return BucketYears{first, rows[1].years};
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 RunFolder read_run_folder(const fs::path& dir_in) {

@@ -66,6 +66,19 @@ struct RunFolder {
   std::vector<Note> warnings;               // stale or disagreeing files
 };
 
+// The years of the grey image's 620 buckets: the first position's year (from
+// the time-matrix log "temp-53m.txt") and the years per bucket (distance 1
+// of the pass's strong-link table).
+struct BucketYears {
+  double first_year = 0;
+  double step = 0;
+};
+std::optional<BucketYears> bucket_years(const RunFolder& folder, const MatrixPass& pass);
+
+// Tick values for a span: the multiples of a step of 1, 2 or 5 times a power
+// of ten, about `most` of them.
+std::vector<int64_t> nice_ticks(double from, double to, int most);
+
 // Reads what there is; never throws for a damaged or missing file.
 RunFolder read_run_folder(const std::filesystem::path& dir);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "viewer/cli.hpp"
+#include "viewer/png_reader.hpp"
 
 namespace nl::view {
 namespace {
@@ -45,6 +46,8 @@ class ViewerCli : public ::testing::Test {
   fs::path dir_;
   std::ostringstream out_, err_;
 };
+
+std::vector<uint8_t> bytes_of(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
 // A page fetches nothing: no address with a scheme but data:, no style sheet
 // or script from elsewhere. Links to the sibling pages (plain file names) and
@@ -153,17 +156,23 @@ TEST_F(ViewerCli, PngConvertsBothImagesOfAFolder) {
   write("#run.bmp", bw);
   write("@run.bmp", image(8, std::string(1024, '\x80'), std::string("\x05\0\0\0", 4)));
   write("other.bmp", "not an image of a matrix pass");
-  ASSERT_EQ(run({"--png", dir_.string()}), 0) << err_.str();
-  EXPECT_EQ(out_.str(), (dir_ / "#run.png").string() + "\n" + (dir_ / "@run.png").string() + "\n");
-  EXPECT_EQ(read("#run.png").substr(1, 3), "PNG");
-  EXPECT_EQ(read("@run.png").substr(1, 3), "PNG");
+  // Names safe in a shell: no '#', '@' or '$'.
+  ASSERT_EQ(run({"--png", "--raw", dir_.string()}), 0) << err_.str();
+  EXPECT_EQ(out_.str(), (dir_ / "bw_run.png").string() + "\n" + (dir_ / "grey_run.png").string() + "\n");
+  const testing::DecodedPng raw = testing::decode_png(bytes_of(read("bw_run.png")));
+  EXPECT_EQ(raw.width, 8u);  // the 1:1 copy
+  EXPECT_EQ(raw.height, 1u);
   EXPECT_EQ(read("#run.bmp"), bw);
   EXPECT_FALSE(fs::exists(dir_ / "other.png"));
+  // Framed: the same names, larger pictures.
+  ASSERT_EQ(run({"--png", "--scale", "4", dir_.string()}), 0) << err_.str();
+  EXPECT_GT(testing::decode_png(bytes_of(read("bw_run.png"))).width, 8u * 4);
+  EXPECT_EQ(run({"--png", "--scale", "0", dir_.string()}), 2);
 
   // A named file that is not a usable image: status 1, the others still done.
   EXPECT_EQ(run({"--png", (dir_ / "other.bmp").string(), (dir_ / "#run.bmp").string()}), 1);
   EXPECT_NE(err_.str().find("other.bmp: not a BMP image"), std::string::npos) << err_.str();
-  EXPECT_EQ(out_.str(), (dir_ / "#run.png").string() + "\n");
+  EXPECT_EQ(out_.str(), (dir_ / "bw_run.png").string() + "\n");
 
   fs::remove(dir_ / "#run.bmp");
   fs::remove(dir_ / "@run.bmp");

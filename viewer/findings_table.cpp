@@ -22,6 +22,13 @@ std::string fixed(double v, int decimals) {
   return buf;
 }
 
+// Three significant digits: 0.322, 0.0123, 1.5e-05.
+std::string significant(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.3g", v);
+  return buf;
+}
+
 std::string name_at(const Recomputation& run, int32_t p) { return utf8_of_cp1251(run.position_name(p)); }
 
 // The name of a code as the list spells it at its first position in from..to.
@@ -98,7 +105,7 @@ TextTable stretches_table(const Recomputation& run, const std::vector<StretchPai
     std::vector<std::string> names;
     for (const NamePairShare& s : r.top_names) {
       names.push_back(name_of_code(run, s.a, r.a_from, r.a_to) + "~" +
-                      name_of_code(run, s.b, r.b_from, r.b_to) + ":" + fixed(s.share, 3));
+                      name_of_code(run, s.b, r.b_from, r.b_to) + ":" + significant(s.share));
     }
     row.push_back(joined(names, "; "));
     name_columns(row, run, r.a_from, r.a_to, r.b_from, r.b_to);

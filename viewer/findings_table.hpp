@@ -22,7 +22,7 @@ struct TextTable {
 // Columns: rank, a_from_pos, a_to_pos, a_from_year, a_to_year, b_from_pos,
 // b_to_pos, b_from_year, b_to_year, pairs, class3_pairs, mean_link (one
 // decimal), max_link, score, top_names ("a~b:share; ..." with the share of
-// the region's normalised link to three decimals), years_apart (b_from_year
+// the region's normalised link in three significant digits), years_apart (b_from_year
 // - a_from_year), a_first_name, a_last_name, b_first_name, b_last_name,
 // shared_names (the names in both stretches, in the order of A, ", "
 // between them).

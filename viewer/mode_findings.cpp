@@ -152,12 +152,14 @@ class RepeatsMode : public Mode {
       }
       int32_t mode = 0;
       std::optional<int32_t> k;
-      if (const std::optional<StemFields> stem = histogram_copy_stem(folder_)) {
+      const std::optional<StemFields> stem = histogram_copy_stem(folder_);
+      if (stem && stem->k >= 0) {
         mode = stem->simplification_mode;
         k = stem->k;
         ctx.err << kProgram << "нет прохода матрицы; режимы из копии гистограммы / no matrix pass; the modes of "
                 << "the histogram copy: k " << stem->k << ", simplification " << mode << "\n";
       } else {
+        if (stem) mode = stem->simplification_mode;
         k = k_of_parameters(fs::path(folder_) / "rv-param.txt");
         if (!k || *k < 0) {
           return refuse(ctx, (fs::path(folder_) / "rv-param.txt").string() +
@@ -165,8 +167,8 @@ class RepeatsMode : public Mode {
                                  (fs::path(folder_) / "rv-param.txt").string() +
                                  ": k cannot be read (the value after the second \"#\" line).");
         }
-        ctx.err << kProgram << "нет ни прохода, ни копии гистограммы: k из rv-param.txt, без упрощения имён / "
-                << "neither a pass nor a histogram copy: k from rv-param.txt, names not simplified\n";
+        ctx.err << kProgram << "нет прохода матрицы: k из rv-param.txt, упрощение имён " << mode
+                << " / no matrix pass: k from rv-param.txt, simplification " << mode << "\n";
       }
       const Recomputation run = Recomputation::run_lists(folder_, mode);
       print(ctx, run, *k);

@@ -1,8 +1,11 @@
 #include "viewer/recompute.hpp"
 
 #include <stdlib.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <filesystem>
 #include <iterator>
@@ -14,6 +17,7 @@
 #include "io/record_io.hpp"
 #include "links/30_ncros_r_d.hpp"
 #include "lists/10_uprcod.hpp"
+#include "histogram/pair_quantities.hpp"
 #include "matrix/51_sviazi.hpp"
 
 namespace nl::view {
@@ -58,7 +62,12 @@ class PrivateFolder {
   bool entered_ = false;
 };
 
+// A field of digits, or of asterisks (a value that did not fit): -1.
 bool two_digits(std::string_view s, size_t at, int32_t& v) {
+  if (s[at] == '*' && s[at + 1] == '*') {
+    v = -1;
+    return true;
+  }
   if (s[at] < '0' || s[at] > '9' || s[at + 1] < '0' || s[at + 1] > '9') return false;
   v = (s[at] - '0') * 10 + (s[at + 1] - '0');
   return true;
@@ -66,8 +75,8 @@ bool two_digits(std::string_view s, size_t at, int32_t& v) {
 
 bool four_digits(std::string_view s, size_t at, int32_t& v) {
   int32_t hi = 0, lo = 0;
-  if (!two_digits(s, at, hi) || !two_digits(s, at + 2, lo)) return false;
-  v = hi * 100 + lo;
+  if (!two_digits(s, at, hi) || !two_digits(s, at + 2, lo) || (hi < 0) != (lo < 0)) return false;
+  v = hi < 0 ? -1 : hi * 100 + lo;
   return true;
 }
 
@@ -128,6 +137,15 @@ std::vector<std::string> names_of_positions(const fs::path& source, const Workin
   return names;
 }
 
+// Gives the whole pages inside [p, p + n) back to the system; they read as
+// zero afterwards (private anonymous memory, as the working state is).
+void release_pages(void* p, size_t n) {
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const uintptr_t from = (uintptr_t(p) + page - 1) / page * page;
+  const uintptr_t to = (uintptr_t(p) + n) / page * page;
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
 }  // namespace
 
 std::optional<StemFields> parse_result_stem(std::string_view s) {
@@ -140,7 +158,7 @@ std::optional<StemFields> parse_result_stem(std::string_view s) {
   if (!four_digits(s, 0, f.list_number_1) || !four_digits(s, 5, f.list_number_2) ||
       !two_digits(s, 13, f.k) || !two_digits(s, 16, f.np) ||
       !two_digits(s, 19, f.simplification_mode) || !two_digits(s, 22, f.weights_mode) ||
-      !two_digits(s, 25, f.iepsd)) {
+      !two_digits(s, 25, f.iepsd) || f.simplification_mode < 0 || f.weights_mode < 0) {
     return std::nullopt;
   }
   return f;
@@ -168,30 +186,18 @@ Recomputation Recomputation::run(const std::string& folder, const StemFields& st
     unit_10_uprcod(s, io);
     unit_20_d_01_DL_F(s, io);
     unit_30_ncros_r_d(s, io);
+    // From here on only the lists, the walk tables and the link table of
+    // the working names are needed: the pages of the other large tables
+    // (the closeness, its percentages, the simple links) go back to the
+    // system and read as zero, so that the walks add their copy of the link
+    // table to much less than the run itself holds at that point.
+    release_pages(&s.distance.name_closeness, sizeof s.distance.name_closeness);
+    release_pages(&s.links.closeness_percent, sizeof s.links.closeness_percent);
+    release_pages(&s.links.simple_links, sizeof s.links.simple_links);
     unit_41_norma(s, io);
   });
-
-  // Keep only what the walk and the reports need; the rest of the run's
-  // tables (distances, closeness, simple links) go, so that a walk later on
-  // does not add its copy of the link table to them.
-  const int32_t K = full->lists.koldif_1;
-  std::vector<float> links(size_t(K + 1) * size_t(K + 1));
-  for (int32_t u = 1; u <= K; ++u) {
-    for (int32_t v = u; v <= K; ++v) links[size_t(u) * size_t(K + 1) + v] = full->links.name_links[u][v];
-  }
   Recomputation r;
-  {
-    WorkingStatePtr kept = make_working_state();
-    kept->lists = full->lists;
-    kept->walk = full->walk;
-    kept->distance.iepsd = full->distance.iepsd;
-    kept->distance.weights_mode = full->distance.weights_mode;
-    full.reset();
-    for (int32_t u = 1; u <= K; ++u) {
-      for (int32_t v = u; v <= K; ++v) kept->links.name_links[u][v] = links[size_t(u) * size_t(K + 1) + v];
-    }
-    r.state_ = std::move(kept);
-  }
+  r.state_ = std::move(full);
   r.position_names_ = names_of_positions(source, *r.state_);
   return r;
 }
@@ -252,8 +258,8 @@ void Recomputation::walk(
       if (p.valid && w.ismax > 0) {
         // As the links table sorts a pair (a class above 20 cannot occur
         // while ismax comes from the same pairs; it would stay class 0).
-        const int64_t cc = int64_t(p.coincidence_count) * 20 / w.ismax;
-        v.normalised_link = normalised_link(w.XNORMA, p);
+        const int32_t cc = coincidence_class(p.coincidence_count, w.ismax);
+        v.normalised_link = normalised_link(w.XNORMA, p.t1, p.t2, p.S);
         if (cc >= 0 && cc <= 20) {
           v.coincidence_class = int32_t(cc);
           v.link_class = link_class(v.normalised_link, bands[cc]);

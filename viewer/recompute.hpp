@@ -16,9 +16,10 @@
 // in it is written. The stages' console output is thrown away.
 //
 // Memory: while the stages run, the program's own working state; afterwards
-// only what the window-pair walk needs is kept (the lists, the coded working
-// list, the link table of the working names): about 40 MB at full capacity,
-// plus the walk's own copy of the link table while a walk runs.
+// the pages of the tables the walk does not need are given back, and what
+// is kept (the lists, the coded working list, the link table of the working
+// names) is about 40 MB at full capacity, plus the walk's own copy of the
+// link table while a walk runs.
 #pragma once
 
 #include <array>
@@ -45,8 +46,9 @@ struct RecomputeError : std::runtime_error {
 
 // The fields of a 27-character result stem "LLLL_MMMM_L2_KK-NN-SS-WW-EE"
 // (list numbers, k, np, simplification mode, weights mode 01 or 70, closeness
-// cut-off in tenths). nullopt when `stem` does not have that layout or a
-// field is written as asterisks (a value that did not fit).
+// cut-off in tenths). A field written as asterisks (a value that did not
+// fit, such as k = 200) reads as -1; the simplification and weights modes
+// must be digits. nullopt when `stem` does not have that layout.
 std::optional<StemFields> parse_result_stem(std::string_view stem);
 
 // One window pair of the walk with the figures of the links table.

@@ -308,7 +308,13 @@ struct StretchFinder::Impl {
       double value;
       int32_t a, b;
     };
-    std::vector<Contribution> all;
+    auto larger = [](const Contribution& x, const Contribution& y) {
+      if (x.value != y.value) return x.value > y.value;
+      return x.a != y.a ? x.a < y.a : x.b < y.b;
+    };
+    // The largest contributions, kept in a heap whose top is the least of
+    // them (a region over the whole list has millions of name pairs).
+    std::vector<Contribution> best;
     // Differences of running totals leave rounding noise where a name pair
     // has no terms at all.
     const double noise = 1e-12 * (Q.empty() ? 0.0 : *std::max_element(Q.begin(), Q.end()));
@@ -319,17 +325,21 @@ struct StretchFinder::Impl {
         if (weight <= noise) continue;
         const int32_t u = a_codes[a], c = b_codes[b];
         const float link = u <= c ? links[u][c] : links[c][u];
-        if (link > 0.0f) all.push_back(Contribution{weight * double(link), u, c});
+        if (link <= 0.0f) continue;
+        const Contribution x{weight * double(link), u, c};
+        if (best.size() < size_t(kTopNamePairs)) {
+          best.push_back(x);
+          std::push_heap(best.begin(), best.end(), larger);
+        } else if (larger(x, best.front())) {
+          std::pop_heap(best.begin(), best.end(), larger);
+          best.back() = x;
+          std::push_heap(best.begin(), best.end(), larger);
+        }
       }
     }
-    const size_t shown = std::min(all.size(), size_t(kTopNamePairs));
-    std::partial_sort(all.begin(), all.begin() + shown, all.end(), [](const Contribution& x, const Contribution& y) {
-      if (x.value != y.value) return x.value > y.value;
-      return x.a != y.a ? x.a < y.a : x.b < y.b;
-    });
-    for (size_t n = 0; n < shown; ++n) {
-      r.top_names.push_back(NamePairShare{all[n].a, all[n].b,
-                                          r.exact_link > 0 ? all[n].value / r.exact_link : 0.0});
+    std::sort(best.begin(), best.end(), larger);
+    for (const Contribution& x : best) {
+      r.top_names.push_back(NamePairShare{x.a, x.b, r.exact_link > 0 ? x.value / r.exact_link : 0.0});
     }
   }
 };

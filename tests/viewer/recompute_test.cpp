@@ -42,7 +42,11 @@ TEST(ResultStem, FieldsReadBack) {
   EXPECT_EQ(f->weights_mode, 70);
   EXPECT_EQ(f->iepsd, 8);
   EXPECT_EQ(result_file_stem(*f), "0012_0345_L2_05-03-01-70-08");
-  for (const char* bad : {"0012_0345_L2_**-03-01-70-08", "0012_0345_L2_05-03-01-70", "",
+  const auto wide = parse_result_stem("0012_0345_L2_**-03-01-70-08");
+  ASSERT_TRUE(wide.has_value());
+  EXPECT_EQ(wide->k, -1);
+  EXPECT_EQ(result_file_stem(StemFields{12, 345, 200, 3, 1, 70, 8}), "0012_0345_L2_**-03-01-70-08");
+  for (const char* bad : {"0012_0345_L2_05-03-**-70-08", "0012_0345_L2_05-03-01-70", "",
                           "0012_0345_L3_05-03-01-70-08", "0012-0345_L2_05-03-01-70-08"}) {
     EXPECT_FALSE(parse_result_stem(bad).has_value()) << bad;
   }

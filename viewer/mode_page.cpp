@@ -127,6 +127,10 @@ class PageMode : public Mode {
     } else {
       in.exact_problem = "no $rvd<stem>.txt matches rvd.txt";
     }
+    if (folder.stem) {
+      std::string why;
+      in.close_names = close_name_shares(dir.string(), folder.stem->simplification_mode, why);
+    }
     std::optional<PositionInfo> positions;
     if (recomputed) {
       PositionInfo p;

@@ -575,6 +575,16 @@ std::string render_page(const PageInput& in) {
       any_much = any_much || (s.origin[c] == Origin::own_tail && differs_much(current->thresholds[c], s.threshold[c]));
     if (any_much) advice.push_back({"warn-current-differs", {}});
   }
+  if (in.close_names && in.folder && in.folder->stem) {
+    // The names too alike for the links to separate anything.
+    const bool phonetic = in.folder->stem->weights_mode == 70;
+    const double own = phonetic ? in.close_names->phonetic_weights : in.close_names->unit_weights;
+    if (own > kTooAlike) {
+      const bool propose = phonetic && in.close_names->unit_weights * 2 <= in.close_names->phonetic_weights;
+      advice.push_back({propose ? "warn-too-alike-mode1" : "warn-too-alike",
+                        {percent(static_cast<int64_t>(own * 10000 + 0.5), 10000)}});
+    }
+  }
   m.open("section", {{"id", "warnings"}, {"class", advice.empty() ? "box" : "box warn"}});
   m.element("h2", {}, tr("warn-title"));
   if (advice.empty()) {
@@ -585,6 +595,11 @@ std::string render_page(const PageInput& in) {
     m.close();
   }
   m.element_raw("p", {{"class", "rules"}}, tr("warn-rules", {num(few_values_limit(in.exact != nullptr)), num(kMinTailPairs)}));
+  if (in.close_names)
+    m.element_raw("p", {{"class", "rules"}},
+                  tr("close-shares", {percent(static_cast<int64_t>(in.close_names->unit_weights * 10000 + 0.5), 10000),
+                                      percent(static_cast<int64_t>(in.close_names->phonetic_weights * 10000 + 0.5), 10000),
+                                      num(static_cast<int64_t>(kTooAlike * 100))}));
   m.element_raw("p", {{"class", "rules"}}, in.exact ? tr("basis-exact")
                                                     : tr("basis-histogram", {html_escape(in.exact_problem)}));
   m.close().raw("\n");

@@ -163,6 +163,16 @@ const TextTable& texts_en() {
       {"basis-exact", "The rules count on the exact links of the run, recomputed from the folder's input files with "
                       "the program's own stages; the counts under the current thresholds are exact too."},
       {"basis-histogram", "The rules count on the smoothed histogram: the exact links could not be recomputed ({0})."},
+      {"close-shares", "Close name pairs (closeness at or above the cut-off) among all pairs of a working-list "
+                       "name and a linking-list name: {0} with weight mode 1, {1} with weight mode 2. The rule "
+                       "<i>names too alike</i>: more than {2}% in the run's weight mode."},
+      {"warn-too-alike", "<b>Names too alike:</b> {0} of the name pairs are close in this run's weight mode, so "
+                         "nearly every name links with nearly every other and the links can hardly separate "
+                         "anything."},
+      {"warn-too-alike-mode1", "<b>Names too alike:</b> {0} of the name pairs are close with the phonetic "
+                               "weights (mode 2), so nearly every name links with nearly every other. With weight "
+                               "mode 1 far fewer are close (see the shares below): answer <b>1</b> at the weight "
+                               "prompt of the next run."},
       {"porog3-title", "rv-porog.txt, three groups of seven"},
       {"porog1-title", "rv-porog.txt, one threshold for every class"},
       {"copy", "copy"},

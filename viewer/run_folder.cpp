@@ -111,6 +111,73 @@ fs::file_time_type mtime(const fs::path& p) {
   return ec ? fs::file_time_type::min() : t;
 }
 
+// Where a threshold file the matrix pass's reader refuses goes wrong, as a
+// person would find it: the record and the reason. (The thresholds of a file
+// the reader takes always come from the reader itself.)
+std::string explain_threshold_file(std::string_view contents) {
+  std::vector<std::string> records;
+  for (size_t start = 0; start <= contents.size();) {
+    size_t end = contents.find('\n', start);
+    if (end == std::string_view::npos) end = contents.size();
+    std::string r(contents.substr(start, end - start));
+    if (!r.empty() && r.back() == '\r') r.pop_back();
+    records.push_back(r);
+    start = end + 1;
+    if (end == contents.size()) break;
+  }
+  auto items = [](const std::string& r) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : r + " ") {
+      if (c == ' ' || c == '\t' || c == ',') {
+        if (!cur.empty()) out.push_back(cur);
+        cur.clear();
+      } else {
+        cur += c;
+      }
+    }
+    return out;
+  };
+  auto whole = [](const std::string& v) {
+    size_t i = !v.empty() && (v[0] == '-' || v[0] == '+') ? 1 : 0;
+    return i < v.size() && v.size() <= 11 && std::all_of(v.begin() + static_cast<long>(i), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  size_t i = 0;
+  auto to_marker = [&]() {
+    for (; i < records.size(); ++i) {
+      const auto it = items(records[i]);
+      if (!it.empty() && it[0][0] == '#') {
+        ++i;
+        return true;
+      }
+    }
+    return false;
+  };
+  if (!to_marker()) return "no marker record (a record beginning with #) in the file";
+  while (i < records.size() && items(records[i]).empty()) ++i;
+  if (i >= records.size()) return "the file ends after the first marker, before the threshold";
+  const auto first = items(records[i]);
+  if (!whole(first[0])) return "record " + std::to_string(i + 1) + ": \"" + first[0].substr(0, 20) + "\" is not a whole number";
+  const long t = std::stol(first[0]);
+  if (t >= 0 && t <= 200) return "";
+  ++i;
+  for (int group = 1; group <= 3; ++group) {
+    if (!to_marker()) return "the file ends before the marker of group " + std::to_string(group) + " (classes " +
+                             std::to_string(7 * group - 7) + ".." + std::to_string(7 * group - 1) + ")";
+    int got = 0;
+    for (; i < records.size() && got < 7; ++i) {
+      for (const std::string& v : items(records[i])) {
+        if (got == 7) break;
+        if (!whole(v)) return "record " + std::to_string(i + 1) + ": \"" + v.substr(0, 20) + "\" is not a whole number (group " +
+                              std::to_string(group) + ")";
+        ++got;
+      }
+    }
+    if (got < 7) return "the file ends in group " + std::to_string(group) + " after " + std::to_string(got) + " of its 7 thresholds";
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string console_text_to_utf8(std::string_view text) { return recode(text, "CP866"); }
@@ -244,7 +311,8 @@ RunFolder read_run_folder(const fs::path& dir_in) {
       r.current.thresholds = t.thresholds;
       r.current.common = t.common;
     } else {
-      r.current.problem = why;
+      const std::string where = explain_threshold_file(*porog);
+      r.current.problem = where.empty() ? why : why + ": " + where;
     }
   } else {
     r.current.problem = "missing";

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "io/record_io.hpp"
@@ -104,13 +105,19 @@ TEST(ViewerFolder, StaleOrDisagreeingFilesAreNamed) {
 
 TEST(ViewerFolder, CurrentThresholdsAreThoseOfTheMatrixReader) {
   ScratchDir dir;
-  const std::pair<std::string, bool> files[] = {
-      {"# one\r\n45\r\n", true},
-      {"x\r\n# sel\r\n-1\r\n# a\r\n1 2 3\r\n4 5 6 7\r\n# b\r\n8 9 10 11 12 13 14\r\n# c\r\n15 16 17 18 19 20 999\r\n", true},
-      {"# sel\r\n-1\r\n# a\r\n1 2 3\r\n", false},  // ends before the groups are read
-      {"45\r\n", false},                           // no marker
+  struct Case {
+    std::string text;
+    bool readable;
+    std::string where;  // the record and the reason of a refused file
   };
-  for (const auto& [text, readable] : files) {
+  const Case files[] = {
+      {"# one\r\n45\r\n", true, ""},
+      {"x\r\n# sel\r\n-1\r\n# a\r\n1 2 3\r\n4 5 6 7\r\n# b\r\n8 9 10 11 12 13 14\r\n# c\r\n15 16 17 18 19 20 999\r\n", true, ""},
+      {"# sel\r\n-1\r\n# a\r\n1 2 3\r\n", false, "the file ends in group 1 after 3 of its 7 thresholds"},
+      {"45\r\n", false, "no marker record"},
+      {"# sel\r\n-1\r\n# a\r\n1 2 x 4 5 6 7\r\n", false, "record 4: \"x\" is not a whole number (group 1)"},
+  };
+  for (const auto& [text, readable, where] : files) {
     ScratchDir::write("rv-porog.txt", text);
     const RunFolder f = read_run_folder(".");
     InFile in = InFile::memory(text, "rv-porog.txt");
@@ -122,7 +129,7 @@ TEST(ViewerFolder, CurrentThresholdsAreThoseOfTheMatrixReader) {
     } else {
       EXPECT_FALSE(f.current.read);
       EXPECT_THROW(read_threshold_file(in), StopRun);
-      EXPECT_FALSE(f.current.problem.empty());
+      EXPECT_NE(f.current.problem.find(where), std::string::npos) << f.current.problem;
     }
   }
 }
@@ -180,6 +187,45 @@ TEST(ViewerFolder, WritingCommandsRefuseWhileARunHoldsTheFolder) {
   EXPECT_FALSE(ScratchDir::exists("rv-porog.txt.bak"));
   ::close(fd);
   EXPECT_EQ(run_cli({"--write-thresholds", "."}, out, err), 0) << err.str();
+}
+
+}  // namespace
+}  // namespace nl::view
+
+namespace nl::view {
+namespace {
+
+TEST(ViewerFolder, DamagedPassFilesAreNamedAndNothingIsChanged) {
+  ScratchDir dir;
+  run_example();
+  const RunFolder before = read_run_folder(".");
+  ASSERT_EQ(before.passes.size(), 1u);
+  const MatrixPass& pass = before.passes[0];
+  const std::string key = pass.key;
+  // A report without its thresholds, an image cut short, a strong-link table
+  // with a word in it.
+  ScratchDir::write("$" + key + ".txt", "damaged\r\n");
+  const std::string bw = ScratchDir::read("#" + key + ".bmp");
+  ScratchDir::write("#" + key + ".bmp", bw.substr(0, bw.size() / 2));
+  ScratchDir::write("$gist_m_y" + key + ".txt", " 0 0.0 0.5\r\n 1 x 0.5\r\n");
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(".")) files[e.path().filename().string()] = ScratchDir::read(e.path().string());
+
+  std::ostringstream out, err;
+  ASSERT_EQ(run_cli({"--lang", "en", "."}, out, err), 0) << err.str();
+  const std::string page = ScratchDir::read(pass_page_name(pass));
+  EXPECT_NE(page.find("What could not be read"), std::string::npos);
+  EXPECT_NE(page.find("the record of the thresholds cannot be read"), std::string::npos);
+  EXPECT_NE(page.find("#" + key + ".bmp: the file is shorter than its pixel rows need"), std::string::npos);
+  EXPECT_NE(page.find("$gist_m_y" + key + ".txt: record 2"), std::string::npos);
+  EXPECT_NE(page.find("id=\"grey-image\""), std::string::npos);  // what can be read is still shown
+  // Nothing of the run's files changed; only the pages were added.
+  for (const auto& e : fs::directory_iterator(".")) {
+    const std::string name = e.path().filename().string();
+    if (name.size() > 5 && name.substr(name.size() - 5) == ".html") continue;
+    ASSERT_TRUE(files.count(name)) << name;
+    EXPECT_EQ(ScratchDir::read(e.path().string()), files[name]) << name;
+  }
 }
 
 }  // namespace

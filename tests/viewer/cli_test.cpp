@@ -14,6 +14,7 @@
 #include "support/scratch_dir.hpp"
 #include "viewer/cli.hpp"
 #include "viewer/png_reader.hpp"
+#include "viewer/self_contained.hpp"
 
 namespace nl::view {
 namespace {
@@ -44,22 +45,6 @@ class ViewerCli : public ::testing::Test {
 
 std::vector<uint8_t> bytes_of(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
-// A page fetches nothing: no address with a scheme but data:, no style sheet
-// or script from elsewhere. Links to the sibling pages (plain file names) and
-// within the page are allowed.
-void expect_self_contained(const std::string& page) {
-  for (const char* outside : {"http:", "https:", "file:", "<link", "@import", "<iframe", "<img"})
-    EXPECT_EQ(page.find(outside), std::string::npos) << outside;
-  for (const std::string attr : {"href=\"", "src=\"", "url("}) {
-    for (size_t at = page.find(attr); at != std::string::npos; at = page.find(attr, at + 1)) {
-      const std::string value = page.substr(at + attr.size(), 40);
-      const size_t colon = value.find(':'), end = value.find_first_of("\")");
-      const bool scheme = colon != std::string::npos && (end == std::string::npos || colon < end);
-      EXPECT_TRUE(!scheme || value.rfind("data:", 0) == 0) << attr << value;
-    }
-  }
-}
-
 // 201 records of 21 fields; class 5 holds 50 pairs at link value 10, 30 at
 // 20, 15 at 30 and 5 at 40, all other classes nothing.
 std::string histogram() {
@@ -88,7 +73,7 @@ TEST_F(ViewerCli, WritesTheSelfContainedPageBesideTheHistogram) {
   EXPECT_NE(page.find("# classes 0..6\r\n  30  30  30  30  30  30  30\r\n"), std::string::npos);
   EXPECT_NE(page.find("# one threshold for every class\r\n30\r\n"), std::string::npos);
   EXPECT_NE(page.find("istep = 7</b> (from rv-param.txt)"), std::string::npos);
-  expect_self_contained(page);
+  testing::expect_self_contained(page);
 }
 
 TEST_F(ViewerCli, OptionsChooseShareIstepAndPage) {

@@ -19,6 +19,7 @@
 #include "viewer/histogram.hpp"
 #include "viewer/page.hpp"
 #include "viewer/run_folder.hpp"
+#include "viewer/self_contained.hpp"
 
 namespace nl::view {
 namespace {
@@ -219,6 +220,7 @@ TEST(ViewerFolder, DamagedPassFilesAreNamedAndNothingIsChanged) {
   EXPECT_NE(page.find("#" + key + ".bmp: the file is shorter than its pixel rows need"), std::string::npos);
   EXPECT_NE(page.find("$gist_m_y" + key + ".txt: record 2"), std::string::npos);
   EXPECT_NE(page.find("id=\"grey-image\""), std::string::npos);  // what can be read is still shown
+  testing::expect_self_contained(page);
   // Nothing of the run's files changed; only the pages were added.
   for (const auto& e : fs::directory_iterator(".")) {
     const std::string name = e.path().filename().string();

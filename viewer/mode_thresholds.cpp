@@ -109,8 +109,11 @@ class ThresholdsMode : public Mode {
               << (had_old ? "; the old one is " + backup.string() : std::string()) << "\n";
       return 1;
     }
-    ctx.out << "namelinks-view: wrote " << target.string() << (had_old ? " (the old file is now " + backup.filename().string() + ")" : std::string())
-            << ":\n" << text;
+    ctx.out << "namelinks-view: записан " << target.string()
+            << (had_old ? " (старый файл теперь " + backup.filename().string() + ")" : std::string()) << "\n"
+            << "namelinks-view: wrote " << target.string()
+            << (had_old ? " (the old file is now " + backup.filename().string() + ")" : std::string()) << ":\n"
+            << text;
     return 0;
   }
 

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "viewer/histogram.hpp"
+#include "viewer/mode_options.hpp"
 #include "viewer/modes.hpp"
 #include "io/record_io.hpp"
 #include "viewer/exact_figures.hpp"
@@ -36,20 +37,6 @@ bool write_text(const fs::path& file, const std::string& text, ModeContext& ctx)
   }
   ctx.out << file.string() << "\n";
   return true;
-}
-
-Lang default_lang() {
-  return lang_from_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
-}
-
-CLI::Validator share_validator() {
-  return CLI::Validator(
-      [](std::string& text) {
-        ShareBp share = 0;
-        return parse_share(text, share) ? std::string()
-                                        : "a percentage 0 to 100 with at most two decimals is needed";
-      },
-      "");
 }
 
 class PageMode : public Mode {

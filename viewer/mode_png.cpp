@@ -15,6 +15,7 @@
 
 #include "io/record_io.hpp"
 #include "viewer/folder_guard.hpp"
+#include "viewer/mode_options.hpp"
 #include "viewer/modes.hpp"
 #include "viewer/picture.hpp"
 #include "viewer/png.hpp"
@@ -29,11 +30,9 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ImageError(path + ": cannot open the file");
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  return buf.str();
+  std::optional<std::string> bytes = read_whole_file(path);
+  if (!bytes) throw ImageError(path + ": cannot open the file");
+  return *bytes;
 }
 
 void write_bytes(const fs::path& out, const std::vector<uint8_t>& png) {
@@ -95,9 +94,7 @@ class PngMode : public Mode {
         return 1;
       }
     }
-    const Texts tr(lang_text_.empty() ? lang_from_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
-                                                         std::getenv("LANG"))
-                                      : *parse_lang(lang_text_));
+    const Texts tr(lang_text_.empty() ? default_lang() : *parse_lang(lang_text_));
     if (!raw_ && !Picture::has_font())
       ctx.err << "namelinks-view: no DejaVu Sans font found; the pictures are drawn without their words\n";
     int status = 0;

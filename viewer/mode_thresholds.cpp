@@ -11,6 +11,7 @@
 #include "matrix/51_sviazi.hpp"
 #include "viewer/folder_guard.hpp"
 #include "viewer/histogram.hpp"
+#include "viewer/mode_options.hpp"
 #include "viewer/modes.hpp"
 
 namespace nl::view {
@@ -31,13 +32,7 @@ class ThresholdsMode : public Mode {
   }
   void add_options(CLI::App& app) override {
     app.add_option("--tail", tail_, "the tail share of the suggestion rule in percent (default 5)")
-        ->check(CLI::Validator(
-            [](std::string& text) {
-              ShareBp share = 0;
-              return parse_share(text, share) ? std::string()
-                                              : "a percentage 0 to 100 with at most two decimals is needed";
-            },
-            ""))
+        ->check(share_validator())
         ->type_name("PERCENT");
     app.add_flag("--one", one_, "one threshold for every class (the common one)");
     app.add_option("folder", folder_, "the run folder")->type_name("FOLDER");

@@ -20,14 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<std::string> read_whole(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return buf.str();
-}
+std::optional<std::string> read_whole(const fs::path& p) { return read_whole_file(p); }
 
 std::string recode(std::string_view text, const char* from) {
   iconv_t cd = iconv_open("UTF-8", from);
@@ -179,6 +172,15 @@ std::string explain_threshold_file(std::string_view contents) {
 }
 
 }  // namespace
+
+std::optional<std::string> read_whole_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream buf;
+  buf << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return buf.str();
+}
 
 std::string console_text_to_utf8(std::string_view text) { return recode(text, "CP866"); }
 std::string cp1251_to_utf8(std::string_view text) { return recode(text, "CP1251"); }

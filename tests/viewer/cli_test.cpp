@@ -15,11 +15,14 @@
 #include "viewer/cli.hpp"
 #include "viewer/png_reader.hpp"
 #include "viewer/self_contained.hpp"
+#include "viewer/small_histogram.hpp"
 
 namespace nl::view {
 namespace {
 
 namespace fs = std::filesystem;
+
+using testing::histogram;
 
 class ViewerCli : public ::testing::Test {
  protected:
@@ -44,23 +47,6 @@ class ViewerCli : public ::testing::Test {
 };
 
 std::vector<uint8_t> bytes_of(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
-
-// 201 records of 21 fields; class 5 holds 50 pairs at link value 10, 30 at
-// 20, 15 at 30 and 5 at 40, all other classes nothing.
-std::string histogram() {
-  std::string out;
-  for (int r = 0; r <= 200; ++r) {
-    for (int c = 0; c <= 20; ++c) {
-      int v = 0;
-      if (c == 5) v = r == 10 ? 50 : r == 20 ? 30 : r == 30 ? 15 : r == 40 ? 5 : 0;
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "%9d", v);
-      out += buf;
-    }
-    out += "\r\n";
-  }
-  return out;
-}
 
 TEST_F(ViewerCli, WritesTheSelfContainedPageBesideTheHistogram) {
   write("rvd.txt", histogram());

@@ -20,6 +20,7 @@
 #include "viewer/page.hpp"
 #include "viewer/run_folder.hpp"
 #include "viewer/self_contained.hpp"
+#include "viewer/small_histogram.hpp"
 
 namespace nl::view {
 namespace {
@@ -135,21 +136,7 @@ TEST(ViewerFolder, CurrentThresholdsAreThoseOfTheMatrixReader) {
   }
 }
 
-// A histogram whose class 5 holds 50 pairs at 10, 30 at 20, 15 at 30 and 5
-// at 40.
-std::string histogram() {
-  std::string out;
-  for (int r = 0; r <= 200; ++r) {
-    for (int c = 0; c <= 20; ++c) {
-      const int v = c != 5 ? 0 : r == 10 ? 50 : r == 20 ? 30 : r == 30 ? 15 : r == 40 ? 5 : 0;
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "%9d", v);
-      out += buf;
-    }
-    out += "\r\n";
-  }
-  return out;
-}
+using testing::histogram;
 
 TEST(ViewerFolder, WriteThresholdsKeepsTheOldFileAndReadsBack) {
   ScratchDir dir;

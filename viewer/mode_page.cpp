@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <optional>
+#include <span>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -140,7 +142,18 @@ class PageMode : public Mode {
       pin.lang = lang_;
       pin.histogram_page = page.filename().string();
       // The positions belong to this run only when the pass was made from it.
-      if (positions && recomputed && pass.stem == recomputed->stem()) pin.positions = positions;
+      if (positions && recomputed && pass.stem == recomputed->stem()) {
+        pin.positions = positions;
+        // The exact link classes for the read-out, while the page stays
+        // small enough to open (up to about two million pairs).
+        const int64_t starts = recomputed->window_starts();
+        if (pass.thresholds && starts > 0 && starts * (starts + 1) / 2 <= 2'000'000) {
+          pin.link_classes.reserve(static_cast<size_t>(starts * (starts + 1) / 2));
+          recomputed->walk(*pass.thresholds, [&](int32_t, std::span<const PairValue> row) {
+            for (const PairValue& v : row) pin.link_classes += static_cast<char>('0' + std::clamp(v.link_class, 0, 3));
+          });
+        }
+      }
       const fs::path file = pages_dir / pass_page_name(pass);
       if (write_text(file, render_pass_page(pin), ctx)) {
         in.passes.push_back({file.filename().string(), pass.key});

@@ -939,9 +939,10 @@ std::string render_pass_page(const PassPageInput& in) {
     for (size_t i = 0; i < in.positions->names.size(); ++i) data += (i ? "," : "") + js_string(in.positions->names[i]);
     data += "]";
   }
+  if (!in.link_classes.empty()) data += ",lc:" + js_string(in.link_classes);
   data += ",t:{";
   bool first = true;
-  for (const char* key : {"span", "bwRow", "bwCol", "strong", "weak", "none", "bucket", "grow", "gcol", "g255",
+  for (const char* key : {"span", "bwRow", "bwCol", "strong", "weak", "none", "class", "bucket", "grow", "gcol", "g255",
                           "g200", "g100", "g0"}) {
     data += std::string(first ? "" : ",") + key + ":" + js_string(tr(std::string("js-") + key, {"{0}", "{1}", "{2}"}));
     first = false;

@@ -58,6 +58,10 @@ struct PassPageInput {
   Lang lang = Lang::ru;
   std::string histogram_page;  // file name of the histogram page, for the link back
   std::optional<PositionInfo> positions;
+  // The link class 0..3 of every window pair (i, j), 1 <= i <= j <= N, row by
+  // row, one digit each, from the recomputed run with the pass's thresholds;
+  // empty when not recomputed or too large to carry in a page.
+  std::string link_classes;
 };
 
 // Reads the pass's files (report, images, strong-link table); what cannot

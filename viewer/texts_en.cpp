@@ -254,6 +254,7 @@ const TextTable& texts_en() {
       {"js-span", "{0}\u2013{1}"},
       {"js-bwRow", "first window: start {0}, years {1}"},
       {"js-bwCol", "second window: start {0}, years {1}"},
+      {"js-class", "link class {0}"},
       {"js-strong", "link class 2 or 3"},
       {"js-weak", "link class 0 or 1"},
       {"js-none", "not compared (lower triangle or beyond the last window)"},

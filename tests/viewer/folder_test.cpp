@@ -18,6 +18,7 @@
 #include "viewer/cli.hpp"
 #include "viewer/histogram.hpp"
 #include "viewer/page.hpp"
+#include "viewer/png.hpp"
 #include "viewer/run_folder.hpp"
 #include "viewer/self_contained.hpp"
 #include "viewer/small_histogram.hpp"
@@ -215,6 +216,35 @@ TEST(ViewerFolder, DamagedPassFilesAreNamedAndNothingIsChanged) {
     ASSERT_TRUE(files.count(name)) << name;
     EXPECT_EQ(ScratchDir::read(e.path().string()), files[name]) << name;
   }
+}
+
+}  // namespace
+}  // namespace nl::view
+
+namespace nl::view {
+namespace {
+
+TEST(ViewerFolder, PassPageCarriesTheLinkClassOfEveryPairAsTheImageShowsIt) {
+  ScratchDir dir;
+  run_example();
+  std::ostringstream out, err;
+  ASSERT_EQ(run_cli({"."}, out, err), 0) << err.str();
+  const RunFolder f = read_run_folder(".");
+  const std::string page = ScratchDir::read(pass_page_name(f.passes[0]));
+  const size_t at = page.find(",lc:\"");
+  ASSERT_NE(at, std::string::npos);
+  const std::string lc = page.substr(at + 5, page.find('"', at + 5) - at - 5);
+  const IndexedImage bw = read_bmp(ScratchDir::read(f.passes[0].bw_image.string()), "bw");
+  const int n = bw.width, starts = n - 2 * 3;  // k = 3
+  ASSERT_EQ(lc.size(), static_cast<size_t>(starts) * (starts + 1) / 2);
+  size_t k = 0;
+  int differ = 0;
+  for (int i = 0; i < starts; ++i)
+    for (int j = i; j < starts; ++j, ++k) {
+      const bool black = ((bw.rows[static_cast<size_t>(i) * bw.bytes_per_row() + j / 8] >> (7 - j % 8)) & 1) == 0;
+      differ += black != (lc[k] >= '2');
+    }
+  EXPECT_EQ(differ, 0);
 }
 
 }  // namespace

@@ -60,11 +60,18 @@ trap 'rm -rf "$profile"' EXIT
 sandbox=""
 [ "$(id -u)" = 0 ] && sandbox="--no-sandbox"
 
-shot() {  # shot NAME URL WIDTH HEIGHT
+shot() {  # shot NAME URL WIDTH HEIGHT; a script error on the page fails the check
   # shellcheck disable=SC2086
   "$browser" --headless --disable-gpu --no-first-run --disable-background-networking \
     --disable-component-update --disable-sync --user-data-dir="$profile" $sandbox \
-    --hide-scrollbars --window-size="$3,$4" --screenshot="$out/$1" "$2" >/dev/null 2>&1
+    --enable-logging=stderr --v=0 \
+    --hide-scrollbars --window-size="$3,$4" --screenshot="$out/$1" "$2" >/dev/null 2>"$out/$1.log"
+  if grep -q 'CONSOLE.*Uncaught' "$out/$1.log"; then
+    echo "check-in-browser: a script error on $2:" >&2
+    grep 'CONSOLE.*Uncaught' "$out/$1.log" >&2
+    exit 1
+  fi
+  rm -f "$out/$1.log"
   echo "$out/$1"
 }
 

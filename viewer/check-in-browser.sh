@@ -76,8 +76,8 @@ shot() {  # shot NAME URL WIDTH HEIGHT; a script error on the page fails the che
 }
 
 shot page-top.png "file://$page" 1400 2600
-shot hover-cell.png "file://$page#cell=4,40" 1400 500
-shot hover-bar.png "file://$page#bar=3,36" 1400 3200
+shot hover-cell.png "file://$page#cell=4,40" 1400 1900
+shot hover-bar.png "file://$page#bar=3,36" 1400 6000
 
 # The pass pages and the pictures of each matrix pass, when there are any.
 for p in "$out"/pass_*.html; do

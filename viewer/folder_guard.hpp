@@ -21,7 +21,7 @@ class FolderGuard {
   void report_busy(std::ostream& err) const;
 
  private:
-  FolderLock lock_;
+  FolderLock lock_;  // the run's own lock (io/folder_lock.hpp)
 };
 
 }  // namespace nl::view

@@ -101,8 +101,12 @@ void write_all(int fd, std::string_view bytes) {
 
 }  // namespace
 
+std::atomic<bool> g_decided{false};
+
 ConsoleShown console_shown() { return g_shown.load(std::memory_order_relaxed); }
+bool shown_encoding_decided() { return g_decided.load(std::memory_order_relaxed); }
 void set_console_shown(ConsoleShown shown) {
+  g_decided.store(true, std::memory_order_relaxed);
   g_shown.store(shown, std::memory_order_relaxed);
   g_person_shown.store(shown, std::memory_order_relaxed);
 }

@@ -27,6 +27,10 @@ void set_console_shown(ConsoleShown shown);
 // `namelinks < answers > console.txt` explains its stops readably).
 ConsoleShown person_shown();
 void set_person_shown(ConsoleShown shown);
+// Whether the shown encodings have been decided (set_up_console_from_environment
+// or set_console_shown has run); a companion program that never decides them
+// leaves its texts for people to the locale's rule of io/notice.hpp.
+bool shown_encoding_decided();
 
 // What NAMELINKS_CONSOLE asks for.
 enum class ConsoleChoice { automatic, cp866, utf8 };

@@ -6,9 +6,9 @@ namespace nl::view {
 
 void FolderGuard::report_busy(std::ostream& err) const {
   err << "namelinks-view: папка " << lock_.folder()
-      << " занята: в ней идёт расчёт namelinks; namelinks-view ничего не пишет в неё, пока он не кончится\n"
+      << " занята: в ней идёт расчёт namelinks; пока он не кончится, namelinks-view не меняет в ней файлов\n"
       << "namelinks-view: the folder " << lock_.folder()
-      << " is in use by a run of namelinks; namelinks-view writes nothing into it until the run ends\n";
+      << " is in use by a run of namelinks; namelinks-view changes no file there until the run ends\n";
 }
 
 }  // namespace nl::view

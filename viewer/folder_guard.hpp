@@ -1,6 +1,6 @@
 // The viewer's commands that change a run folder (--write-thresholds, --png)
-// take the folder's advisory lock first, the one a namelinks run holds for
-// its whole life, and refuse while a run holds it.
+// take the folder's lock first (the program's FolderLock, which a namelinks
+// run holds for its whole life) and refuse while a run holds it.
 #pragma once
 
 #include <iosfwd>

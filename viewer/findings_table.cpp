@@ -2,19 +2,10 @@
 
 #include <cstdio>
 
+#include "viewer/run_folder.hpp"
+
 namespace nl::view {
 namespace {
-
-// The letters 0xC0..0xFF are А..я in order; 0xA8 and 0xB8 are Ё and ё. Other
-// bytes above 0x7F stand for signs the lists do not use and are shown as "?".
-void append_utf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += char(cp);
-  } else {
-    out += char(0xC0 | (cp >> 6));
-    out += char(0x80 | (cp & 0x3F));
-  }
-}
 
 std::string fixed(double v, int decimals) {
   char buf[64];
@@ -29,7 +20,7 @@ std::string significant(double v) {
   return buf;
 }
 
-std::string name_at(const Recomputation& run, int32_t p) { return utf8_of_cp1251(run.position_name(p)); }
+std::string name_at(const Recomputation& run, int32_t p) { return cp1251_to_utf8(run.position_name(p)); }
 
 // The name of a code as the list spells it at its first position in from..to.
 std::string name_of_code(const Recomputation& run, int32_t code, int32_t from, int32_t to) {
@@ -67,27 +58,8 @@ void name_columns(std::vector<std::string>& row, const Recomputation& run, int32
 
 }  // namespace
 
-std::string utf8_of_cp1251(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() * 2);
-  for (unsigned char c : text) {
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c >= 0xC0) {
-      append_utf8(out, 0x410 + (c - 0xC0));
-    } else if (c == 0xA8) {
-      append_utf8(out, 0x401);
-    } else if (c == 0xB8) {
-      append_utf8(out, 0x451);
-    } else {
-      out += '?';
-    }
-  }
-  return out;
-}
-
-TextTable stretches_table(const Recomputation& run, const std::vector<StretchPair>& found) {
-  TextTable t;
+FindingsTable stretches_table(const Recomputation& run, const std::vector<StretchPair>& found) {
+  FindingsTable t;
   t.columns = {"rank",        "a_from_pos",   "a_to_pos",    "a_from_year", "a_to_year",
                "b_from_pos",  "b_to_pos",     "b_from_year", "b_to_year",   "pairs",
                "class3_pairs", "mean_link",   "max_link",    "score",       "top_names",
@@ -117,8 +89,8 @@ TextTable stretches_table(const Recomputation& run, const std::vector<StretchPai
   return t;
 }
 
-TextTable repeats_table(const Recomputation& run, const std::vector<RepeatedStretch>& found) {
-  TextTable t;
+FindingsTable repeats_table(const Recomputation& run, const std::vector<RepeatedStretch>& found) {
+  FindingsTable t;
   t.columns = {"rank",      "a_from_pos",  "a_to_pos",     "a_from_year", "a_to_year",
                "b_from_pos", "b_to_pos",   "b_from_year",  "b_to_year",   "score",
                "same_names", "names",      "length",       "offset",      "years_apart",
@@ -147,7 +119,7 @@ TextTable repeats_table(const Recomputation& run, const std::vector<RepeatedStre
   return t;
 }
 
-std::string to_tsv(const TextTable& table) {
+std::string to_tsv(const FindingsTable& table) {
   std::string s = joined(table.columns, "\t") + "\n";
   for (const auto& row : table.rows) s += joined(row, "\t") + "\n";
   return s;

@@ -13,6 +13,7 @@
 #include "viewer/modes.hpp"
 #include "io/record_io.hpp"
 #include "viewer/exact_figures.hpp"
+#include "viewer/findings_page.hpp"
 #include "viewer/page.hpp"
 #include "viewer/recompute.hpp"
 #include "viewer/run_folder.hpp"
@@ -150,6 +151,12 @@ class PageMode : public Mode {
       pin.histogram_page = page.filename().string();
       // The positions belong to this run only when the pass was made from it.
       if (positions && recomputed && pass.stem == recomputed->stem()) pin.positions = positions;
+      // What the pass found, checked against its image first.
+      std::optional<PassFindings> found;
+      if (pin.positions) {
+        found = pass_findings(folder, pass, *recomputed);
+        pin.findings = &*found;
+      }
       const fs::path file = pages_dir / pass_page_name(pass);
       if (write_text(file, render_pass_page(pin), ctx)) {
         in.passes.push_back({file.filename().string(), pass.key});

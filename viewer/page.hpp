@@ -50,12 +50,15 @@ struct PositionInfo {
   std::vector<std::string> names;  // UTF-8
 };
 
+struct PassFindings;  // findings_page.hpp
+
 struct PassPageInput {
   const RunFolder* folder = nullptr;
   const MatrixPass* pass = nullptr;
   Lang lang = Lang::ru;
   std::string histogram_page;  // file name of the histogram page, for the link back
   std::optional<PositionInfo> positions;
+  const PassFindings* findings = nullptr;  // the linked stretches and repeats, when recomputed
 };
 
 // Reads the pass's files (report, images, strong-link table); what cannot

@@ -220,5 +220,24 @@ TEST(Stretches, GoldenRunsPassTheirCheck) {
   }
 }
 
+TEST(Stretches, PassPageShowsTheTablesAndTheFirstRegionsOutline) {
+  Folder folder;
+  folder.put(run_with_suggested_threshold(fixture_a(true)));
+  const CliAnswer tsv = run_view({"--stretches", "--top", "1", folder.str()});
+  ASSERT_EQ(tsv.status, 0) << tsv.err;
+  for (const char* lang : {"ru", "en"}) {
+    ASSERT_EQ(run_view({"--lang", lang, folder.str()}).status, 0);
+    std::string page;
+    for (const auto& [name, bytes] : folder.contents()) {
+      if (name.rfind("pass_", 0) == 0) page = bytes;
+    }
+    EXPECT_NE(page.find(lang == std::string("ru") ? "Связанные пары отрезков" : "Linked stretch pairs"),
+              std::string::npos);
+    EXPECT_NE(page.find("id=\"stretch-table\""), std::string::npos);
+    // The first row's region, outlined from its first window start.
+    EXPECT_NE(page.find("var F={s:[{i0:" + tsv.cell(0, "a_from_pos") + ","), std::string::npos) << lang;
+  }
+}
+
 }  // namespace
 }  // namespace nl::view

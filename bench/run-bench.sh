@@ -144,7 +144,8 @@ fi
 # --stretches and --repeats on the kept first run of weight mode 1 for
 # k = 5 and k = 200 (each recomputes the run from the folder's inputs and
 # checks it against the pass), then --stretches on a pass whose thresholds
-# (all -1) make the whole window-pair matrix one region. Wall time and peak
+# (all -1) make every valid window pair black (each pair of segments of the
+# list gives one region). Wall time and peak
 # memory of each, against 10 s and the run's own peak.
 view="$(dirname "$bin")/namelinks-view"
 if [ -x "$view" ] && [ -x /usr/bin/time ]; then
@@ -169,7 +170,7 @@ if [ -x "$view" ] && [ -x /usr/bin/time ]; then
   printf '# three groups of seven\n-1\n# 0..6\n-1 -1 -1 -1 -1 -1 -1\n# 7..13\n-1 -1 -1 -1 -1 -1 -1\n# 14..20\n-1 -1 -1 -1 -1 -1 -1\n' \
     > "$run/input/rv-porog.txt"
   run_one whole-matrix 1 5 "$threads" > /dev/null
-  findings "--stretches, one region of all" "$run/whole-matrix" "$run/times/whole-matrix.txt" --stretches
+  findings "--stretches, thresholds -1: all black" "$run/whole-matrix" "$run/times/whole-matrix.txt" --stretches
   rm -rf "$run/whole-matrix" "$run/times/whole-matrix.txt"
 fi
 

@@ -205,6 +205,7 @@ TEST(Stretches, FolderWithoutAPassOrWithChangedInputsIsRefusedAndLeftAsItWas) {
     EXPECT_EQ(folder.contents(), before) << c.file;
     fs::remove(folder.path() / "sviazi.txt");
   }
+  folder.put(original);
   folder.put({{"rv-spsk-1.TXT", changed_list}});
   EXPECT_EQ(run_view({"--repeats", folder.str()}).status, 1);
   EXPECT_EQ(run_view({"--stretches", "--top", "x", folder.str()}).status, 2);

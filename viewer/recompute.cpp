@@ -17,6 +17,7 @@
 #include "io/record_io.hpp"
 #include "links/30_ncros_r_d.hpp"
 #include "lists/10_uprcod.hpp"
+#include "histogram/pair_quantities.hpp"
 #include "matrix/51_sviazi.hpp"
 
 namespace nl::view {
@@ -268,8 +269,8 @@ void Recomputation::walk(
       if (p.valid && w.ismax > 0) {
         // As the links table sorts a pair (a class above 20 cannot occur
         // while ismax comes from the same pairs; it would stay class 0).
-        const int64_t cc = int64_t(p.coincidence_count) * 20 / w.ismax;
-        v.normalised_link = normalised_link(w.XNORMA, p);
+        const int32_t cc = coincidence_class(p.coincidence_count, w.ismax);
+        v.normalised_link = normalised_link(w.XNORMA, p.t1, p.t2, p.S);
         if (cc >= 0 && cc <= 20) {
           v.coincidence_class = int32_t(cc);
           v.link_class = link_class(v.normalised_link, bands[cc]);

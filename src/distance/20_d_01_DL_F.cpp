@@ -1,4 +1,5 @@
 #include "distance/20_d_01_DL_F.hpp"
+#include "io/stop.hpp"
 
 #include <algorithm>
 #include <array>
@@ -10,6 +11,7 @@
 #include "distance/22_VF_GP.hpp"
 #include "distance/edit_weights.hpp"
 #include "distance/name_text.hpp"
+#include "io/prompt.hpp"
 #include "parallel/threads.hpp"
 
 namespace nl {
@@ -48,6 +50,13 @@ struct RowFault {
   enum class Kind { none, too_long, wrong_size, out_of_range } kind = Kind::none;
   float d1 = 0.0f;
 };
+
+// The stop of a row names the working-list name of the row.
+Finding name_finding(const char* kind, const ListTables& L, int32_t code) {
+  const auto& name = L.distinct_names[static_cast<size_t>(code)];
+  return finding(kind, "rv-spsk-1.TXT",
+                 {std::to_string(code), std::string(rtrim(std::string_view(name.data(), name.size())))});
+}
 
 struct WorkerScratch {
   DamLevWork dam_lev;
@@ -250,14 +259,14 @@ void fill_name_closeness(WorkingState& state, int32_t weights_mode, float epsd_c
       for (int32_t i = b; i < e; ++i) compute_row(cx, i, scratch[static_cast<size_t>(worker)], faults[i]);
     });
     for (int32_t i = first; i <= last; ++i) {
-      console.rec({"i=", i});
+      console.progress({"i=", i}, rows);
       switch (faults[i].kind) {
         case RowFault::Kind::none:
           break;
         case RowFault::Kind::too_long:
-          throw StopRun::with_text("DamLevDist:too long name");
+          throw stop_because("DamLevDist:too long name", name_finding("distance.name_long", L, i));
         case RowFault::Kind::wrong_size:
-          throw StopRun::with_text("DamLevDist:wrong name size");
+          throw stop_because("DamLevDist:wrong name size", name_finding("distance.name_size", L, i));
         case RowFault::Kind::out_of_range:
           log.rec({"d1 =", faults[i].d1, " - out of [0,1] range!!!"});
           throw StopRun::with_text("dd_01 out of [0,1] range!!!");
@@ -272,24 +281,24 @@ void unit_20_d_01_DL_F(WorkingState& state, Io& io) {
   DistanceTables& D = state.distance;
   OutFile log = OutFile::replace("temp-20d.txt");
 
-  io.out.rec({"koldif_1 = ", L.koldif_1, "  koldif_2 = ", L.koldif_2});
-  log.rec({"koldif_1 = ", L.koldif_1, "  koldif_2 = ", L.koldif_2});
+  echo(io.out, log, {"koldif_1 = ", L.koldif_1, "  koldif_2 = ", L.koldif_2});
 
   const ClosenessCutOff cut = closeness_cut_off();
   D.iepsd = cut.iepsd;
-  log.rec({"epsd_cut = ", cut.epsd_cut, "  epsd = ", kEpsd, "  iepsd = ", cut.iepsd});
-  io.out.rec({"epsd_cut = ", cut.epsd_cut, "  epsd = ", kEpsd, "  iepsd = ", cut.iepsd});
+  echo(io.out, log, {"epsd_cut = ", cut.epsd_cut, "  epsd = ", kEpsd, "  iepsd = ", cut.iepsd});
 
   // The weights named in the second line are the built-in table.
   const std::string unit_line = cp1251("если вес любой замены равен 1 введите \"1\"");
   const std::string weights_line =
       cp1251("если веса замен берутся из файла \"RV-VESA.TXT\", введите \"2\"");
   int32_t answer = 0;
-  do {
-    io.say(unit_line);
-    io.say(weights_line);
-    io.ask({answer});
-  } while (answer < 1 || answer > 2);
+  ask_until_accepted(
+      io, Prompt::weight_mode, answer,
+      [&] {
+        io.say(unit_line);
+        io.say(weights_line);
+      },
+      [&] { return answer >= 1 && answer <= 2; });
   D.weights_mode = answer == 1 ? 1 : 70;
 
   fill_name_closeness(state, D.weights_mode, cut.epsd_cut, io.out, log);

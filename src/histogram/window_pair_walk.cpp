@@ -374,8 +374,8 @@ class RowWorker {
   std::vector<int8_t> jpr_;              // JPR per position, for the current window
 };
 
-void deliver(Io& io, const WalkActions& actions, int32_t i, const RowSlot& slot) {
-  if (i % 10 == 0) io.out.rec({"i = ", i});
+void deliver(Io& io, const WalkActions& actions, int32_t i, int32_t rows, const RowSlot& slot) {
+  if (i % 10 == 0) io.out.progress({"i = ", i}, rows);
   if (actions.on_jpr_violation) {
     for (const JprViolation& v : slot.violations) actions.on_jpr_violation(v);
   }
@@ -389,8 +389,10 @@ class RowPipeline {
   RowPipeline(const WalkInput& in, int threads)
       : in_(in), slots_(size_t(kBlockRows) * size_t(threads + 2)) {
     for (RowSlot& s : slots_) s.pairs.resize(in.N);
-    for (int t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
+    workers_.start(threads, 0, [this](int) { work(); });
   }
+  // False when no worker could start: the walk then runs on the calling thread.
+  bool has_workers() const { return workers_.size() > 0; }
   ~RowPipeline() { stop_and_join(); }
 
   void run(Io& io, const WalkActions& actions) {
@@ -401,7 +403,7 @@ class RowPipeline {
         ready_.wait(lock, [&] { return slot.ready_row == i || error_; });
         if (slot.ready_row != i) break;
       }
-      deliver(io, actions, i, slot);
+      deliver(io, actions, i, in_.N, slot);
       // Workers claim whole blocks: wake one when a block's slots are free.
       if (i % kBlockRows == 0) {
         {
@@ -460,20 +462,18 @@ class RowPipeline {
       stop_ = true;
     }
     space_.notify_all();
-    for (std::thread& t : workers_) {
-      if (t.joinable()) t.join();
-    }
+    workers_.join();
   }
 
   const WalkInput& in_;
   std::vector<RowSlot> slots_;
-  std::vector<std::thread> workers_;
   std::mutex mutex_;
   std::condition_variable ready_, space_;
   int32_t next_row_ = 1;
   int32_t delivered_ = 0;
   bool stop_ = false;
   std::exception_ptr error_;
+  WorkerGroup workers_;  // last: the workers go before what they use
 };
 
 }  // namespace
@@ -487,7 +487,14 @@ void window_pair_walk(const WorkingState& state, Io& io, const WalkActions& acti
   const WalkInput in = prepare(state);
   if (in.N < 1) return;
   const int threads = std::min(thread_limit, in.N);
-  if (threads <= 1) {
+  if (threads > 1) {
+    RowPipeline pipeline(in, threads);
+    if (pipeline.has_workers()) {
+      pipeline.run(io, actions);
+      return;
+    }
+  }
+  {
     RowWorker worker(in);
     std::vector<RowSlot> slots(kBlockRows);
     RowSlot* block[kBlockRows];
@@ -498,12 +505,9 @@ void window_pair_walk(const WorkingState& state, Io& io, const WalkActions& acti
     for (int32_t i0 = 1; i0 <= in.N; i0 += kBlockRows) {
       const int32_t count = std::min(kBlockRows, in.N - i0 + 1);
       worker.compute_block(i0, count, block);
-      for (int32_t r = 0; r < count; ++r) deliver(io, actions, i0 + r, slots[r]);
+      for (int32_t r = 0; r < count; ++r) deliver(io, actions, i0 + r, in.N, slots[r]);
     }
-    return;
   }
-  RowPipeline pipeline(in, threads);
-  pipeline.run(io, actions);
 }
 
 }  // namespace nl

@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "histogram/pair_quantities.hpp"
 #include "histogram/window_pair_terms.hpp"
 
 namespace nl::view {
@@ -154,8 +155,7 @@ struct StretchFinder::Impl {
         f.mean_link += v.normalised_link;
         f.max_link = std::max(f.max_link, v.normalised_link);
         f.score += int64_t(v.normalised_link) - thresholds[size_t(v.coincidence_class)];
-        const int32_t t = v.pair.t1 * v.pair.t2;
-        if (t > 0) f.exact_link += XNORMA / double(t) * double(v.pair.S);
+        f.exact_link += normalised_link_untruncated(XNORMA, v.pair.t1, v.pair.t2, v.pair.S);
       }
       f.runs.push_back(StretchRun{i, j_from, j_to});
       f.i_from = std::min(f.i_from, i);
@@ -361,7 +361,7 @@ std::vector<NamePairShare> name_shares_pair_by_pair(const Recomputation& run, co
       const int32_t product = int32_t(t.U.size() * t.new_names.size());
       if (product == 0) continue;
       const double weight = s.walk.XNORMA / double(product);
-      total += weight * double(t.S());
+      total += normalised_link_untruncated(s.walk.XNORMA, int32_t(t.U.size()), int32_t(t.new_names.size()), t.S());
       for (size_t m = 0; m < t.new_names.size(); ++m) {
         for (size_t u = 0; u < t.U.size(); ++u) {
           if (t.link(m, u) > 0.0f) sum[{t.U[u], t.new_names[m]}] += weight * double(t.link(m, u));

@@ -68,6 +68,9 @@ void outline_json(std::string& js, const FindingsOutline& o) {
   js += "]}";
 }
 
+// A table of the page: one column per entry, headed by the text of its key;
+// its cell joins the table's cells named: "A" or "B" a stretch in full,
+// "(name" the cell in brackets, "/name" the cell after a slash.
 void table(Markup& m, const Texts& tr, const char* id, const FindingsTable& t,
            const std::vector<std::pair<const char*, std::vector<std::string>>>& columns) {
   m.open("table", {{"class", "num findings"}, {"id", id}});

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "io/notice.hpp"
 #include "io/record_io.hpp"
 #include "viewer/findings_pass.hpp"
 #include "viewer/findings_table.hpp"
@@ -17,18 +18,21 @@ namespace fs = std::filesystem;
 
 const char* const kProgram = "namelinks-view: ";
 
+// Texts for people on standard error go out in the encoding of the
+// terminal's texts (UTF-8, or CP866 on a console that shows it).
 int refuse(ModeContext& ctx, const std::string& message) {
-  ctx.err << kProgram << message << "\n";
+  ctx.err << for_stderr(kProgram + message) << "\n";
   return 1;
 }
 
 void say_which_pass(ModeContext& ctx, const PassFiles& pass, const std::string& origin) {
-  ctx.err << kProgram << "проход / pass " << pass.name << " (пороги из / thresholds from " << origin << ")";
+  std::string line = kProgram + std::string("проход / pass ") + pass.name + " (пороги из / thresholds from " +
+                     origin + ")";
   if (pass.passes_in_folder > 1) {
-    ctx.err << "; в папке " << pass.passes_in_folder << " проходов, взят последний / "
-            << pass.passes_in_folder << " passes in the folder, the latest taken";
+    const std::string count = std::to_string(pass.passes_in_folder);
+    line += "; в папке " + count + " проходов, взят последний / " + count + " passes in the folder, the latest taken";
   }
-  ctx.err << "\n";
+  ctx.err << for_stderr(line) << "\n";
 }
 
 class StretchesMode : public Mode {
@@ -156,8 +160,10 @@ class RepeatsMode : public Mode {
       if (stem && stem->k >= 0) {
         mode = stem->simplification_mode;
         k = stem->k;
-        ctx.err << kProgram << "нет прохода матрицы; режимы из копии гистограммы / no matrix pass; the modes of "
-                << "the histogram copy: k " << stem->k << ", simplification " << mode << "\n";
+        ctx.err << for_stderr(kProgram + std::string("нет прохода матрицы; режимы из копии гистограммы / no matrix "
+                                                     "pass; the modes of the histogram copy: k ") +
+                              std::to_string(stem->k) + ", simplification " + std::to_string(mode))
+                << "\n";
       } else {
         if (stem) mode = stem->simplification_mode;
         k = k_of_parameters(fs::path(folder_) / "rv-param.txt");
@@ -167,8 +173,10 @@ class RepeatsMode : public Mode {
                                  (fs::path(folder_) / "rv-param.txt").string() +
                                  ": k cannot be read (the value after the second \"#\" line).");
         }
-        ctx.err << kProgram << "нет прохода матрицы: k из rv-param.txt, упрощение имён " << mode
-                << " / no matrix pass: k from rv-param.txt, simplification " << mode << "\n";
+        ctx.err << for_stderr(kProgram + std::string("нет прохода матрицы: k из rv-param.txt, упрощение имён ") +
+                              std::to_string(mode) + " / no matrix pass: k from rv-param.txt, simplification " +
+                              std::to_string(mode))
+                << "\n";
       }
       const Recomputation run = Recomputation::run_lists(folder_, mode);
       print(ctx, run, *k);

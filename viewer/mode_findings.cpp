@@ -41,14 +41,15 @@ class StretchesMode : public Mode {
   std::string summary() const override { return "linked stretch pairs of the latest matrix pass (TSV)"; }
   std::string description() const override {
     return "Prints the linked stretch pairs of the latest matrix pass in FOLDER (the current folder\n"
-           "when none is given) as a tab-separated UTF-8 table: 8-connected regions of window pairs of\n"
-           "link class 2 or 3 whose windows do not overlap, ranked by score (the sum of the normalised\n"
-           "links above each pair's threshold), with the name pairs that make most of each link.\n"
+           "when none is given) as a tab-separated UTF-8 table: regions of window pairs of link class\n"
+           "2 or 3 (touching side by side or corner to corner) whose windows do not overlap, ranked\n"
+           "by score (the sum of the normalised links above each pair's threshold), with the name\n"
+           "pairs that make most of each link.\n"
            "The run is recomputed from the folder's input files and checked against the pass's\n"
            "black-and-white image first; nothing is written to the folder.";
   }
   void add_options(CLI::App& app) override {
-    app.add_option("--min-score", min_score_, "leave out regions scoring less (default " +
+    app.add_option("--min-score", min_score_, "leave out regions scoring less, a whole number (default " +
                                                   std::to_string(kDefaultStretchMinScore) + ")")
         ->type_name("S");
     app.add_option("--top", top_, "print only the first N rows (default: all)")

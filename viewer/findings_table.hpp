@@ -4,6 +4,7 @@
 // the pass page.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,5 +38,8 @@ FindingsTable repeats_table(const Recomputation& run, const std::vector<Repeated
 // A header row of the column names, then the rows; cells separated by tabs,
 // records ended by LF.
 std::string to_tsv(const FindingsTable& table);
+// The same text of both tables written row by row, as it is made.
+void write_stretches_tsv(std::ostream& out, const Recomputation& run, const std::vector<StretchPair>& found);
+void write_repeats_tsv(std::ostream& out, const Recomputation& run, const std::vector<RepeatedStretch>& found);
 
 }  // namespace nl::view

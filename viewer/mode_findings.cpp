@@ -71,7 +71,7 @@ class StretchesMode : public Mode {
       StretchFinder finder(run, thresholds, min_score_, top_);
       walk_checked(*pass, run, thresholds,
                    [&](int32_t i, std::span<const PairValue> row) { finder.row(i, row); });
-      ctx.out << to_tsv(stretches_table(run, finder.finish()));
+      write_stretches_tsv(ctx.out, run, finder.finish());
       return 0;
     } catch (const FindingsError& e) {
       return refuse(ctx, e.what());
@@ -191,7 +191,7 @@ class RepeatsMode : public Mode {
 
  private:
   void print(ModeContext& ctx, const Recomputation& run, int32_t k) {
-    ctx.out << to_tsv(repeats_table(run, find_repeats(run.state().walk, k, options_)));
+    write_repeats_tsv(ctx.out, run, find_repeats(run.state().walk, k, options_));
   }
 
   std::string folder_ = ".";

@@ -209,8 +209,8 @@ void findings_section(Markup& m, const Texts& tr, const PassFindings& f) {
   js += "],rd:[";
   for (size_t r = 0; r < f.repeats.rows.size(); ++r) {
     const FindingsTable& t = f.repeats;
-    js += std::string(r ? "," : "") + "[" + js_text(tr("fd-d-a", {stretch_text(t, r, 'a'), ""})) + "," +
-          js_text(tr("fd-d-b", {stretch_text(t, r, 'b'), ""})) + "," +
+    js += std::string(r ? "," : "") + "[" + js_text(tr("fd-d-ra", {stretch_text(t, r, 'a')})) + "," +
+          js_text(tr("fd-d-rb", {stretch_text(t, r, 'b'), cell(t, r, "offset")})) + "," +
           js_text(tr("fd-d-names", {cell(t, r, "names")})) + "]";
   }
   js += "]};\n";

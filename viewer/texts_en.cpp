@@ -284,6 +284,8 @@ const TextTable& texts_en() {
       {"fd-d-b", "B: {0}. {1}"},
       {"fd-d-top", "Name pairs (a name of A ~ a name new in B: share of the region's link): {0}"},
       {"fd-d-shared", "Names found in both stretches: {0}"},
+      {"fd-d-ra", "A: {0}"},
+      {"fd-d-rb", "B: {0}, {1} positions later"},
       {"fd-d-names", "The names in order (*a/b: B has another name there): {0}"},
       {"fd-tsv", "Every row of both tables with all their columns: <code>namelinks-view --stretches FOLDER</code> and "
                  "<code>namelinks-view --repeats FOLDER</code>."},

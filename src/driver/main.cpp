@@ -3,8 +3,8 @@
 // ends the run.
 #include <cstdio>
 #include <exception>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -84,9 +84,11 @@ int strict_setting() {
   return -1;
 }
 
-// The report may echo console bytes (an answer): shown as they were typed.
+// The I/O error report and its explanation. The report may echo console
+// bytes (an answer): shown as they were typed.
 void report(const IoFailure& failure) {
   say_to_person("namelinks: run-time error: " + console_text_as_utf8(failure.what()) + "\n");
+  explain(explain_failure(failure));
 }
 
 }  // namespace
@@ -150,7 +152,6 @@ int main(int argc, char** argv) {
     } catch (...) {
     }
     nl::report(failure);
-    explain(nl::explain_failure(failure));
     status = 1;
     // The same failure met again when its file was closed is said once.
     if (auto again = nl::take_deferred_failure();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -454,16 +455,24 @@ CheckResult Checker::run() {
   const auto param = input("rv-param.txt", true);
   const auto porog = input("rv-porog.txt", false);
 
-  if (param) check_parameters(*param);
-  if (list1) check_list(1, *list1);
-  if (list2) check_list(2, *list2);
-  if (small) check_letter_table("azbuka-mal.TXT", *small, 33, "CP1251");
-  if (capital) check_letter_table("azbuka-bol.TXT", *capital, 33, "CP1251");
-  if (win) check_letter_table("azbuka_win.txt", *win, 66, "CP1251");
-  if (dos) check_letter_table("azbuka_dos.txt", *dos, 66, "CP866");
+  // A file with a record over the record limit is that one finding.
+  auto guarded = [this](const std::function<void()>& check) {
+    try {
+      check();
+    } catch (const RecordTooLong& f) {
+      add(f.why, true);
+    }
+  };
+  if (param) guarded([&] { check_parameters(*param); });
+  if (list1) guarded([&] { check_list(1, *list1); });
+  if (list2) guarded([&] { check_list(2, *list2); });
+  if (small) guarded([&] { check_letter_table("azbuka-mal.TXT", *small, 33, "CP1251"); });
+  if (capital) guarded([&] { check_letter_table("azbuka-bol.TXT", *capital, 33, "CP1251"); });
+  if (win) guarded([&] { check_letter_table("azbuka_win.txt", *win, 66, "CP1251"); });
+  if (dos) guarded([&] { check_letter_table("azbuka_dos.txt", *dos, 66, "CP866"); });
   check_names();
   check_segments();
-  if (porog) check_thresholds(*porog);
+  if (porog) guarded([&] { check_thresholds(*porog); });
 
   // One line for what the cap left out, per file and kind.
   for (const auto& [key, n] : counted_) {

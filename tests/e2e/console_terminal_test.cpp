@@ -19,6 +19,7 @@
 #include <set>
 
 #include "support/harness.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace nl::test {
 namespace {
@@ -33,16 +34,10 @@ constexpr bool kSanitized = false;
 #endif
 
 struct TempFolder {
-  fs::path dir;
+  TempDir temp;
+  const fs::path dir = temp.path();
   explicit TempFolder(const Files& files) {
-    std::string tmpl = (fs::temp_directory_path() / "namelinks-console-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    dir = tmpl;
-    for (const auto& [name, bytes] : files) std::ofstream(dir / name, std::ios::binary) << bytes;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    for (const auto& [name, bytes] : files) temp.write(name, bytes);
   }
 };
 

@@ -159,6 +159,16 @@ TEST(Stretches, RegionsAreEightConnectedAndOverlappingWindowsStayOut) {
     std::vector<int64_t> pairs;
     for (const StretchPair& r : found) {
       pairs.push_back(r.pairs);
+      // The names behind these regions of gapped rows, against the walk's
+      // terms pair by pair (the drawn pairs' own links are not the walk's, so
+      // the shares are compared relative to the first).
+      const std::vector<NamePairShare> slow = name_shares_pair_by_pair(run, r);
+      ASSERT_FALSE(r.top_names.empty());
+      for (size_t n = 0; n < r.top_names.size(); ++n) {
+        EXPECT_EQ(r.top_names[n].a, slow[n].a);
+        EXPECT_EQ(r.top_names[n].b, slow[n].b);
+        EXPECT_NEAR(r.top_names[n].share / r.top_names[0].share, slow[n].share / slow[0].share, 1e-9);
+      }
       EXPECT_EQ(r.score, r.pairs * 10);
       EXPECT_EQ(r.a_to - r.a_from, r.i_to - r.i_from + 10);
     }

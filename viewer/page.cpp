@@ -1,5 +1,7 @@
 #include "viewer/page.hpp"
 
+#include "viewer/findings_page.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -906,6 +908,7 @@ std::string render_pass_page(const PassPageInput& in) {
       problems.push_back(e.what());
     }
   }
+  if (in.findings) findings_section(m, tr, *in.findings);
   if (!strong.empty()) {
     m.element("h2", {{"id", "strong-links"}}, tr("strong-title"));
     m.element_raw("p", {}, tr("strong-caption"));

@@ -566,16 +566,23 @@ int check_command(const std::string& folder, std::FILE* out) {
 void add_check_command(CLI::App& app, int& status) {
   auto folder = std::make_shared<std::string>(".");
   CLI::App* cmd = app.add_subcommand(
-      "check", "Read every input file of a run as the run would, and list what is wrong");
-  cmd->add_option("FOLDER", *folder, "The folder of the input files (default: the current one)")
+      "check",
+      "Прочитать входные файлы прогона так, как их прочтёт прогон, и перечислить, что не так\n"
+      "(read every input file of a run as the run would, and list what is wrong)");
+  cmd->add_option("FOLDER", *folder, "папка входных файлов, по умолчанию текущая (the folder)")
       ->check(CLI::ExistingDirectory);
   cmd->footer(
-      "One line per finding: the file, the line, what was found and how to fix it\n"
-      "(in Russian). An error means the run would stop or fail; a warning, that\n"
-      "it goes on but the result is likely not what was meant. Nothing is written\n"
-      "into the folder.\n"
+      "По строке на находку: файл, строка, что найдено и как исправить. Ошибка -\n"
+      "прогон на этом остановится или завершится сбоем; предупреждение - прогон\n"
+      "пойдёт дальше, но результат, скорее всего, не тот, что задуман. В папку\n"
+      "ничего не пишется.\n"
       "\n"
-      "Exit status: 0 no errors, 1 errors, 2 wrong command line.\n");
+      "One line per finding (in Russian): the file, the line, what was found and\n"
+      "how to fix it. An error: the run would stop or fail; a warning: it goes on,\n"
+      "but the result is likely not what was meant. Nothing is written.\n"
+      "\n"
+      "Код завершения (exit status): 0 ошибок нет (no errors), 1 есть ошибки\n"
+      "(errors), 2 ошибка в командной строке (wrong command line).\n");
   cmd->callback([folder, &status] { status = check_command(*folder, stdout); });
 }
 

@@ -174,7 +174,7 @@ if [ -x "$view" ] && [ -x /usr/bin/time ]; then
   # for this one).
   grep -a -v '^-' "$run/input/rv-spsk-1.TXT" > "$run/input/one-segment.TXT"
   mv "$run/input/one-segment.TXT" "$run/input/rv-spsk-1.TXT"
-  run_one whole-matrix 1 5 "$threads" > /dev/null
+  run_one whole-matrix 1 5 "$threads" > /dev/null 2>&1
   findings "--stretches, one region of all" "$run/whole-matrix" "$run/times/whole-matrix.txt" --stretches
   rm -rf "$run/whole-matrix" "$run/times/whole-matrix.txt"
 fi

@@ -102,9 +102,10 @@ const TextTable& texts_en() {
                                "(marked &ne; in the table)."},
       {"next-title", "What next"},
       {"next-steps", "<li>Choose thresholds: the suggestion below, or your own.</li>"
-                     "<li>Write them into <b>rv-porog.txt</b> in the run folder {0} &mdash; in a terminal: "
-                     "<code>{1}</code> (it keeps the old file as rv-porog.txt.bak), or copy the text below "
-                     "into that file.</li>"
+                     "<li>Write them into <b>rv-porog.txt</b> in the run folder {0}: copy the text below "
+                     "into that file with a text editor. (When no namelinks run holds the folder, "
+                     "<code>{1}</code> writes it for you and keeps the old file as rv-porog.txt.bak; while "
+                     "the program's window is open the run holds the folder and the command refuses.)</li>"
                      "<li>In the program's window (keep it open) answer <b>1</b>: the matrix pass writes the "
                      "two images and the report.</li>"
                      "<li>Run <code>namelinks-view</code> in the folder again: this page then links a page for "
@@ -162,11 +163,21 @@ const TextTable& texts_en() {
       {"basis-exact", "The rules count on the exact links of the run, recomputed from the folder's input files with "
                       "the program's own stages; the counts under the current thresholds are exact too."},
       {"basis-histogram", "The rules count on the smoothed histogram: the exact links could not be recomputed ({0})."},
+      {"close-shares", "Close name pairs (closeness at or above the cut-off) among all pairs of a working-list "
+                       "name and a linking-list name: {0} with weight mode 1, {1} with weight mode 2. The rule "
+                       "<i>names too alike</i>: more than {2}% in the run's weight mode."},
+      {"warn-too-alike", "<b>Names too alike:</b> {0} of the name pairs are close in this run's weight mode, so "
+                         "nearly every name links with nearly every other and the links can hardly separate "
+                         "anything."},
+      {"warn-too-alike-mode1", "<b>Names too alike:</b> {0} of the name pairs are close with the phonetic "
+                               "weights (mode 2), so nearly every name links with nearly every other. With weight "
+                               "mode 1 far fewer are close (see the shares below): answer <b>1</b> at the weight "
+                               "prompt of the next run."},
       {"porog3-title", "rv-porog.txt, three groups of seven"},
       {"porog1-title", "rv-porog.txt, one threshold for every class"},
       {"copy", "copy"},
       {"copied", "copied"},
-      {"or-write", "or write it into the folder:"},
+      {"or-write", "or, when no namelinks run holds the folder:"},
       {"bars-title", "Each coincidence class"},
       {"bars-caption", "Bars: window pairs by link value; orange above the suggested threshold T, blue at or below "
                        "it. The red dashed line is T (on the right edge of its bar), the black dotted line the "
@@ -243,6 +254,7 @@ const TextTable& texts_en() {
       {"js-span", "{0}\u2013{1}"},
       {"js-bwRow", "first window: start {0}, years {1}"},
       {"js-bwCol", "second window: start {0}, years {1}"},
+      {"js-class", "link class {0}"},
       {"js-strong", "link class 2 or 3"},
       {"js-weak", "link class 0 or 1"},
       {"js-none", "not compared (lower triangle or beyond the last window)"},

@@ -36,11 +36,27 @@ std::string grouped(int64_t v) {
   return v < 0 ? "-" + out : out;
 }
 
+// Russian writes a decimal comma; set for the page being drawn.
+thread_local bool decimal_comma = false;
+
+struct PageLanguage {
+  explicit PageLanguage(Lang lang) { decimal_comma = lang == Lang::ru; }
+  ~PageLanguage() { decimal_comma = false; }
+};
+
+// A number written for reading (not for a file or a script).
+std::string decimal_text(std::string s) {
+  if (decimal_comma) std::replace(s.begin(), s.end(), '.', ',');
+  return s;
+}
+
 std::string percent(int64_t part, int64_t whole) {
   if (whole == 0) return "\u2013";
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2f%%", 100.0 * static_cast<double>(part) / static_cast<double>(whole));
-  return buf;
+  std::string s(buf);
+  if (decimal_comma) std::replace(s.begin(), s.end(), '.', ',');
+  return s;
 }
 
 // A text for a POSIX shell: in single quotes unless it needs none.
@@ -523,6 +539,7 @@ std::string folder_arg(const PageInput& in) {
 
 std::string render_page(const PageInput& in) {
   const Texts tr(in.lang);
+  const PageLanguage language(in.lang);
   const Suggestion s = suggest(in.table, in.share);
   const std::string share = format_share(in.share);
   int64_t all = 0;
@@ -771,7 +788,7 @@ void grey_figure(Markup& m, const Texts& tr, const std::vector<uint8_t>& png, co
   legend_row(m, kImgLeft, ly + 18, {{"#646464", tr("grey-100")}, {"#000", tr("grey-0")}});
   m.element("text", {{"class", "axis"}, {"x", kImgLeft}, {"y", ly + 38}}, tr("grey-caption1"));
   m.element("text", {{"class", "axis"}, {"x", kImgLeft}, {"y", ly + 54}},
-            axis ? tr("grey-caption2", {precise(axis->step)}) : tr("grey-no-years"));
+            axis ? tr("grey-caption2", {decimal_text(precise(axis->step))}) : tr("grey-no-years"));
   m.close().close().raw("\n");
 }
 
@@ -825,6 +842,7 @@ std::string pass_page_name(const MatrixPass& pass) { return "pass_" + shell_safe
 
 std::string render_pass_page(const PassPageInput& in) {
   const Texts tr(in.lang);
+  const PageLanguage language(in.lang);
   const RunFolder& f = *in.folder;
   const MatrixPass& pass = *in.pass;
   std::vector<std::string> problems = pass.problems;

@@ -6,9 +6,9 @@ namespace nl::view {
 
 void FolderGuard::report_busy(std::ostream& err) const {
   err << "namelinks-view: папка " << lock_.folder()
-      << " занята: в ней идёт расчёт namelinks; пока он не кончится, namelinks-view не меняет в ней файлов\n"
+      << " занята: в ней идёт расчёт namelinks; namelinks-view меняет в ней файлы, только когда программа ждёт ответа 1 или 2 — повторите тогда\n"
       << "namelinks-view: the folder " << lock_.folder()
-      << " is in use by a run of namelinks; namelinks-view changes no file there until the run ends\n";
+      << " is in use by a run of namelinks; namelinks-view changes files there only while the program waits for the answer 1 or 2: try again then\n";
 }
 
 }  // namespace nl::view

@@ -1,6 +1,7 @@
 // The viewer's commands that change a run folder (--write-thresholds, --png)
-// take the folder's lock first (the program's FolderLock, which a namelinks
-// run holds for its whole life) and refuse while a run holds it.
+// take the folder's lock first, shared (the program's FolderLock): they
+// refuse while a namelinks run computes there, and may work while the run
+// waits for the answer 1 or 2 (when the user is to write the thresholds).
 #pragma once
 
 #include <iosfwd>
@@ -14,7 +15,7 @@ class FolderGuard {
  public:
   // Tries once, without waiting. A folder that cannot be locked at all (a
   // file system without locks) is let through.
-  explicit FolderGuard(const std::string& folder) : lock_(folder) {}
+  explicit FolderGuard(const std::string& folder) : lock_(folder, FolderLock::Kind::viewer) {}
 
   bool busy() const { return lock_.state() == FolderLock::State::busy; }
   // The refusal, in Russian and in English, naming the folder.

@@ -16,6 +16,7 @@
 #include "viewer/modes.hpp"
 #include "io/record_io.hpp"
 #include "viewer/exact_figures.hpp"
+#include "viewer/findings_page.hpp"
 #include "viewer/page.hpp"
 #include "viewer/recompute.hpp"
 #include "viewer/run_folder.hpp"
@@ -153,6 +154,12 @@ class PageMode : public Mode {
             for (const PairValue& v : row) pin.link_classes += static_cast<char>('0' + std::clamp(v.link_class, 0, 3));
           });
         }
+      }
+      // What the pass found, checked against its image first.
+      std::optional<PassFindings> found;
+      if (pin.positions) {
+        found = pass_findings(folder, pass, *recomputed);
+        pin.findings = &*found;
       }
       const fs::path file = pages_dir / pass_page_name(pass);
       if (write_text(file, render_pass_page(pin), ctx)) {

@@ -52,6 +52,8 @@ struct PositionInfo {
   std::vector<std::string> names;  // UTF-8
 };
 
+struct PassFindings;  // findings_page.hpp
+
 struct PassPageInput {
   const RunFolder* folder = nullptr;
   const MatrixPass* pass = nullptr;
@@ -62,6 +64,7 @@ struct PassPageInput {
   // row, one digit each, from the recomputed run with the pass's thresholds;
   // empty when not recomputed or too large to carry in a page.
   std::string link_classes;
+  const PassFindings* findings = nullptr;  // the linked stretches and repeats, when recomputed
 };
 
 // Reads the pass's files (report, images, strong-link table); what cannot

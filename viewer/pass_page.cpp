@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "viewer/findings_page.hpp"
 #include "viewer/png.hpp"
 #include "viewer/recompute.hpp"
 #include "viewer/markup.hpp"
@@ -259,6 +260,7 @@ std::string render_pass_page(const PassPageInput& in) {
       problems.push_back(e.what());
     }
   }
+  if (in.findings) findings_section(m, tr, *in.findings);
   if (!strong.empty()) {
     m.element("h2", {{"id", "strong-links"}}, tr("strong-title"));
     m.element_raw("p", {}, tr("strong-caption"));

@@ -265,6 +265,42 @@ const TextTable& texts_en() {
       {"js-g200", "strongest link class 1"},
       {"js-g100", "strongest link class 2"},
       {"js-g0", "link class 3, or frame / grid"},
+      // What a pass found (the findings tables)
+      {"fd-title", "What this pass found"},
+      {"fd-intro", "The tables below are recomputed from the folder's input files with the run's own code and "
+                   "checked against the pass's black-and-white image, pixel by pixel. Choose a row: its windows "
+                   "are outlined in red on both images above, and its names appear here."},
+      {"fd-problem", "No findings shown: the recomputation differs from the pass, or a file is damaged."},
+      {"fd-stretches", "Linked stretch pairs"},
+      {"fd-stretches-help", "A region is a connected set (by sides and corners) of window pairs of link class 2 or 3 "
+                            "whose windows do not overlap. Stretch A covers the positions of the region's first "
+                            "windows, stretch B those of its second windows. The <b>score</b> is the sum of the "
+                            "links above their thresholds over the region's pairs; regions scoring at least {0} "
+                            "are shown, best first."},
+      {"fd-none-stretches", "No region scores {0} or more."},
+      {"fd-repeats", "Repeated stretches"},
+      {"fd-repeats-help", "The working list laid over itself at offsets of at least 2k+1 positions: +1 for the same "
+                          "name, -0.5 for another, a separator ends a run. Runs scoring at least 6 are shown, each "
+                          "repeat once."},
+      {"fd-none-repeats", "No repeat scores 6 or more."},
+      {"fd-col-rank", "#"},
+      {"fd-col-a", "stretch A: positions (years; first … last name)"},
+      {"fd-col-b", "stretch B"},
+      {"fd-col-apart", "years between the starts"},
+      {"fd-col-pairs", "window pairs (of class 3)"},
+      {"fd-col-link", "link: mean / largest"},
+      {"fd-col-score", "score"},
+      {"fd-col-same", "same names / length"},
+      {"fd-choose", "Choose a row of a table to see its names."},
+      {"fd-d-a", "A: {0}. {1}"},
+      {"fd-d-b", "B: {0}. {1}"},
+      {"fd-d-top", "Name pairs (a name of A ~ a name new in B: share of the region's link): {0}"},
+      {"fd-d-shared", "Names found in both stretches: {0}"},
+      {"fd-d-ra", "A: {0}"},
+      {"fd-d-rb", "B: {0}, {1} positions later"},
+      {"fd-d-names", "The names in order (*a/b: B has another name there): {0}"},
+      {"fd-tsv", "Every row of both tables with all their columns: <code>namelinks-view --stretches FOLDER</code> and "
+                 "<code>namelinks-view --repeats FOLDER</code>."},
   };
   return t;
 }

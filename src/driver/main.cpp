@@ -104,11 +104,12 @@ int main(int argc, char** argv) {
   if (strict < 0) return 2;
 
   // One run at a time in a folder: a second one would mix its files with ours.
-  const nl::FolderLock folder_lock(".");
+  nl::FolderLock folder_lock(".");
   if (folder_lock.state() == nl::FolderLock::State::busy) {
     folder_lock.report_busy("namelinks");
     return 1;
   }
+  nl::set_run_lock(&folder_lock);
   nl::install_interrupt_handlers();
 
   // What the check finds in the input files, before the dialogue begins.

@@ -1,5 +1,7 @@
 #include "io/console.hpp"
 
+#include "io/folder_lock.hpp"
+
 #include <vector>
 
 #include "io/prompt.hpp"
@@ -130,12 +132,17 @@ void Io::ask(std::initializer_list<ReadItem> items) {
 void ask_one_or_two(Io& io, std::string& answer, Prompt which) {
   static const std::string prompt =
       cp1251("ВВЕДИТЕ ЗДЕСЬ 1 ДЛЯ РАСЧЕТА МАТРИЦЫ СВЯЗЕЙ,  2 - ДЛЯ ВЫХОДА");
-  ask_until_accepted(
-      io, which, text(answer, 1), [&] { io.say(prompt); },
-      [&] {
-        if (answer[0] == '2') throw StopRun::user_end("Stopped by user in GISTOGRAMMA");
-        return answer[0] == '1';
-      });
+  {
+    // The user is asked to edit the thresholds meanwhile: the viewer may
+    // write them into the folder until the answer is read.
+    const ViewerMayWrite viewer_may_write;
+    ask_until_accepted(
+        io, which, text(answer, 1), [&] { io.say(prompt); },
+        [&] {
+          if (answer[0] == '2') throw StopRun::user_end("Stopped by user in GISTOGRAMMA");
+          return answer[0] == '1';
+        });
+  }
   io.say(cp1251("НАЧИНАЕМ РАСЧЕТ МАТРИЦЫ СВЯЗЕЙ .... "));
 }
 

@@ -193,6 +193,10 @@ TEST(ConsoleOnATerminal, Utf8ModeShowsReadableRussianAndEachPromptBeforeItsAnswe
                             "Stopped by user in GISTOGRAMMA\r\n"}) {
     EXPECT_NE(screen.find(shown), std::string::npos) << "missing: " << shown;
   }
+  // The check's findings in the input files come before the dialogue.
+  const size_t warning = screen.find("rv-spsk-2.TXT, строка 8: предупреждение:");
+  ASSERT_NE(warning, std::string::npos) << screen;
+  EXPECT_LT(warning, screen.find(" Рабочий список RV-SPSK-1:"));
   EXPECT_EQ(screen.find(" i=          1\r\n"), std::string::npos);  // no counter scrolls
   // The typed answers gave the same run as the golden one.
   const Files expected = read_folder(fixture_path("golden/sample-b/expected"));

@@ -16,6 +16,7 @@
 #include "viewer/cli.hpp"
 #include "viewer/findings_table.hpp"
 #include "viewer/histogram.hpp"
+#include "viewer/run_folder.hpp"
 
 namespace nl::view::test {
 
@@ -58,7 +59,7 @@ inline std::string table_name(const std::string& cp1251_name) {
     if (u >= 0xE0) c = static_cast<char>(u - 0x20);
     if (u == 0xB8) c = static_cast<char>(0xA8);
   }
-  return utf8_of_cp1251(upper);
+  return cp1251_to_utf8(upper);
 }
 
 inline std::string parameters(int np, int k) {

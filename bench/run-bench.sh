@@ -174,8 +174,14 @@ if [ -x "$view" ] && [ -x /usr/bin/time ]; then
   # for this one).
   grep -a -v '^-' "$run/input/rv-spsk-1.TXT" > "$run/input/one-segment.TXT"
   mv "$run/input/one-segment.TXT" "$run/input/rv-spsk-1.TXT"
-  run_one whole-matrix 1 5 "$threads" > /dev/null
-  findings "--stretches, one region of all" "$run/whole-matrix" "$run/times/whole-matrix.txt" --stretches
+  # Its warnings about the thresholds go to a file; shown only if it fails.
+  if (run_one whole-matrix 1 5 "$threads") > /dev/null 2> "$run/whole-matrix-err.txt"; then
+    findings "--stretches, one region of all" "$run/whole-matrix" "$run/times/whole-matrix.txt" --stretches
+  else
+    echo "  the one-region run failed:"
+    tail -5 "$run/whole-matrix-err.txt"
+    findings_failed=yes
+  fi
   rm -rf "$run/whole-matrix" "$run/times/whole-matrix.txt"
 fi
 

@@ -12,23 +12,6 @@ namespace {
 // A region with more rows than this is outlined by its bounding box alone.
 constexpr size_t kMaxOutlineRuns = 4000;
 
-std::string js_text(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (c == '<') {
-      out += "\\u003c";
-      continue;
-    }
-    if (c == '\n') {
-      out += "\\n";
-      continue;
-    }
-    out += c;
-  }
-  return out + "\"";
-}
-
 std::string n(int64_t v) { return std::to_string(v); }
 
 // The cell of a column of a findings table.
@@ -200,18 +183,18 @@ void findings_section(Markup& m, const Texts& tr, const PassFindings& f) {
   for (size_t r = 0; r < f.stretches.rows.size(); ++r) {
     const FindingsTable& t = f.stretches;
     js += std::string(r ? "," : "") + "[" +
-          js_text(tr("fd-d-a", {stretch_text(t, r, 'a'), cell(t, r, "a_names")})) + "," +
-          js_text(tr("fd-d-b", {stretch_text(t, r, 'b'), cell(t, r, "b_names")})) + "," +
-          js_text(tr("fd-d-top", {cell(t, r, "top_names")})) + "," +
-          js_text(tr("fd-d-shared", {cell(t, r, "shared_names").empty() ? "\u2014" : cell(t, r, "shared_names")})) +
+          js_string(tr("fd-d-a", {stretch_text(t, r, 'a'), cell(t, r, "a_names")})) + "," +
+          js_string(tr("fd-d-b", {stretch_text(t, r, 'b'), cell(t, r, "b_names")})) + "," +
+          js_string(tr("fd-d-top", {cell(t, r, "top_names")})) + "," +
+          js_string(tr("fd-d-shared", {cell(t, r, "shared_names").empty() ? "\u2014" : cell(t, r, "shared_names")})) +
           "]";
   }
   js += "],rd:[";
   for (size_t r = 0; r < f.repeats.rows.size(); ++r) {
     const FindingsTable& t = f.repeats;
-    js += std::string(r ? "," : "") + "[" + js_text(tr("fd-d-ra", {stretch_text(t, r, 'a')})) + "," +
-          js_text(tr("fd-d-rb", {stretch_text(t, r, 'b'), cell(t, r, "offset")})) + "," +
-          js_text(tr("fd-d-names", {cell(t, r, "names")})) + "]";
+    js += std::string(r ? "," : "") + "[" + js_string(tr("fd-d-ra", {stretch_text(t, r, 'a')})) + "," +
+          js_string(tr("fd-d-rb", {stretch_text(t, r, 'b'), cell(t, r, "offset")})) + "," +
+          js_string(tr("fd-d-names", {cell(t, r, "names")})) + "]";
   }
   js += "]};\n";
   js += R"JS(document.addEventListener('DOMContentLoaded',function(){

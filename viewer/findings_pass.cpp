@@ -42,19 +42,9 @@ std::string slurp(const fs::path& p, bool& ok) {
   return s.str();
 }
 
-// The threshold as the pass's name writes it: three digits, or asterisks
-// for a value that does not fit.
-std::string name_field(int32_t t) {
-  std::string s;
-  append_fixed(s, field_int(t, 3, 3));
-  return s;
-}
-
+// The thresholds give the pass's name, written as the matrix stage writes it.
 bool agrees_with_name(const PassFiles& pass, const std::array<int32_t, 21>& t) {
-  for (int n = 0; n < 6; ++n) {
-    if (name_field(t[n]) != pass.name.substr(28 + 3 * n, 3)) return false;
-  }
-  return true;
+  return result_file_stem_with_thresholds(pass.stem, t) == pass.name;
 }
 
 }  // namespace

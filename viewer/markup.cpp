@@ -5,6 +5,24 @@
 
 namespace nl::view {
 
+// A JavaScript string literal (the texts and names given to the scripts).
+std::string js_string(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '<') {
+      out += "\\u003c";
+      continue;
+    }
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  return out + "\"";
+}
+
 std::string html_escape(std::string_view s) {
   std::string out;
   out.reserve(s.size());

@@ -14,6 +14,10 @@ namespace nl::view {
 // HTML text escaping (&, <, >, ").
 std::string html_escape(std::string_view s);
 
+// A JavaScript string literal: quoted, with '"', '\\', '<' and line ends
+// escaped, so that it may stand inside a <script> element.
+std::string js_string(std::string_view s);
+
 // A coordinate with at most two decimals ("12", "12.5", "0").
 std::string coord(double v);
 

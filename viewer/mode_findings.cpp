@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "histogram/41_norma.hpp"
 #include "io/notice.hpp"
 #include "io/record_io.hpp"
 #include "viewer/findings_pass.hpp"
@@ -102,21 +103,16 @@ std::optional<StemFields> histogram_copy_stem(const fs::path& folder) {
   return best;
 }
 
-// k of "rv-param.txt": the value after its second "#" marker record.
+// k of "rv-param.txt", read as the normalisation reads it.
 std::optional<int32_t> k_of_parameters(const fs::path& file) {
   try {
     InFile in = InFile::open_old(file.string());
-    int32_t value = 0;
-    for (int marker = 0; marker < 2; ++marker) {
-      for (;;) {
-        std::string first(1, ' ');
-        if (in.read_status({text(first, 1)}) != kReadOk) return std::nullopt;
-        if (first[0] == '#') break;
-      }
-      if (in.read_status({value}) != kReadOk) return std::nullopt;
-    }
-    return value;
+    const NormaParameters p = read_norma_parameters(in);
+    if (!p.failure.empty() || !refused_norma_parameter(p).empty()) return std::nullopt;
+    return p.k;
   } catch (const IoFailure&) {
+    return std::nullopt;
+  } catch (const StopRun&) {
     return std::nullopt;
   }
 }

@@ -91,24 +91,6 @@ std::string base64(const std::vector<uint8_t>& data) {
   return out;
 }
 
-// A JavaScript string literal (the texts and names given to the scripts).
-std::string js_string(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (c == '<') {
-      out += "\\u003c";
-      continue;
-    }
-    if (c == '\n') {
-      out += "\\n";
-      continue;
-    }
-    out += c;
-  }
-  return out + "\"";
-}
-
 std::optional<std::string> read_whole(const std::filesystem::path& p) { return read_whole_file(p); }
 
 // A step of 1, 2 or 5 times a power of ten giving at most `most` steps up

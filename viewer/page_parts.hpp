@@ -34,8 +34,6 @@ std::string shell_quote(const std::string& s);
 // A real with six significant digits, for the scripts and the captions.
 std::string precise(double v);
 std::string base64(const std::vector<uint8_t>& data);
-// A JavaScript string literal (the texts and names given to the scripts).
-std::string js_string(std::string_view s);
 std::optional<std::string> read_whole(const std::filesystem::path& p);
 
 // A step of 1, 2 or 5 times a power of ten giving at most `most` steps up

@@ -223,23 +223,14 @@ Recomputation Recomputation::run_lists(const std::string& folder, int32_t simpli
   work.discard_logs();
   work.enter();
   Recomputation r;
-  r.state_ = run_stages(source, std::to_string(simplification_mode) + "\n",
-                        [](WorkingState& s, Io& io) { unit_10_uprcod(s, io); });
-  // The coded list as the normalisation makes it: -1 at a separator, the
-  // middle year truncated toward zero elsewhere.
-  WalkTables& w = r.state_->walk;
-  const ListTables& l = r.state_->lists;
-  w.working_list_length = l.kolnam_1;
-  for (int32_t p = 1; p <= l.kolnam_1; ++p) {
-    const PositionEntry& e = l.working_positions[p];
-    if (e.name_code == 0) {
-      w.working_list_codes[p] = -1;
-      continue;
-    }
-    w.working_list_codes[p] = e.name_code;
-    const double y = std::trunc(double(e.mid_year));
-    w.working_list_years[p] = std::isfinite(y) ? int32_t(std::clamp(y, -2147483648.0, 2147483647.0)) : 0;
-  }
+  // The list loading, then the coded list with its years as the
+  // normalisation makes them (its own step, which also refuses a list whose
+  // years go back inside a segment).
+  r.state_ = run_stages(source, std::to_string(simplification_mode) + "\n", [](WorkingState& s, Io& io) {
+    unit_10_uprcod(s, io);
+    OutFile log = OutFile::memory();
+    scan_working_list(s, io, log);
+  });
   r.position_names_ = names_of_positions(source, *r.state_);
   return r;
 }

@@ -43,8 +43,8 @@ int32_t whole_year(float year) {
   return int32_t(y);
 }
 
-// The working list as codes (-1 at a separator) and whole years, checking
-// that the years never decrease inside a segment.
+}  // namespace
+
 void scan_working_list(WorkingState& state, Io& io, OutFile& log) {
   WalkTables& w = state.walk;
   w.working_list_length = state.lists.kolnam_1;
@@ -74,8 +74,6 @@ void scan_working_list(WorkingState& state, Io& io, OutFile& log) {
     }
   }
 }
-
-}  // namespace
 
 NormaParameters read_norma_parameters(InFile& in) {
   NormaParameters p;

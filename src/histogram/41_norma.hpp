@@ -35,6 +35,13 @@ NormaParameters read_norma_parameters(InFile& in);
 // with the parameter's name and value; empty when all are accepted.
 Finding refused_norma_parameter(const NormaParameters& p);
 
+// The working list of state.lists as codes (-1 at a separator) and whole
+// years in state.walk (working_list_length, working_list_codes,
+// working_list_years), checking that the years never decrease inside a
+// segment (a stop otherwise); each separator is told on the console and in
+// `log`. The first step of the normalisation after its parameters.
+void scan_working_list(WorkingState& state, Io& io, OutFile& log);
+
 void unit_41_norma(WorkingState& state, Io& io);
 
 }  // namespace nl

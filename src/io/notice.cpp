@@ -38,9 +38,9 @@ std::string for_stderr(std::string_view s) {
   // In namelinks the console's set-up has decided it: one rule for every
   // text for people on standard error.
   if (shown_encoding_decided()) {
-    return person_shown() == ConsoleShown::utf8 ? std::string(s) : utf8_to_cp866(s);
+    return person_shown() == ConsoleShown::utf8 ? std::string(s) : people_text_to_cp866(s);
   }
-  return stderr_is_utf8() ? std::string(s) : utf8_to_cp866(s);
+  return stderr_is_utf8() ? std::string(s) : people_text_to_cp866(s);
 }
 
 void notice(std::string_view program, std::string_view russian_utf8, std::string_view english) {

@@ -63,6 +63,11 @@ std::string cp866_to_utf8(std::string_view cp866);
 // byte that is not part of a well-formed UTF-8 sequence, becomes '?'.
 std::string utf8_to_cp866(std::string_view utf8);
 
+// A text for people in CP866: as utf8_to_cp866, with the typographic marks
+// CP866 does not have written as their plain look-alikes (dashes as '-',
+// guillemets and curly quotes as '"' and '\'', the ellipsis as "...").
+std::string people_text_to_cp866(std::string_view utf8);
+
 // Writes a UTF-8 text to standard error in the person's encoding (as it is, or
 // recoded to CP866). A progress line that is being drawn on the console is
 // ended first, so the text starts on a line of its own.

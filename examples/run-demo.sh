@@ -34,7 +34,8 @@ describe() {
     '$gist_m_y'*) echo "the share of strong links by time distance, named after the run" ;;
     gist_m_y.txt) echo "the share of strong links by time distance between buckets" ;;
     '$'*.txt) echo "the run report: lists, parameters, thresholds and weights" ;;
-    rvd.html) echo "the histogram viewer page with suggested thresholds (open it in a browser)" ;;
+    rvd.html) echo "the histogram page: the run, warnings, suggested and current thresholds (open it in a browser)" ;;
+    pass_*.html) echo "the page of the matrix pass: both images framed, with legends, years and read-outs" ;;
     *) echo "" ;;
   esac
 }
@@ -42,7 +43,7 @@ if [ -x "$(dirname "$bin")/namelinks-view" ]; then
   "$(dirname "$bin")/namelinks-view" . >/dev/null 2>&1 && echo "== viewer page: $(pwd)/rvd.html" || true
 fi
 echo "== results"
-for f in rvd.txt '$rvd'* '#'*.bmp '@'*.bmp '$'[0-9]*.txt gist_m_y.txt '$gist_m_y'* rvd.html; do
+for f in rvd.txt '$rvd'* '#'*.bmp '@'*.bmp '$'[0-9]*.txt gist_m_y.txt '$gist_m_y'* rvd.html pass_*.html; do
   [ -e "$f" ] || continue
   printf '  %-58s %s\n' "$f" "$(describe "$f")"
 done

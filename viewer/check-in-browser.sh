@@ -45,10 +45,12 @@ fi
 page="$out/rvd.html"
 
 # Self-contained: no address of another resource (data: inside the page
-# aside), no external script, style sheet, image or frame.
+# aside), no external script, style sheet, image or frame. The name of the
+# SVG namespace, which scripts give to createElementNS, is a name, not an
+# address.
 for p in $(cat "$out/pages.txt"); do
-  if grep -Eiq 'https?://|file:|<link|<img|<iframe|@import|(src|href)="[a-z]+:[^"]|url\((["'"'"']?)[a-z]+:' "$p" &&
-     grep -Eio '.{0,40}(https?://|file:|<link|<img|<iframe|@import|(src|href)="[a-z]+:).{0,40}' "$p" |
+  if sed 's|http://www.w3.org/2000/svg||g' "$p" |
+       grep -Eio '.{0,40}(https?://|file:|<link|<img|<iframe|@import|(src|href)="[a-z]+:|url\((["'"'"']?)[a-z]+:).{0,40}' |
        grep -v 'href="data:' >&2; then
     echo "check-in-browser: $p refers to something outside itself (above)" >&2
     exit 1

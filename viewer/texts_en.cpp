@@ -102,10 +102,9 @@ const TextTable& texts_en() {
                                "(marked &ne; in the table)."},
       {"next-title", "What next"},
       {"next-steps", "<li>Choose thresholds: the suggestion below, or your own.</li>"
-                     "<li>Write them into <b>rv-porog.txt</b> in the run folder {0}: copy the text below "
-                     "into that file with a text editor. (When no namelinks run holds the folder, "
-                     "<code>{1}</code> writes it for you and keeps the old file as rv-porog.txt.bak; while "
-                     "the program's window is open the run holds the folder and the command refuses.)</li>"
+                     "<li>Write them into <b>rv-porog.txt</b> in the run folder {0}: in a terminal, while the "
+                     "program waits for your answer, <code>{1}</code> writes the suggestion and keeps the old "
+                     "file as rv-porog.txt.bak; or copy the text below into that file with a text editor.</li>"
                      "<li>In the program's window (keep it open) answer <b>1</b>: the matrix pass writes the "
                      "two images and the report.</li>"
                      "<li>Run <code>namelinks-view</code> in the folder again: this page then links a page for "
@@ -177,7 +176,7 @@ const TextTable& texts_en() {
       {"porog1-title", "rv-porog.txt, one threshold for every class"},
       {"copy", "copy"},
       {"copied", "copied"},
-      {"or-write", "or, when no namelinks run holds the folder:"},
+      {"or-write", "or, while the program waits for the answer 1 or 2:"},
       {"bars-title", "Each coincidence class"},
       {"bars-caption", "Bars: window pairs by link value; orange above the suggested threshold T, blue at or below "
                        "it. The red dashed line is T (on the right edge of its bar), the black dotted line the "

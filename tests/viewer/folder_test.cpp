@@ -231,6 +231,7 @@ TEST(ViewerFolder, PassPageCarriesTheLinkClassOfEveryPairAsTheImageShowsIt) {
   ASSERT_EQ(run_cli({"."}, out, err), 0) << err.str();
   const RunFolder f = read_run_folder(".");
   const std::string page = ScratchDir::read(pass_page_name(f.passes[0]));
+  testing::expect_self_contained(page);  // with the findings tables and their script
   const size_t at = page.find(",lc:\"");
   ASSERT_NE(at, std::string::npos);
   const std::string lc = page.substr(at + 5, page.find('"', at + 5) - at - 5);

@@ -9,8 +9,12 @@ namespace nl::view::testing {
 
 // A page fetches nothing: no address with a scheme but data:, no style sheet
 // or script from elsewhere. Links to the sibling pages (plain file names) and
-// within the page are allowed.
-inline void expect_self_contained(const std::string& page) {
+// within the page are allowed, and so is the name of the SVG namespace that
+// scripts give to createElementNS (a name, never fetched).
+inline void expect_self_contained(std::string page) {
+  const std::string svg_namespace = "http://www.w3.org/2000/svg";
+  for (size_t at = page.find(svg_namespace); at != std::string::npos; at = page.find(svg_namespace))
+    page.erase(at, svg_namespace.size());
   for (const char* outside : {"http:", "https:", "file:", "<link", "@import", "<iframe", "<img"})
     EXPECT_EQ(page.find(outside), std::string::npos) << outside;
   for (const std::string attr : {"href=\"", "src=\"", "url("}) {

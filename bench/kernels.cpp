@@ -183,7 +183,7 @@ bool same_pair(const WindowPair& a, const WindowPair& b) {
          a.coincidence_count == b.coincidence_count;
 }
 
-void walk(const WorkingState& s) {
+void walk(WorkingState& s) {
   std::vector<WindowPair> pairs;
   WalkActions actions;
   actions.on_row = [&](int32_t, std::span<const WindowPair> row) {

@@ -6,6 +6,6 @@
 
 namespace nl {
 
-void window_pair_walk(const WorkingState& state, Io& io, const WalkActions& actions, int threads);
+void window_pair_walk(WorkingState& state, Io& io, const WalkActions& actions, int threads);
 
 }  // namespace nl

@@ -2,8 +2,9 @@
 //
 // Row i of the walk is the first window at i with every second window
 // j = i..N. A row depends only on the coded list and the link table, so rows
-// are computed independently (on several threads) and handed to the caller
-// strictly in i order on the calling thread.
+// are computed independently on the workers, where the stage's per-pair
+// action runs too, and handed to the caller strictly in i order on the
+// calling thread.
 //
 // Within a row the first window is fixed, and with it U and the link sum E of
 // every code that is not in U: E(c) is the sum of link(u, c) over u in U's
@@ -23,16 +24,15 @@
 #include "histogram/window_pair_walk.hpp"
 
 #include <algorithm>
-#include <condition_variable>
-#include <exception>
 #include <limits>
-#include <mutex>
+#include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
-#include "parallel/threads.hpp"
 #include "histogram/walk_threads.hpp"
+#include "parallel/lanes.hpp"
+#include "parallel/ordered_blocks.hpp"
+#include "parallel/threads.hpp"
 
 namespace nl {
 namespace {
@@ -41,22 +41,13 @@ constexpr int kLanes = 16;  // second windows whose sums are accumulated side by
 constexpr int kVectors = kLanes / 4;
 constexpr int32_t kNever = std::numeric_limits<int32_t>::max();
 
-// Four single-precision values or 32-bit integers operated on element by
-// element: each element is its own sequence of IEEE operations, exactly as
-// the scalar code would do it.
-typedef float Floats4 __attribute__((vector_size(16)));
-typedef int32_t Ints4 __attribute__((vector_size(16)));
-
-inline Floats4 load4(const float* p) {
-  Floats4 v;
-  __builtin_memcpy(&v, p, sizeof v);
-  return v;
-}
-inline void store4(float* p, Floats4 v) { __builtin_memcpy(p, &v, sizeof v); }
-inline Ints4 splat(int32_t x) { return Ints4{x, x, x, x}; }
-inline Floats4 splat(float x) { return Floats4{x, x, x, x}; }
-// x where the mask is set, +0 elsewhere.
-inline Floats4 select(Ints4 mask, Floats4 x) { return Floats4(Ints4(x) & mask); }
+using lanes::Floats4;
+using lanes::Ints4;
+inline Floats4 load4(const float* p) { return lanes::load<Floats4>(p); }
+inline void store4(float* p, Floats4 v) { lanes::store(p, v); }
+inline Ints4 splat(int32_t x) { return lanes::splat<Ints4>(x); }
+inline Floats4 splat(float x) { return lanes::splat<Floats4>(x); }
+inline Floats4 select(Ints4 mask, Floats4 x) { return lanes::select(mask, x); }
 
 // Rows of the square link table are padded to a multiple of sixteen codes.
 constexpr int32_t kCodeGroup = 16;
@@ -72,16 +63,35 @@ struct WalkInput {
   std::vector<int32_t> prev;      // previous position with the same code, 0 if none
   std::vector<int32_t> next;      // next position with the same code, n+1 if none
   std::vector<int32_t> separators_upto;  // separators among positions 1..p
-  int32_t stride = 0;             // row length of `links`, a multiple of kCodeGroup
-  std::vector<float> links;       // link(u, c) for u, c in 0..K, both orders; 0 elsewhere
+  int32_t stride = 0;             // row length of the link sums of a block, a multiple of kCodeGroup
+  const LinkTables* links = nullptr;  // name_links, both halves filled
 
   bool window_clear(int32_t start) const {
     return separators_upto[start + 2 * k] == separators_upto[start - 1];
   }
-  const float* link_row(int32_t c) const { return links.data() + size_t(c) * size_t(stride); }
+  // link(c, u) for u = 0..K.
+  const float* link_row(int32_t c) const { return links->name_links[c].data(); }
 };
 
-WalkInput prepare(const WorkingState& state) {
+// The link table holds each unordered pair once, smaller code first; the
+// other half of the square is filled with the same values, so that every
+// code's links are one contiguous row. Cells are copied on the workers, in
+// tiles so that the half read across the table's rows stays in cache; every
+// cell is written by exactly one worker.
+void mirror_links(LinkTables& links, int32_t K) {
+  constexpr int32_t kTile = 64;
+  auto& nl = links.name_links;
+  parallel_chunks(1, K + 1, kTile, [&](int32_t u0, int32_t u1, int32_t) {
+    for (int32_t c0 = 1; c0 < u1; c0 += kTile) {
+      const int32_t c1 = std::min(c0 + kTile, u1);
+      for (int32_t u = u0; u < u1; ++u) {
+        for (int32_t c = c0; c < std::min(c1, u); ++c) nl[u][c] = nl[c][u];
+      }
+    }
+  });
+}
+
+WalkInput prepare(WorkingState& state) {
   const WalkTables& w = state.walk;
   WalkInput in;
   in.n = w.working_list_length;
@@ -116,27 +126,9 @@ WalkInput prepare(const WorkingState& state) {
     in.separators_upto[p] = in.separators_upto[p - 1] + (in.code[p] == -1 ? 1 : 0);
   }
 
-  // The link table holds each unordered pair once, smaller code first; a
-  // full square copy makes every code's links one contiguous row.
-  const int32_t K = in.K;
-  in.stride = padded(K + 1);
-  in.links.assign(size_t(K + 1) * size_t(in.stride), 0.0f);
-  const auto& nl = state.links.name_links;
-  // Rows are filled on the workers, in tiles so that the half read across
-  // the table's rows stays in cache; every cell is written by exactly one
-  // worker, so the copy is the same for any thread count.
-  constexpr int32_t kTile = 64;
-  float* links = in.links.data();
-  const size_t stride = size_t(in.stride);
-  parallel_chunks(1, K + 1, kTile, [&](int32_t u0, int32_t u1, int32_t) {
-    for (int32_t c0 = 1; c0 <= K; c0 += kTile) {
-      const int32_t c1 = std::min(c0 + kTile, K + 1);
-      for (int32_t u = u0; u < u1; ++u) {
-        float* row_u = links + size_t(u) * stride;
-        for (int32_t c = c0; c < c1; ++c) row_u[c] = u <= c ? nl[u][c] : nl[c][u];
-      }
-    }
-  });
+  mirror_links(state.links, in.K);
+  in.links = &state.links;
+  in.stride = padded(in.K + 1);
   return in;
 }
 
@@ -145,7 +137,7 @@ struct RowSlot {
   std::vector<WindowPair> pairs;
   int32_t count = 0;
   std::vector<JprViolation> violations;
-  int32_t ready_row = 0;  // the row whose results the slot holds
+  RowNote note;
 };
 
 // Rows are computed in blocks of consecutive first-window positions, whose
@@ -211,7 +203,9 @@ class RowWorker {
   // code of U at a time.
   void compute_link_sums(int32_t count) {
     const int32_t width = in_.stride;
-    for (int32_t c = 0; c < width; c += kCodeGroup) {
+    const int32_t codes = in_.K + 1;  // a link row holds codes 0..K, maybe not a whole group more
+    int32_t c = 0;
+    for (; c + kCodeGroup <= codes; c += kCodeGroup) {
       for (int32_t r = 0; r < count; ++r) {
         if (!clear_row(r)) continue;
         Floats4 e0 = splat(0.0f), e1 = e0, e2 = e0, e3 = e0;
@@ -227,6 +221,15 @@ class RowWorker {
         store4(e + 4, e1);
         store4(e + 8, e2);
         store4(e + 12, e3);
+      }
+    }
+    for (int32_t r = 0; r < count && c < codes; ++r) {
+      if (!clear_row(r)) continue;
+      float* e = link_sums_of_code_.data() + size_t(r) * size_t(width);
+      for (int32_t x = c; x < codes; ++x) {
+        float sum = 0.0f;
+        for (int32_t u : firsts_[r]) sum += in_.link_row(u)[x];
+        e[x] = sum;
       }
     }
   }
@@ -379,131 +382,58 @@ void deliver(Io& io, const WalkActions& actions, int32_t i, const RowSlot& slot)
   if (actions.on_jpr_violation) {
     for (const JprViolation& v : slot.violations) actions.on_jpr_violation(v);
   }
-  if (actions.on_row) actions.on_row(i, std::span<const WindowPair>(slot.pairs.data(), slot.count));
+  const std::span<const WindowPair> row(slot.pairs.data(), size_t(slot.count));
+  if (actions.on_row) actions.on_row(i, row);
+  if (actions.on_row_note) actions.on_row_note(i, slot.note);
 }
-
-// Blocks of rows computed ahead by the workers, at most slots.size() rows
-// past the last one delivered; the calling thread delivers the rows in order.
-class RowPipeline {
- public:
-  RowPipeline(const WalkInput& in, int threads)
-      : in_(in), slots_(size_t(kBlockRows) * size_t(threads + 2)) {
-    for (RowSlot& s : slots_) s.pairs.resize(in.N);
-    for (int t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
-  }
-  ~RowPipeline() { stop_and_join(); }
-
-  void run(Io& io, const WalkActions& actions) {
-    for (int32_t i = 1; i <= in_.N; ++i) {
-      RowSlot& slot = slot_of(i);
-      {
-        std::unique_lock lock(mutex_);
-        ready_.wait(lock, [&] { return slot.ready_row == i || error_; });
-        if (slot.ready_row != i) break;
-      }
-      deliver(io, actions, i, slot);
-      // Workers claim whole blocks: wake one when a block's slots are free.
-      if (i % kBlockRows == 0) {
-        {
-          std::lock_guard lock(mutex_);
-          delivered_ = i;
-        }
-        space_.notify_one();
-      }
-    }
-    stop_and_join();
-    if (error_) std::rethrow_exception(error_);
-  }
-
- private:
-  RowSlot& slot_of(int32_t i) { return slots_[size_t(i) % slots_.size()]; }
-
-  void work() {
-    try {
-      RowWorker worker(in_);
-      for (;;) {
-        int32_t i0, count;
-        {
-          std::unique_lock lock(mutex_);
-          space_.wait(lock, [&] {
-            return stop_ || next_row_ > in_.N ||
-                   next_row_ + kBlockRows - 1 <= delivered_ + int32_t(slots_.size());
-          });
-          if (stop_ || next_row_ > in_.N) return;
-          i0 = next_row_;
-          count = std::min(kBlockRows, in_.N - i0 + 1);
-          next_row_ += count;
-        }
-        RowSlot* block[kBlockRows];
-        for (int32_t r = 0; r < count; ++r) block[r] = &slot_of(i0 + r);
-        worker.compute_block(i0, count, block);
-        {
-          std::lock_guard lock(mutex_);
-          for (int32_t r = 0; r < count; ++r) block[r]->ready_row = i0 + r;
-        }
-        ready_.notify_one();  // only the calling thread waits for rows
-      }
-    } catch (...) {
-      {
-        std::lock_guard lock(mutex_);
-        if (!error_) error_ = std::current_exception();
-        stop_ = true;
-      }
-      ready_.notify_all();
-      space_.notify_all();
-    }
-  }
-
-  void stop_and_join() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    space_.notify_all();
-    for (std::thread& t : workers_) {
-      if (t.joinable()) t.join();
-    }
-  }
-
-  const WalkInput& in_;
-  std::vector<RowSlot> slots_;
-  std::vector<std::thread> workers_;
-  std::mutex mutex_;
-  std::condition_variable ready_, space_;
-  int32_t next_row_ = 1;
-  int32_t delivered_ = 0;
-  bool stop_ = false;
-  std::exception_ptr error_;
-};
 
 }  // namespace
 
-void window_pair_walk(const WorkingState& state, Io& io, const WalkActions& actions) {
+void window_pair_walk(WorkingState& state, Io& io, const WalkActions& actions) {
   window_pair_walk(state, io, actions, thread_count());
 }
 
-void window_pair_walk(const WorkingState& state, Io& io, const WalkActions& actions,
+// Blocks of kBlockRows rows are computed ahead by the workers, each with its
+// own working storage, and delivered in order on the calling thread.
+void window_pair_walk(WorkingState& state, Io& io, const WalkActions& actions,
                       int thread_limit) {
   const WalkInput in = prepare(state);
   if (in.N < 1) return;
-  const int threads = std::min(thread_limit, in.N);
-  if (threads <= 1) {
-    RowWorker worker(in);
-    std::vector<RowSlot> slots(kBlockRows);
-    RowSlot* block[kBlockRows];
-    for (int32_t r = 0; r < kBlockRows; ++r) {
-      slots[r].pairs.resize(in.N);
-      block[r] = &slots[r];
-    }
-    for (int32_t i0 = 1; i0 <= in.N; i0 += kBlockRows) {
-      const int32_t count = std::min(kBlockRows, in.N - i0 + 1);
-      worker.compute_block(i0, count, block);
-      for (int32_t r = 0; r < count; ++r) deliver(io, actions, i0 + r, slots[r]);
-    }
-    return;
-  }
-  RowPipeline pipeline(in, threads);
-  pipeline.run(io, actions);
+  const int blocks = (in.N + kBlockRows - 1) / kBlockRows;
+  const int workers = std::max(1, std::min(thread_limit, blocks));
+  if (actions.on_start) actions.on_start(workers);
+  std::vector<std::unique_ptr<RowWorker>> row_workers(static_cast<size_t>(workers));
+  std::vector<RowSlot> slots(static_cast<size_t>(ordered_block_slots(workers)) * kBlockRows);
+  ordered_blocks(
+      1, in.N + 1, kBlockRows, workers,
+      [&](int worker, int slot, int i0, int i1) {
+        auto& w = row_workers[size_t(worker)];
+        if (!w) w = std::make_unique<RowWorker>(in);
+        RowSlot* block[kBlockRows];
+        for (int32_t r = 0; r < i1 - i0; ++r) {
+          RowSlot& s = slots[size_t(slot) * kBlockRows + size_t(r)];
+          if (s.pairs.size() < size_t(in.N)) s.pairs.resize(size_t(in.N));
+          block[r] = &s;
+        }
+        w->compute_block(i0, i1 - i0, block);
+        for (int32_t r = 0; r < i1 - i0; ++r) {
+          RowSlot& s = *block[r];
+          s.note.text.clear();
+          s.note.values.clear();
+          s.note.stop_j = 0;
+          s.note.stop_value = 0;
+          if (actions.on_row_computed) {
+            actions.on_row_computed(worker, i0 + r,
+                                    std::span<const WindowPair>(s.pairs.data(), size_t(s.count)),
+                                    s.note);
+          }
+        }
+      },
+      [&](int slot, int i0, int i1) {
+        for (int32_t i = i0; i < i1; ++i) {
+          deliver(io, actions, i, slots[size_t(slot) * kBlockRows + size_t(i - i0)]);
+        }
+      });
 }
 
 }  // namespace nl

@@ -25,7 +25,7 @@ struct Walked {
   std::string console;
 };
 
-Walked walk(const WorkingState& s, int threads) {
+Walked walk(WorkingState& s, int threads) {
   Io io = memory_io();
   Walked w;
   WalkActions actions;

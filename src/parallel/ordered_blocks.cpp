@@ -1,0 +1,152 @@
+#include "parallel/ordered_blocks.hpp"
+
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace nl {
+namespace {
+
+class Pipeline {
+ public:
+  Pipeline(int begin, int end, int block, int slots,
+           const std::function<void(int, int, int, int)>& compute)
+      : begin_(begin),
+        end_(end),
+        block_(block),
+        blocks_((end - begin + block - 1) / block),
+        compute_(compute),
+        ready_block_(static_cast<size_t>(slots), -1) {}
+
+  ~Pipeline() { stop_and_join(); }
+
+  // Starts up to `workers` threads; gives the number started.
+  int start(int workers) {
+    for (int w = 0; w < workers; ++w) {
+      try {
+        threads_.emplace_back([this, w] { work(w); });
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+    return static_cast<int>(threads_.size());
+  }
+
+  void run(const std::function<void(int, int, int)>& deliver) {
+    const int slots = static_cast<int>(ready_block_.size());
+    try {
+      for (int n = 0; n < blocks_; ++n) {
+        const int slot = n % slots;
+        {
+          std::unique_lock lock(mutex_);
+          ready_.wait(lock, [&] { return ready_block_[slot] == n || error_; });
+          if (ready_block_[slot] != n) break;
+        }
+        const int b = begin_ + n * block_;
+        deliver(slot, b, b + block_ < end_ ? b + block_ : end_);
+        {
+          std::lock_guard lock(mutex_);
+          delivered_ = n + 1;
+        }
+        space_.notify_one();
+      }
+    } catch (...) {
+      fail(std::current_exception());
+    }
+    stop_and_join();
+    if (error_) std::rethrow_exception(error_);
+  }
+
+ private:
+  void work(int worker) {
+    const int slots = static_cast<int>(ready_block_.size());
+    try {
+      for (;;) {
+        int n;
+        {
+          std::unique_lock lock(mutex_);
+          space_.wait(lock, [&] { return stop_ || next_ >= blocks_ || next_ < delivered_ + slots; });
+          if (stop_ || next_ >= blocks_) return;
+          n = next_++;
+        }
+        const int b = begin_ + n * block_;
+        compute_(worker, n % slots, b, b + block_ < end_ ? b + block_ : end_);
+        {
+          std::lock_guard lock(mutex_);
+          ready_block_[static_cast<size_t>(n % slots)] = n;
+        }
+        ready_.notify_one();  // only the calling thread waits for blocks
+      }
+    } catch (...) {
+      fail(std::current_exception());
+    }
+  }
+
+  void fail(std::exception_ptr e) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!error_) error_ = e;
+      stop_ = true;
+    }
+    ready_.notify_all();
+    space_.notify_all();
+  }
+
+  void stop_and_join() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    space_.notify_all();
+    for (std::thread& t : threads_) {
+      if (t.joinable()) t.join();
+    }
+  }
+
+  const int begin_, end_, block_, blocks_;
+  const std::function<void(int, int, int, int)>& compute_;
+  std::vector<int> ready_block_;  // per slot: the block it holds, -1 if none
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable ready_, space_;
+  int next_ = 0;       // the next block to claim
+  int delivered_ = 0;  // blocks delivered so far
+  bool stop_ = false;
+  std::exception_ptr error_;
+};
+
+void inline_blocks(int begin, int end, int block,
+                   const std::function<void(int, int, int, int)>& compute,
+                   const std::function<void(int, int, int)>& deliver) {
+  for (int b = begin; b < end; b += block) {
+    const int e = b + block < end ? b + block : end;
+    compute(0, 0, b, e);
+    deliver(0, b, e);
+  }
+}
+
+}  // namespace
+
+void ordered_blocks(int begin, int end, int block, int workers,
+                    const std::function<void(int, int, int, int)>& compute,
+                    const std::function<void(int, int, int)>& deliver) {
+  if (end <= begin) return;
+  if (block < 1) block = 1;
+  const int blocks = (end - begin + block - 1) / block;
+  if (workers > blocks) workers = blocks;
+  if (workers <= 1) {
+    inline_blocks(begin, end, block, compute, deliver);
+    return;
+  }
+  Pipeline pipeline(begin, end, block, ordered_block_slots(workers), compute);
+  if (pipeline.start(workers) == 0) {
+    inline_blocks(begin, end, block, compute, deliver);
+    return;
+  }
+  pipeline.run(deliver);
+}
+
+}  // namespace nl

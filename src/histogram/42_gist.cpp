@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "histogram/result_file_stem.hpp"
 #include "histogram/walk_diagnostics.hpp"
@@ -53,12 +54,27 @@ void unit_42_gist(WorkingState& state, Io& io) {
 
   // ismax > 0 whenever the normalisation has finished: it found a valid pair.
   if (w.ismax <= 0) throw std::logic_error("histogram run before the normalisation");
-  auto counts = std::make_unique<PairHistogram>();
-  for (auto& row : *counts) row.fill(0);
-  int32_t largest_link = 0;
-  int32_t clipped_links = 0;
+  // The pairs are counted on the workers, each into a histogram of its
+  // own; the counts are summed afterwards (integer sums, in any order). A
+  // class out of range stops the run at the first such pair in walk order.
+  struct Part {
+    std::unique_ptr<PairHistogram> counts;
+    int32_t largest_link = 0;
+    int32_t clipped_links = 0;
+  };
+  std::vector<Part> parts;
   WalkActions actions;
-  actions.on_row = [&](int32_t, std::span<const WindowPair> row) {
+  actions.on_start = [&](int workers) { parts.resize(static_cast<size_t>(workers)); };
+  actions.on_row_computed = [&](int worker, int32_t, std::span<const WindowPair> row,
+                                RowNote& note) {
+    Part& part = parts[static_cast<size_t>(worker)];
+    if (!part.counts) {
+      part.counts = std::make_unique<PairHistogram>();
+      for (auto& r : *part.counts) r.fill(0);
+    }
+    PairHistogram& counts = *part.counts;
+    int32_t largest_link = part.largest_link;
+    int32_t clipped_links = part.clipped_links;
     for (const WindowPair& pair : row) {
       if (!pair.valid) continue;
       const int32_t coincidence_class = pair.coincidence_count * 20 / w.ismax;
@@ -69,12 +85,20 @@ void unit_42_gist(WorkingState& state, Io& io) {
         value = 195;
       }
       if (coincidence_class > 20 || coincidence_class < 0) {
-        io.out.rec({"!!!ERROR  is =", coincidence_class});
-        log.rec({"!!!ERROR  is =", coincidence_class});
-        throw StopRun::without_text();
+        note.stop_j = pair.j;
+        note.stop_value = coincidence_class;
+        break;
       }
-      ++(*counts)[coincidence_class][value];
+      ++counts[coincidence_class][value];
     }
+    part.largest_link = largest_link;
+    part.clipped_links = clipped_links;
+  };
+  actions.on_row_note = [&](int32_t, const RowNote& note) {
+    if (note.stop_j == 0) return;
+    io.out.rec({"!!!ERROR  is =", note.stop_value});
+    log.rec({"!!!ERROR  is =", note.stop_value});
+    throw StopRun::without_text();
   };
   actions.on_jpr_violation = [&](const JprViolation& v) {
     write_jpr_violation(io.out, io.recode(cp1251("ОШИБКА В ПРИЗНАКЕ JPR!")), v);
@@ -82,6 +106,18 @@ void unit_42_gist(WorkingState& state, Io& io) {
     throw StopRun::without_text();
   };
   window_pair_walk(state, io, actions);
+  auto counts = std::make_unique<PairHistogram>();
+  for (auto& row : *counts) row.fill(0);
+  int32_t largest_link = 0;
+  int32_t clipped_links = 0;
+  for (const Part& part : parts) {
+    if (part.largest_link > largest_link) largest_link = part.largest_link;
+    clipped_links += part.clipped_links;
+    if (!part.counts) continue;
+    for (int c = 0; c < kCoincidenceClasses; ++c) {
+      for (size_t R = 0; R < (*counts)[c].size(); ++R) (*counts)[c][R] += (*part.counts)[c][R];
+    }
+  }
 
   const std::string max_text = cp1251("МАКСИМАЛЬНОЕ ЗНАЧЕНИЕ СВЯЗИ ПОСЛЕ НОРМИРОВКИ =");
   io.say(max_text, {largest_link});

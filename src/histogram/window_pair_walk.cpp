@@ -420,6 +420,7 @@ void window_pair_walk(WorkingState& state, Io& io, const WalkActions& actions,
           RowSlot& s = *block[r];
           s.note.text.clear();
           s.note.values.clear();
+          s.note.numbers.clear();
           s.note.stop_j = 0;
           s.note.stop_value = 0;
           if (actions.on_row_computed) {

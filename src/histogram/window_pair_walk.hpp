@@ -37,6 +37,7 @@ struct JprViolation {
 struct RowNote {
   std::string text;           // bytes to write in row order
   std::vector<float> values;  // values to fold in walk order
+  std::vector<int32_t> numbers;  // numbers to report in walk order
   int32_t stop_j = 0;         // nonzero: the second window at which the row stops the run
   int32_t stop_value = 0;     // what stopped it
 };

@@ -5,6 +5,7 @@
 // Usage: namelinks_bench SMALL_FOLDER TINY_FOLDER
 //        namelinks_bench --full FOLDER
 //        namelinks_bench --state-mib
+//        namelinks_bench --real32-check
 //
 // Each folder holds the lists, the alphabets, "rv-param.txt" and
 // "rv-porog.txt" of one run; the stages run in it as the program runs them.
@@ -15,7 +16,9 @@
 //
 // --full times the hot kernels alone on the full-capacity lists in FOLDER,
 // on NAMELINKS_THREADS threads, for their scaling; --state-mib prints the
-// size of the tables the program reserves.
+// size of the tables the program reserves; --real32-check compares the link
+// log's layout of a 32-bit real with the record layer's for every positive
+// finite float, on NAMELINKS_THREADS threads.
 #include <algorithm>
 #include <bit>
 #include <chrono>
@@ -24,6 +27,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <atomic>
+#include <thread>
 #include <memory>
 #include <span>
 #include <sstream>
@@ -37,6 +42,7 @@
 #include "histogram/walk_threads.hpp"
 #include "links/30_ncros_r_d.hpp"
 #include "links/indirect_links.hpp"
+#include "links/link_log.hpp"
 #include "links/simple_links.hpp"
 #include "lists/10_uprcod.hpp"
 #include "matrix/51_sviazi.hpp"
@@ -362,6 +368,53 @@ void full_capacity(const std::filesystem::path& folder) {
   }
 }
 
+// Every positive finite float through the link log's layout and the record
+// layer's; prints the count, the share of the short path and the time.
+bool real32_check() {
+  constexpr uint32_t kFirst = 1, kEnd = 0x7F800000u;  // +denorm_min .. +max
+  constexpr uint32_t kChunk = 1u << 20;
+  std::atomic<uint32_t> next{kFirst};
+  std::atomic<uint64_t> short_path{0}, differ{0};
+  std::atomic<uint32_t> first_bad{0};
+  const double t = seconds_of([&] {
+    std::vector<std::thread> pool;
+    for (int w = 0; w < thread_count(); ++w) {
+      pool.emplace_back([&] {
+        std::string want;
+        char got[15], quick[15];
+        uint64_t shorts = 0, bad = 0;
+        for (;;) {
+          const uint32_t b = next.fetch_add(kChunk);
+          if (b >= kEnd) break;
+          const uint32_t e = b + kChunk < kEnd && b + kChunk > b ? b + kChunk : kEnd;
+          for (uint32_t bits = b; bits < e; ++bits) {
+            const float v = std::bit_cast<float>(bits);
+            shorts += free_real32_short_path(v, quick) ? 1 : 0;
+            free_real32_field(v, got);
+            want.clear();
+            append_free_real32(want, v);
+            if (want.size() != 15 || std::memcmp(want.data(), got, 15) != 0) {
+              if (bad++ == 0) first_bad = bits;
+            }
+          }
+        }
+        short_path += shorts;
+        differ += bad;
+      });
+    }
+    for (auto& th : pool) th.join();
+  });
+  const double total = double(kEnd - kFirst);
+  std::printf("  every positive finite float (%.0f): %s, %.4f%% by the short path, %.1f s on %d thread(s)\n",
+              total, differ == 0 ? "the link log's layout equals the record layer's" : "DIFFERENT",
+              100.0 * double(short_path) / total, t, thread_count());
+  if (differ != 0) {
+    std::printf("  %llu differ, the first at bits 0x%08x\n",
+                static_cast<unsigned long long>(differ.load()), first_bad.load());
+  }
+  return differ == 0;
+}
+
 }  // namespace
 }  // namespace nl
 
@@ -370,6 +423,7 @@ int main(int argc, char** argv) {
     std::printf("%.1f\n", static_cast<double>(sizeof(nl::WorkingState)) / (1024.0 * 1024.0));
     return 0;
   }
+  if (argc == 2 && std::strcmp(argv[1], "--real32-check") == 0) return nl::real32_check() ? 0 : 1;
   if (argc == 3 && std::strcmp(argv[1], "--full") == 0) {
     try {
       nl::full_capacity(std::filesystem::absolute(argv[2]));
@@ -381,7 +435,7 @@ int main(int argc, char** argv) {
   }
   if (argc != 3) {
     std::fprintf(stderr,
-                 "usage: namelinks_bench SMALL_FOLDER TINY_FOLDER | --full FOLDER | --state-mib\n");
+                 "usage: namelinks_bench SMALL_FOLDER TINY_FOLDER | --full FOLDER | --state-mib | --real32-check\n");
     return 2;
   }
   const auto small = std::filesystem::absolute(argv[1]);

@@ -12,7 +12,8 @@
 # then the same runs on one thread for the scaling of the distance stage
 # and the walk-heavy stages, and checks that one and several threads leave
 # identical files. Last, namelinks_bench times each fast kernel against its
-# straightforward form on cut-down inputs and checks that both agree.
+# straightforward form on cut-down inputs and checks that both agree, and
+# checks the link log's layout of a real for every positive finite float.
 set -eu
 
 bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -139,5 +140,11 @@ if [ -n "$kernels" ]; then
     done
   done
   NAMELINKS_THREADS=1 "$kernels" "$run/kernels-small" "$run/kernels-tiny" || kernels_failed=yes
+
+  echo
+  echo "== the link log's layout of a 32-bit real against the record layer's"
+  check_threads=$(nproc)
+  [ "$check_threads" -gt 8 ] && check_threads=8
+  NAMELINKS_THREADS=$check_threads "$kernels" --real32-check || kernels_failed=yes
 fi
 [ "$same" = yes ] && [ "${kernels_failed:-no}" = no ]

@@ -19,6 +19,11 @@ typedef double Doubles4 __attribute__((vector_size(32)));
 
 #define NL_LANES_INLINE inline __attribute__((always_inline))
 
+// The helpers are always inlined into their callers, so no call passes a
+// 256-bit vector across a function boundary built without AVX.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 // Unaligned loads and stores.
 template <class V, class T>
 NL_LANES_INLINE V load(const T* p) {
@@ -42,6 +47,8 @@ template <class I, class F>
 NL_LANES_INLINE F select(I mask, F x) {
   return F(I(x) & mask);
 }
+
+#pragma GCC diagnostic pop
 
 // Whether this processor runs AVX2 and FMA instructions.
 inline bool has_avx2() {

@@ -69,11 +69,12 @@ TEST(Straightforward, EveryProductFormGivesTheSameTAndPL) {
     fill_closeness_percent(st->distance, K1, K2, st->links);
     for (ProductForm s_form : forms) {
       for (ProductForm p_form : forms) {
-        for (bool wide : {false, true}) {
+        for (product::Kernel kernel :
+             {product::Kernel::narrow, product::Kernel::wide, product::Kernel::fused}) {
           std::vector<double> T(static_cast<size_t>(K1) * K1, -1.0);
           std::vector<float> PL(static_cast<size_t>(K1) * K1, -1.0f);
           indirect_products(
-              st->links, K1, K2, ProductForms{s_form, p_form, wide},
+              st->links, K1, K2, ProductForms{s_form, p_form, kernel},
               [&](int32_t ub, int32_t ue, int32_t vb, int32_t ve, const double* t, int32_t ldt) {
                 for (int32_t u = ub; u < ue; ++u) {
                   for (int32_t v = std::max(u, vb); v < ve; ++v) {
@@ -89,7 +90,7 @@ TEST(Straightforward, EveryProductFormGivesTheSameTAndPL) {
             for (int32_t v = u; v <= K1; ++v) {
               const size_t i = static_cast<size_t>(u - 1) * K1 + (v - 1);
               ASSERT_EQ(T[i], static_cast<double>(ref.T[i]))
-                  << c.what << " forms " << int(s_form) << int(p_form) << wide << " u=" << u
+                  << c.what << " forms " << int(s_form) << int(p_form) << int(kernel) << " u=" << u
                   << " v=" << v;
               ASSERT_EQ(std::bit_cast<uint32_t>(PL[i]), std::bit_cast<uint32_t>(ref.PL[i]))
                   << c.what << " u=" << u << " v=" << v;

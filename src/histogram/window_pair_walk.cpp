@@ -38,16 +38,150 @@ namespace nl {
 namespace {
 
 constexpr int kLanes = 16;  // second windows whose sums are accumulated side by side
-constexpr int kVectors = kLanes / 4;
 constexpr int32_t kNever = std::numeric_limits<int32_t>::max();
 
-using lanes::Floats4;
-using lanes::Ints4;
-inline Floats4 load4(const float* p) { return lanes::load<Floats4>(p); }
-inline void store4(float* p, Floats4 v) { lanes::store(p, v); }
-inline Ints4 splat(int32_t x) { return lanes::splat<Ints4>(x); }
-inline Floats4 splat(float x) { return lanes::splat<Floats4>(x); }
-inline Floats4 select(Ints4 mask, Floats4 x) { return lanes::select(mask, x); }
+// The lane sums of the walk, for any vector width: F holds single-precision
+// values, I 32-bit integers of the same count. Each lane is its own sequence
+// of IEEE additions in position order; a position that does not count adds
+// +0, which never changes a sum that starts at +0. The same bits therefore
+// come out for 4-wide and 8-wide vectors and for both forms below.
+// Its helpers are always inlined, so no 256-bit vector crosses a call (the
+// compiler's note on the vector ABI, given where the templates are
+// instantiated at the end of the file, does not apply).
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <class F, class I>
+struct LaneSums {
+  static constexpr int kWidth = int(sizeof(F) / sizeof(float));
+  static constexpr int kVectors = kLanes / kWidth;
+
+  static NL_LANES_INLINE I first_windows(int32_t j) {
+    I v = lanes::splat<I>(j);
+    for (int l = 0; l < kWidth; ++l) v[l] += l;
+    return v;
+  }
+
+  // Windows j0 .. j0+15, offset by offset: lane l adds, for q = 0..2k,
+  // E(j0+l+q) when its key is below j0+l. Short windows waste nothing.
+  static NL_LANES_INLINE void by_offset(const float* e, const int32_t* key, int32_t j0,
+                                        int32_t k2, float* out) {
+    I j[kVectors];
+    F sum[kVectors];
+    for (int v = 0; v < kVectors; ++v) {
+      j[v] = first_windows(j0 + v * kWidth);
+      sum[v] = F{};
+    }
+    for (int32_t q = 0; q <= k2; ++q) {
+      for (int v = 0; v < kVectors; ++v) {
+        const int32_t p = j0 + v * kWidth + q;
+        sum[v] += lanes::select(lanes::load<I>(key + p) < j[v], lanes::load<F>(e + p));
+      }
+    }
+    for (int v = 0; v < kVectors; ++v) lanes::store(out + v * kWidth, sum[v]);
+  }
+
+  // The same sums position by position: each position p of j0 .. j0+15+2k
+  // is offered to all sixteen lanes, which take it when it lies in their
+  // window and its key is below the window's start. Wide windows waste
+  // little at the edges, and the middle positions need no range test.
+  static NL_LANES_INLINE void by_position(const float* e, const int32_t* key, int32_t j0,
+                                          int32_t k2, float* out) {
+    I j[kVectors], end[kVectors];
+    F sum[kVectors];
+    for (int v = 0; v < kVectors; ++v) {
+      j[v] = first_windows(j0 + v * kWidth);
+      end[v] = j[v] + k2;
+      sum[v] = F{};
+    }
+    const int32_t last = j0 + kLanes - 1 + k2;
+    auto edge = [&](int32_t p) {
+      const I pv = lanes::splat<I>(p);
+      const I kv = lanes::splat<I>(key[p]);
+      const F ev = lanes::splat<F>(e[p]);
+      for (int v = 0; v < kVectors; ++v) {
+        sum[v] += lanes::select((pv >= j[v]) & (pv <= end[v]) & (kv < j[v]), ev);
+      }
+    };
+    if (k2 < kLanes - 1) {
+      for (int32_t p = j0; p <= last; ++p) edge(p);
+    } else {
+      // Positions j0+15 .. j0+2k lie in all sixteen windows.
+      for (int32_t p = j0; p < j0 + kLanes - 1; ++p) edge(p);
+      for (int32_t p = j0 + kLanes - 1; p <= j0 + k2; ++p) {
+        const I kv = lanes::splat<I>(key[p]);
+        const F ev = lanes::splat<F>(e[p]);
+        for (int v = 0; v < kVectors; ++v) sum[v] += lanes::select(kv < j[v], ev);
+      }
+      for (int32_t p = j0 + k2 + 1; p <= last; ++p) edge(p);
+    }
+    for (int v = 0; v < kVectors; ++v) lanes::store(out + v * kWidth, sum[v]);
+  }
+
+  // Windows up to this width (2k+1) are summed offset by offset.
+  static constexpr int32_t kOffsetForm = 48;
+
+  static NL_LANES_INLINE void sums(const float* e, const int32_t* key, int32_t j0, int32_t k2,
+                                   float* out) {
+    if (k2 < kOffsetForm) {
+      by_offset(e, key, j0, k2, out);
+    } else {
+      by_position(e, key, j0, k2, out);
+    }
+  }
+
+  // E of the codes c .. c+15: the links of each with the codes of U, added
+  // in U's order.
+  static NL_LANES_INLINE void link_sums(const LinkTables& links, const std::vector<int32_t>& first,
+                                        int32_t c, float* out) {
+    F sum[kVectors];
+    for (int v = 0; v < kVectors; ++v) sum[v] = F{};
+    for (int32_t u : first) {
+      const float* row = links.name_links[u].data() + c;
+      for (int v = 0; v < kVectors; ++v) sum[v] += lanes::load<F>(row + v * kWidth);
+    }
+    for (int v = 0; v < kVectors; ++v) lanes::store(out + v * kWidth, sum[v]);
+  }
+};
+
+using Narrow = LaneSums<lanes::Floats4, lanes::Ints4>;
+using Wide = LaneSums<lanes::Floats8, lanes::Ints8>;
+
+void lane_sums_narrow(const float* e, const int32_t* key, int32_t j0, int32_t k2, float* out) {
+  Narrow::sums(e, key, j0, k2, out);
+}
+void link_sums_narrow(const LinkTables& links, const std::vector<int32_t>& first, int32_t c,
+                      float* out) {
+  Narrow::link_sums(links, first, c, out);
+}
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void lane_sums_wide(const float* e, const int32_t* key,
+                                                    int32_t j0, int32_t k2, float* out) {
+  Wide::sums(e, key, j0, k2, out);
+}
+__attribute__((target("avx2"))) void link_sums_wide(const LinkTables& links,
+                                                    const std::vector<int32_t>& first, int32_t c,
+                                                    float* out) {
+  Wide::link_sums(links, first, c, out);
+}
+#endif
+
+struct LaneKernels {
+  void (*lane_sums)(const float*, const int32_t*, int32_t, int32_t, float*) = lane_sums_narrow;
+  void (*link_sums)(const LinkTables&, const std::vector<int32_t>&, int32_t, float*) =
+      link_sums_narrow;
+};
+
+LaneKernels pick_lane_kernels(WalkLanes choice) {
+  LaneKernels k;
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (choice == WalkLanes::automatic && lanes::has_avx2()) {
+    k.lane_sums = lane_sums_wide;
+    k.link_sums = link_sums_wide;
+  }
+#else
+  (void)choice;
+#endif
+  return k;
+}
 
 // Rows of the square link table are padded to a multiple of sixteen codes.
 constexpr int32_t kCodeGroup = 16;
@@ -149,8 +283,9 @@ constexpr int32_t kBlockRows = 8;
 // Working storage of one worker, sized once per walk.
 class RowWorker {
  public:
-  explicit RowWorker(const WalkInput& in)
+  RowWorker(const WalkInput& in, WalkLanes lanes)
       : in_(in),
+        kernels_(pick_lane_kernels(lanes)),
         count_in_first_(in.K + 1, 0),
         firsts_(kBlockRows),
         link_sums_of_code_(size_t(kBlockRows) * size_t(in.stride), 0.0f),
@@ -208,19 +343,8 @@ class RowWorker {
     for (; c + kCodeGroup <= codes; c += kCodeGroup) {
       for (int32_t r = 0; r < count; ++r) {
         if (!clear_row(r)) continue;
-        Floats4 e0 = splat(0.0f), e1 = e0, e2 = e0, e3 = e0;
-        for (int32_t u : firsts_[r]) {
-          const float* row = in_.link_row(u) + c;
-          e0 += load4(row);
-          e1 += load4(row + 4);
-          e2 += load4(row + 8);
-          e3 += load4(row + 12);
-        }
-        float* e = link_sums_of_code_.data() + size_t(r) * size_t(width) + c;
-        store4(e, e0);
-        store4(e + 4, e1);
-        store4(e + 8, e2);
-        store4(e + 12, e3);
+        kernels_.link_sums(*in_.links, firsts_[r],
+                           c, link_sums_of_code_.data() + size_t(r) * size_t(width) + c);
       }
     }
     for (int32_t r = 0; r < count && c < codes; ++r) {
@@ -329,45 +453,11 @@ class RowWorker {
   // S of the second windows j0 .. j0+15: lane l adds, in position order, the
   // E of every position p of its window j0+l whose key is below j0+l.
   void lane_sums(int32_t j0, float (&out)[kLanes]) const {
-    const int32_t k2 = 2 * in_.k;
-    const float* e = link_sum_.data();
-    const int32_t* key = new_key_.data();
-    // Lanes 0-3, 4-7, 8-11 and 12-15, each sum held in a register.
-    const Ints4 j0v = splat(j0) + Ints4{0, 1, 2, 3};
-    const Ints4 j1v = j0v + splat(4), j2v = j0v + splat(8), j3v = j0v + splat(12);
-    const Ints4 k2v = splat(k2);
-    const Ints4 e0v = j0v + k2v, e1v = j1v + k2v, e2v = j2v + k2v, e3v = j3v + k2v;
-    Floats4 s0 = splat(0.0f), s1 = s0, s2 = s0, s3 = s0;
-    const int32_t last = j0 + kLanes - 1 + k2;
-    auto edge = [&](int32_t p) {
-      const Ints4 pv = splat(p);
-      const Ints4 kv = splat(key[p]);
-      const Floats4 ev = splat(e[p]);
-      s0 += select((pv >= j0v) & (pv <= e0v) & (kv < j0v), ev);
-      s1 += select((pv >= j1v) & (pv <= e1v) & (kv < j1v), ev);
-      s2 += select((pv >= j2v) & (pv <= e2v) & (kv < j2v), ev);
-      s3 += select((pv >= j3v) & (pv <= e3v) & (kv < j3v), ev);
-    };
-    if (k2 < kLanes - 1) {
-      for (int32_t p = j0; p <= last; ++p) edge(p);
-    } else {
-      // Positions j0+15 .. j0+2k lie in all sixteen windows.
-      for (int32_t p = j0; p < j0 + kLanes - 1; ++p) edge(p);
-      for (int32_t p = j0 + kLanes - 1; p <= j0 + k2; ++p) {
-        const Ints4 kv = splat(key[p]);
-        const Floats4 ev = splat(e[p]);
-        s0 += select(kv < j0v, ev);
-        s1 += select(kv < j1v, ev);
-        s2 += select(kv < j2v, ev);
-        s3 += select(kv < j3v, ev);
-      }
-      for (int32_t p = j0 + k2 + 1; p <= last; ++p) edge(p);
-    }
-    const Floats4 s[kVectors] = {s0, s1, s2, s3};
-    for (int l = 0; l < kLanes; ++l) out[l] = s[l / 4][l % 4];
+    kernels_.lane_sums(link_sum_.data(), new_key_.data(), j0, 2 * in_.k, out);
   }
 
   const WalkInput& in_;
+  const LaneKernels kernels_;
   std::vector<int32_t> count_in_first_;  // multiplicity of each code in the first window
   std::vector<std::vector<int32_t>> firsts_;  // U of each row of the block
   std::vector<float> link_sums_of_code_;      // E per code, for each row of the block
@@ -396,7 +486,7 @@ void window_pair_walk(WorkingState& state, Io& io, const WalkActions& actions) {
 // Blocks of kBlockRows rows are computed ahead by the workers, each with its
 // own working storage, and delivered in order on the calling thread.
 void window_pair_walk(WorkingState& state, Io& io, const WalkActions& actions,
-                      int thread_limit) {
+                      int thread_limit, WalkLanes lanes) {
   const WalkInput in = prepare(state);
   if (in.N < 1) return;
   const int blocks = (in.N + kBlockRows - 1) / kBlockRows;
@@ -408,7 +498,7 @@ void window_pair_walk(WorkingState& state, Io& io, const WalkActions& actions,
       1, in.N + 1, kBlockRows, workers,
       [&](int worker, int slot, int i0, int i1) {
         auto& w = row_workers[size_t(worker)];
-        if (!w) w = std::make_unique<RowWorker>(in);
+        if (!w) w = std::make_unique<RowWorker>(in, lanes);
         RowSlot* block[kBlockRows];
         for (int32_t r = 0; r < i1 - i0; ++r) {
           RowSlot& s = slots[size_t(slot) * kBlockRows + size_t(r)];

@@ -241,8 +241,10 @@ void fill_name_closeness(WorkingState& state, int32_t weights_mode, float epsd_c
   std::vector<RowFault> faults(static_cast<size_t>(rows) + 1);
 
   // Rows in blocks: the rows of a block on all workers, then, in row order,
-  // the "i=" lines, the stop of the first faulty row, and the copies (whose
-  // sources are earlier rows, all computed by then).
+  // the "i=" lines and the stop of the first faulty row, then the copies on
+  // the workers again. A copied cell (i, j) takes the cell (c, k) of an
+  // earlier row c, whose column k names i: a cell that row c computes, so
+  // the copies need only the rows computed and may run in any order.
   const int32_t block = std::max(32, 8 * workers);
   for (int32_t first = 1; first <= rows; first += block) {
     const int32_t last = std::min(rows, first + block - 1);
@@ -262,8 +264,10 @@ void fill_name_closeness(WorkingState& state, int32_t weights_mode, float epsd_c
           log.rec({"d1 =", faults[i].d1, " - out of [0,1] range!!!"});
           throw StopRun::with_text("dd_01 out of [0,1] range!!!");
       }
-      copy_row(L, D, i);
     }
+    parallel_chunks(first, last + 1, 8, [&](int b, int e, int /*worker*/) {
+      for (int32_t i = b; i < e; ++i) copy_row(L, D, i);
+    });
   }
 }
 
@@ -295,14 +299,19 @@ void unit_20_d_01_DL_F(WorkingState& state, Io& io) {
   fill_name_closeness(state, D.weights_mode, cut.epsd_cut, io.out, log);
 
   // pkrat_1: the linking positions of names close to the working name,
-  // weighted by their closeness.
+  // weighted by their closeness; each row's sum in column order, the rows
+  // on the workers.
+  parallel_chunks(1, L.koldif_1 + 1, 64, [&](int b, int e, int /*worker*/) {
+    for (int32_t i = b; i < e; ++i) {
+      auto& row = D.name_closeness[i];
+      double sum = 0.0;
+      for (int32_t j = 1; j <= L.koldif_2; ++j)
+        sum += static_cast<double>(L.linking_name_counts[j]) * static_cast<double>(row[j]);
+      row[0] = static_cast<float>(sum);
+    }
+  });
   for (int32_t i = 1; i <= L.koldif_1; ++i) {
-    auto& row = D.name_closeness[i];
-    double sum = 0.0;
-    for (int32_t j = 1; j <= L.koldif_2; ++j)
-      sum += static_cast<double>(L.linking_name_counts[j]) * static_cast<double>(row[j]);
-    const float pkrat_1 = static_cast<float>(sum);
-    row[0] = pkrat_1;
+    const float pkrat_1 = D.name_closeness[i][0];
     log.rec({std::string_view(L.distinct_names[i].data(), L.distinct_names[i].size()),
              "  pkrat_1: ", pkrat_1});
   }

@@ -15,10 +15,12 @@
 #include "lists/10_uprcod.hpp"
 #include "distance/20_d_01_DL_F.hpp"
 #include "matrix/50_matrica.hpp"
+#include "parallel/heap.hpp"
 #include "state/working_state.hpp"
 
 int main(int argc, char** argv) {
   if (argc > 1) return nl::handle_arguments(argc, argv);
+  nl::keep_large_blocks_out_of_the_heap();
 
   nl::Io io(nl::OutFile::console(), nl::InFile::console(), nl::ConsoleAlphabets{});
   int status = 0;

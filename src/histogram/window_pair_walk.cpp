@@ -292,34 +292,45 @@ class RowWorker {
         link_sum_(in.n + 2 * in.k + kLanes + 2, 0.0f),
         new_key_(in.n + 2 * in.k + kLanes + 2, kNever),
         coincidence_(in.n + 2, 0),
-        jpr_(in.n + 2, 0) {
+        jpr_(in.n + 2, 0),
+        own_pairs_(size_t(std::max(in.N, 0))) {
     for (auto& f : firsts_) f.reserve(2 * in.k + 1);
   }
 
-  // Rows i0 .. i0+count-1 (count <= kBlockRows) into slots[0 .. count-1].
-  void compute_block(int32_t i0, int32_t count, RowSlot* const* slots) {
+  // Rows i0 .. i0+count-1 (count <= kBlockRows) into slots[0 .. count-1],
+  // calling after_row(r, pairs) once row i0+r is computed. The pairs are
+  // kept in the slot only with keep_pairs, otherwise in one row of the
+  // worker's own, valid until the next row.
+  template <class AfterRow>
+  void compute_block(int32_t i0, int32_t count, RowSlot* const* slots, bool keep_pairs,
+                     const AfterRow& after_row) {
     for (int32_t r = 0; r < count; ++r) {
       firsts_[r].clear();
       if (in_.window_clear(i0 + r)) build_first_window(i0 + r, firsts_[r]);
     }
     compute_link_sums(count);
-    for (int32_t r = 0; r < count; ++r) compute_row(i0 + r, r, *slots[r]);
+    for (int32_t r = 0; r < count; ++r) {
+      RowSlot& slot = *slots[r];
+      WindowPair* out = keep_pairs ? slot.pairs.data() : own_pairs_.data();
+      compute_row(i0 + r, r, slot, out);
+      after_row(r, std::span<const WindowPair>(out, size_t(slot.count)));
+    }
   }
 
  private:
   bool clear_row(int32_t r) const { return !firsts_[r].empty(); }
 
-  void compute_row(int32_t i, int32_t r, RowSlot& slot) {
+  void compute_row(int32_t i, int32_t r, RowSlot& slot, WindowPair* out) {
     slot.count = 0;
     slot.violations.clear();
     if (!clear_row(r)) {
       // The first window holds a separator: every pair of the row is invalid.
-      for (int32_t j = i; j <= in_.N; ++j) slot.pairs[slot.count++] = WindowPair{i, j, false, 0, 0, 0.0f, 0};
+      for (int32_t j = i; j <= in_.N; ++j) out[slot.count++] = WindowPair{i, j, false, 0, 0, 0.0f, 0};
       return;
     }
     for (int32_t p = i; p <= i + 2 * in_.k; ++p) ++count_in_first_[in_.code[p]];
     prepare_positions(i, link_sums_of_code_.data() + size_t(r) * size_t(in_.stride));
-    walk_second_window(i, int32_t(firsts_[r].size()), slot);
+    walk_second_window(i, int32_t(firsts_[r].size()), slot, out);
     for (int32_t u : firsts_[r]) count_in_first_[u] = 0;
   }
 
@@ -388,7 +399,7 @@ class RowWorker {
     }
   }
 
-  void walk_second_window(int32_t i, int32_t t1, RowSlot& slot) {
+  void walk_second_window(int32_t i, int32_t t1, RowSlot& slot, WindowPair* out) {
     const int32_t k2 = 2 * in_.k;
     const int32_t N = in_.N;
 
@@ -408,7 +419,7 @@ class RowWorker {
         const int32_t j = j0 + l;
         if (j > i) slide(j, t2, cc, slot);
         const bool valid = in_.window_clear(j);
-        slot.pairs[slot.count++] =
+        out[slot.count++] =
             valid ? WindowPair{i, j, true, t1, t2, s[l], cc} : WindowPair{i, j, false, 0, 0, 0.0f, 0};
       }
     }
@@ -465,6 +476,7 @@ class RowWorker {
   std::vector<int32_t> new_key_;
   std::vector<int32_t> coincidence_;     // F per position
   std::vector<int8_t> jpr_;              // JPR per position, for the current window
+  std::vector<WindowPair> own_pairs_;    // the current row, when the slots keep none
 };
 
 void deliver(Io& io, const WalkActions& actions, int32_t i, const RowSlot& slot) {
@@ -472,8 +484,7 @@ void deliver(Io& io, const WalkActions& actions, int32_t i, const RowSlot& slot)
   if (actions.on_jpr_violation) {
     for (const JprViolation& v : slot.violations) actions.on_jpr_violation(v);
   }
-  const std::span<const WindowPair> row(slot.pairs.data(), size_t(slot.count));
-  if (actions.on_row) actions.on_row(i, row);
+  if (actions.on_row) actions.on_row(i, std::span<const WindowPair>(slot.pairs.data(), size_t(slot.count)));
   if (actions.on_row_note) actions.on_row_note(i, slot.note);
 }
 
@@ -492,33 +503,39 @@ void window_pair_walk(WorkingState& state, Io& io, const WalkActions& actions,
   const int blocks = (in.N + kBlockRows - 1) / kBlockRows;
   const int workers = std::max(1, std::min(thread_limit, blocks));
   if (actions.on_start) actions.on_start(workers);
+  // The workers' storage and the slots' are made here, on the calling
+  // thread, and reused by every row: nothing large is allocated on the
+  // workers, whose heap arenas would keep it after the walk.
   std::vector<std::unique_ptr<RowWorker>> row_workers(static_cast<size_t>(workers));
+  for (auto& w : row_workers) w = std::make_unique<RowWorker>(in, lanes);
   std::vector<RowSlot> slots(static_cast<size_t>(ordered_block_slots(workers)) * kBlockRows);
+  // Rows wait in their slots for delivery with their pairs only when the
+  // calling thread wants the pairs.
+  const bool keep_pairs = bool(actions.on_row);
+  for (RowSlot& s : slots) {
+    if (keep_pairs) s.pairs.resize(size_t(in.N));
+    if (actions.on_row_computed) s.note.values.reserve(size_t(in.N));
+  }
   ordered_blocks(
       1, in.N + 1, kBlockRows, workers,
       [&](int worker, int slot, int i0, int i1) {
-        auto& w = row_workers[size_t(worker)];
-        if (!w) w = std::make_unique<RowWorker>(in, lanes);
+        RowWorker* const w = row_workers[size_t(worker)].get();
         RowSlot* block[kBlockRows];
         for (int32_t r = 0; r < i1 - i0; ++r) {
           RowSlot& s = slots[size_t(slot) * kBlockRows + size_t(r)];
-          if (s.pairs.size() < size_t(in.N)) s.pairs.resize(size_t(in.N));
-          block[r] = &s;
-        }
-        w->compute_block(i0, i1 - i0, block);
-        for (int32_t r = 0; r < i1 - i0; ++r) {
-          RowSlot& s = *block[r];
           s.note.text.clear();
           s.note.values.clear();
           s.note.numbers.clear();
           s.note.stop_j = 0;
           s.note.stop_value = 0;
-          if (actions.on_row_computed) {
-            actions.on_row_computed(worker, i0 + r,
-                                    std::span<const WindowPair>(s.pairs.data(), size_t(s.count)),
-                                    s.note);
-          }
+          block[r] = &s;
         }
+        w->compute_block(i0, i1 - i0, block, keep_pairs,
+                         [&](int32_t r, std::span<const WindowPair> pairs) {
+                           if (actions.on_row_computed) {
+                             actions.on_row_computed(worker, i0 + r, pairs, block[r]->note);
+                           }
+                         });
       },
       [&](int slot, int i0, int i1) {
         for (int32_t i = i0; i < i1; ++i) {

@@ -306,46 +306,60 @@ void tiny_lists(const std::filesystem::path& folder) {
   indirect_links(*s, ref);
 }
 
-// The hot kernels alone at full capacity, without the stages' logs and
-// per-pair actions: the distance table in both weight modes, the link
-// products, and the walk for k = 5 and k = 200 with an action that only
-// takes the rows. One line per kernel: "name seconds".
+// The hot kernels alone at full capacity, without the stages' files and
+// per-pair actions: the floor each stage is measured against. Per weight
+// mode: the distance table, the link products, and the link log's records
+// laid out into memory (no file); then the walk for k = 5 and k = 200 with
+// a worker action that only counts the pairs. One line per kernel: "name
+// seconds".
 void full_capacity(const std::filesystem::path& folder) {
   std::filesystem::current_path(folder);
   WorkingStatePtr s = make_working_state();
   load_lists(*s);
   const float cut = closeness_cut_off().epsd_cut;
-  for (int32_t mode : {70, 1}) {
-    OutFile console = OutFile::memory(), log = OutFile::memory();
-    const double t = seconds_of([&] { fill_name_closeness(*s, mode, cut, console, log); });
-    std::printf("distance-table-%d %.3f\n", mode == 1 ? 1 : 2, t);
-  }
-  {
-    // pkrat_1 and the rest of the stage, for the links.
-    Io io = console_with("1\n");
-    unit_20_d_01_DL_F(*s, io);
-  }
   const int32_t K1 = s->lists.koldif_1, K2 = s->lists.koldif_2;
-  count_simple_links(s->lists, 3, s->links);
-  check_simple_links(s->lists, s->links, [](int32_t) {});
-  fill_closeness_percent(s->distance, K1, K2, s->links);
-  std::vector<float> PL(static_cast<size_t>(K1) * K1);
-  const double t = seconds_of([&] {
-    indirect_products(
-        s->links, K1, K2, ProductForms{},
-        [&](int32_t ub, int32_t ue, int32_t vb, int32_t ve, const double* x, int32_t ldt) {
-          for (int32_t u = ub; u < ue; ++u) {
-            for (int32_t v = std::max(u, vb); v < ve; ++v) {
-              PL[(u - 1) * K1 + (v - 1)] = link_value(x[(u - ub) * ldt + (v - vb)],
-                                                      s->distance.name_closeness[u][0],
-                                                      s->distance.name_closeness[v][0], u == v);
+  for (int32_t mode : {2, 1}) {
+    {
+      OutFile console = OutFile::memory(), log = OutFile::memory();
+      const double t =
+          seconds_of([&] { fill_name_closeness(*s, mode == 1 ? 1 : 70, cut, console, log); });
+      std::printf("distance-table-%d %.3f\n", mode, t);
+    }
+    {
+      // pkrat_1 and the rest of the stage, for the links.
+      Io io = console_with(mode == 1 ? "1\n" : "2\n");
+      unit_20_d_01_DL_F(*s, io);
+    }
+    count_simple_links(s->lists, 3, s->links);
+    check_simple_links(s->lists, s->links, [](int32_t) {});
+    fill_closeness_percent(s->distance, K1, K2, s->links);
+    const double t = seconds_of([&] {
+      indirect_products(
+          s->links, K1, K2, ProductForms{},
+          [&](int32_t ub, int32_t ue, int32_t vb, int32_t ve, const double* x, int32_t ldt) {
+            for (int32_t u = ub; u < ue; ++u) {
+              for (int32_t v = std::max(u, vb); v < ve; ++v) {
+                s->links.name_links[u][v] = link_value(x[(u - ub) * ldt + (v - vb)],
+                                                       s->distance.name_closeness[u][0],
+                                                       s->distance.name_closeness[v][0], u == v);
+              }
             }
-          }
-        });
-  });
-  std::printf("indirect-links %.3f\n", t);
-  for (int32_t u = 1; u <= K1; ++u) {
-    for (int32_t v = u; v <= K1; ++v) s->links.name_links[u][v] = PL[(u - 1) * K1 + (v - 1)];
+          });
+    });
+    std::printf("indirect-links-%d %.3f\n", mode, t);
+    // The records of every pair, each worker into a buffer of its own that
+    // is emptied after each row (the writing itself is not part of it).
+    std::vector<std::string> text(static_cast<size_t>(thread_count()));
+    const double f = seconds_of([&] {
+      parallel_chunks(1, K1 + 1, 8, [&](int b, int e, int worker) {
+        std::string& out = text[static_cast<size_t>(worker)];
+        for (int32_t u = b; u < e; ++u) {
+          out.clear();
+          append_link_records(out, u, u, K1, s->links.name_links[u].data());
+        }
+      });
+    });
+    std::printf("link-log-%d %.3f\n", mode, f);
   }
   // The coded list as the normalisation makes it.
   s->walk.working_list_length = s->lists.kolnam_1;
@@ -355,10 +369,11 @@ void full_capacity(const std::filesystem::path& folder) {
   }
   for (int32_t k : {5, 200}) {
     s->walk.k = k;
-    int64_t pairs = 0;
+    std::vector<int64_t> pairs;
     WalkActions actions;
-    actions.on_row = [&](int32_t, std::span<const WindowPair> row) {
-      pairs += static_cast<int64_t>(row.size());
+    actions.on_start = [&](int workers) { pairs.assign(static_cast<size_t>(workers), 0); };
+    actions.on_row_computed = [&](int worker, int32_t, std::span<const WindowPair> row, RowNote&) {
+      pairs[static_cast<size_t>(worker)] += static_cast<int64_t>(row.size());
     };
     const double w = seconds_of([&] {
       Io io = console_with("");

@@ -146,50 +146,61 @@ bool choose_dense(ProductForm form, int64_t nonzeros, int64_t cells, int64_t per
   return nonzeros * per_dense > cells;
 }
 
-}  // namespace
+// The operands of one product in the form chosen for each, and the
+// buffers of one column block v0 .. v0+kNB-1.
+struct Product {
+  const LinkTables& links;
+  int32_t K1, K2;
+  bool dense_s, dense_p;
+  std::vector<int32_t> s_full;  // dense S, K2 x K2, 0-based
+  SparseRows s_rows, p_rows;
+  product::MicroKernel kernel;
+  size_t block;
+  Doubles pt;   // P^T of the column block: pt[(c-1) kNB + j] = P(v0 + j, c)
+  Doubles ptp;  // pt packed for the dense S
+  Doubles wt;   // (S P^T) of the block: wt[(c-1) kNB + j]
+  Doubles wtp;  // wt packed for the dense P
+  std::vector<std::unique_ptr<product::Scratch>> scratch;
 
-void indirect_products(const LinkTables& links, int32_t koldif_1, int32_t koldif_2,
-                       ProductForms forms, const ProductSink& sink) {
-  const int32_t K1 = koldif_1;
-  const int32_t K2 = koldif_2;
-  if (K1 <= 0) return;
-  const auto& P = links.closeness_percent;
-  const int32_t* tri = links.simple_links.data();
-
-  // The sparse form is taken for S up to a density of 1/5 and for P up to
-  // 1/8, where the dense product (which runs several times faster per
-  // entry, but over every entry) starts to win.
-  const int64_t s_nonzeros = simple_link_nonzeros(tri, K2);
-  const bool dense_s =
-      choose_dense(forms.simple_links, s_nonzeros, static_cast<int64_t>(K2) * K2, 5);
-  int64_t p_nonzeros = 0;
-  for (int32_t u = 1; u <= K1; ++u) {
-    for (int32_t c = 1; c <= K2; ++c) p_nonzeros += P[u][c] != 0;
+  Product(const LinkTables& l, int32_t k1, int32_t k2, ProductForms forms)
+      : links(l), K1(k1), K2(k2) {
+    const auto& P = links.closeness_percent;
+    const int32_t* tri = links.simple_links.data();
+    // The sparse form is taken for S up to a density of 1/5 and for P up to
+    // 1/8, where the dense product (which runs several times faster per
+    // entry, but over every entry) starts to win.
+    const int64_t s_nonzeros = simple_link_nonzeros(tri, K2);
+    dense_s = choose_dense(forms.simple_links, s_nonzeros, static_cast<int64_t>(K2) * K2, 5);
+    int64_t p_nonzeros = 0;
+    for (int32_t u = 1; u <= K1; ++u) {
+      for (int32_t c = 1; c <= K2; ++c) p_nonzeros += P[u][c] != 0;
+    }
+    dense_p = choose_dense(forms.closeness, p_nonzeros, static_cast<int64_t>(K1) * K2, 8);
+    if (dense_s) {
+      s_full = dense_simple_links(tri, K2);
+    } else {
+      s_rows = sparse_simple_links(tri, K2, s_nonzeros);
+    }
+    if (!dense_p) p_rows = sparse_closeness(links, K1, K2, p_nonzeros);
+    kernel = product::pick_kernel(forms.kernel);
+    block = static_cast<size_t>(std::max(K2, 1)) * kNB;
+    pt = Doubles(block);
+    ptp = Doubles(dense_s ? block : 0);
+    wt = Doubles(block);
+    wtp = Doubles(dense_p ? block : 0);
+    scratch.resize(static_cast<size_t>(thread_count()));
   }
-  const bool dense_p = choose_dense(forms.closeness, p_nonzeros, static_cast<int64_t>(K1) * K2, 8);
-  const std::vector<int32_t> s_full = dense_s ? dense_simple_links(tri, K2) : std::vector<int32_t>();
-  const SparseRows s_rows = dense_s ? SparseRows() : sparse_simple_links(tri, K2, s_nonzeros);
-  const SparseRows p_rows = dense_p ? SparseRows() : sparse_closeness(links, K1, K2, p_nonzeros);
 
-  const product::MicroKernel kernel = product::pick_kernel(forms.kernel);
-  const int depth = K2;
-  const size_t block = static_cast<size_t>(std::max(K2, 1)) * kNB;
-  Doubles pt(block);  // P^T of the column block: pt[(c-1) kNB + j] = P(v0 + j, c)
-  Doubles ptp(dense_s ? block : 0);
-  Doubles wt(block);  // (S P^T) of the block: wt[(c-1) kNB + j]
-  Doubles wtp(dense_p ? block : 0);
-  std::vector<std::unique_ptr<product::Scratch>> scratch(static_cast<size_t>(thread_count()));
-  auto scratch_of = [&](int worker) -> product::Scratch& {
+  product::Scratch& scratch_of(int worker) {
     auto& s = scratch[static_cast<size_t>(worker)];
     if (!s) s = std::make_unique<product::Scratch>();
     return *s;
-  };
+  }
 
-  for (int32_t v0 = 1; v0 <= K1; v0 += kNB) {
-    const int32_t v_end = std::min(v0 + kNB, K1 + 1);
-
-    // P^T of the block, zero beyond koldif_1, on the workers (each fills
-    // its own rows c).
+  // P^T of the block, zero beyond koldif_1, on the workers (each fills its
+  // own rows c).
+  void transpose_block(int32_t v0, int32_t v_end) {
+    const auto& P = links.closeness_percent;
     parallel_chunks(1, K2 + 1, kMC, [&](int b, int e, int /*worker*/) {
       for (int32_t c = b; c < e; ++c) {
         double* row = pt.data() + static_cast<size_t>(c - 1) * kNB;
@@ -198,65 +209,83 @@ void indirect_products(const LinkTables& links, int32_t koldif_1, int32_t koldif
         for (; j < kNB; ++j) row[j] = 0.0;
       }
     });
+  }
 
-    // W^T = S P^T, row c2 by row c2.
+  // W^T = S P^T, row c2 by row c2.
+  void w_block() {
     if (dense_s) {
-      product::pack_b(pt.data(), depth, kNB, ptp.data());
+      product::pack_b(pt.data(), K2, kNB, ptp.data());
       parallel_chunks(1, K2 + 1, kMC, [&](int b, int e, int worker) {
         product::Scratch& s = scratch_of(worker);
         for (int r0 = b; r0 < e; r0 += kMC) {
           const int r1 = std::min(r0 + kMC, e);
           product::dense_rows(s_full.data() + static_cast<size_t>(r0 - 1) * K2, size_t(K2), r0,
-                              r1 - r0, depth, ptp.data(), kNB, false, 0, kernel, s);
+                              r1 - r0, K2, ptp.data(), kNB, false, 0, kernel, s);
           std::memcpy(wt.data() + static_cast<size_t>(r0 - 1) * kNB, s.c.data(),
                       sizeof(double) * static_cast<size_t>(r1 - r0) * kNB);
         }
       });
-    } else {
-      parallel_chunks(1, K2 + 1, kMC, [&](int b, int e, int /*worker*/) {
-        for (int c2 = b; c2 < e; ++c2) {
-          double* w = wt.data() + static_cast<size_t>(c2 - 1) * kNB;
-          std::memset(w, 0, sizeof(double) * kNB);
-          for (int64_t i = s_rows.start[c2]; i < s_rows.start[c2 + 1]; ++i) {
-            product::axpy(w, s_rows.val[i],
-                          pt.data() + static_cast<size_t>(s_rows.col[i] - 1) * kNB, kNB);
-          }
-        }
-      });
+      return;
     }
+    parallel_chunks(1, K2 + 1, kMC, [&](int b, int e, int /*worker*/) {
+      for (int c2 = b; c2 < e; ++c2) {
+        double* w = wt.data() + static_cast<size_t>(c2 - 1) * kNB;
+        std::memset(w, 0, sizeof(double) * kNB);
+        for (int64_t i = s_rows.start[c2]; i < s_rows.start[c2 + 1]; ++i) {
+          product::axpy(w, s_rows.val[i], pt.data() + static_cast<size_t>(s_rows.col[i] - 1) * kNB,
+                        kNB);
+        }
+      }
+    });
+  }
 
-    // T = P W^T for the rows u = 1 .. v_end - 1.
+  // T = P W^T for the rows u = 1 .. v_end - 1, handed to the sink.
+  void t_block(int32_t v0, int32_t v_end, const ProductSink& sink) {
+    const auto& P = links.closeness_percent;
     if (dense_p) {
-      product::pack_b(wt.data(), depth, kNB, wtp.data());
+      product::pack_b(wt.data(), K2, kNB, wtp.data());
       parallel_chunks(1, v_end, kMC, [&](int b, int e, int worker) {
         product::Scratch& s = scratch_of(worker);
         for (int r0 = b; r0 < e; r0 += kMC) {
           const int r1 = std::min(r0 + kMC, e);
-          product::dense_rows(P[r0].data() + 1, P[0].size(), r0, r1 - r0, depth, wtp.data(), kNB,
+          product::dense_rows(P[r0].data() + 1, P[0].size(), r0, r1 - r0, K2, wtp.data(), kNB,
                               true, v0, kernel, s);
           sink(r0, r1, v0, v_end, s.c.data(), kNB);
         }
       });
-    } else {
-      parallel_chunks(1, v_end, kMC, [&](int b, int e, int worker) {
-        product::Scratch& s = scratch_of(worker);
-        for (int r0 = b; r0 < e; r0 += kMC) {
-          const int r1 = std::min(r0 + kMC, e);
-          for (int u = r0; u < r1; ++u) {
-            double* t = s.c.data() + static_cast<size_t>(u - r0) * kNB;
-            std::memset(t, 0, sizeof(double) * kNB);
-            // Only the columns v >= u are wanted; start at an even column.
-            const int j0 = std::max(0, u - v0) & ~1;
-            for (int64_t i = p_rows.start[u]; i < p_rows.start[u + 1]; ++i) {
-              product::axpy(t + j0, p_rows.val[i],
-                            wt.data() + static_cast<size_t>(p_rows.col[i] - 1) * kNB + j0,
-                            kNB - j0);
-            }
-          }
-          sink(r0, r1, v0, v_end, s.c.data(), kNB);
-        }
-      });
+      return;
     }
+    parallel_chunks(1, v_end, kMC, [&](int b, int e, int worker) {
+      product::Scratch& s = scratch_of(worker);
+      for (int r0 = b; r0 < e; r0 += kMC) {
+        const int r1 = std::min(r0 + kMC, e);
+        for (int u = r0; u < r1; ++u) {
+          double* t = s.c.data() + static_cast<size_t>(u - r0) * kNB;
+          std::memset(t, 0, sizeof(double) * kNB);
+          // Only the columns v >= u are wanted; start at an even column.
+          const int j0 = std::max(0, u - v0) & ~1;
+          for (int64_t i = p_rows.start[u]; i < p_rows.start[u + 1]; ++i) {
+            product::axpy(t + j0, p_rows.val[i],
+                          wt.data() + static_cast<size_t>(p_rows.col[i] - 1) * kNB + j0, kNB - j0);
+          }
+        }
+        sink(r0, r1, v0, v_end, s.c.data(), kNB);
+      }
+    });
+  }
+};
+
+}  // namespace
+
+void indirect_products(const LinkTables& links, int32_t koldif_1, int32_t koldif_2,
+                       ProductForms forms, const ProductSink& sink) {
+  if (koldif_1 <= 0) return;
+  Product product(links, koldif_1, koldif_2, forms);
+  for (int32_t v0 = 1; v0 <= koldif_1; v0 += kNB) {
+    const int32_t v_end = std::min(v0 + kNB, koldif_1 + 1);
+    product.transpose_block(v0, v_end);
+    product.w_block();
+    product.t_block(v0, v_end, sink);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "distance/22_VF_GP.hpp"
 #include "distance/edit_weights.hpp"
 #include "distance/name_text.hpp"
+#include "parallel/ordered_blocks.hpp"
 #include "parallel/threads.hpp"
 
 namespace nl {
@@ -240,35 +241,35 @@ void fill_name_closeness(WorkingState& state, int32_t weights_mode, float epsd_c
   std::vector<WorkerScratch> scratch(static_cast<size_t>(workers));
   std::vector<RowFault> faults(static_cast<size_t>(rows) + 1);
 
-  // Rows in blocks: the rows of a block on all workers, then, in row order,
-  // the "i=" lines and the stop of the first faulty row, then the copies on
-  // the workers again. A copied cell (i, j) takes the cell (c, k) of an
-  // earlier row c, whose column k names i: a cell that row c computes, so
-  // the copies need only the rows computed and may run in any order.
-  const int32_t block = std::max(32, 8 * workers);
-  for (int32_t first = 1; first <= rows; first += block) {
-    const int32_t last = std::min(rows, first + block - 1);
-    parallel_chunks(first, last + 1, 1, [&](int b, int e, int worker) {
-      for (int32_t i = b; i < e; ++i) compute_row(cx, i, scratch[static_cast<size_t>(worker)], faults[i]);
-    });
-    for (int32_t i = first; i <= last; ++i) {
-      console.rec({"i=", i});
-      switch (faults[i].kind) {
-        case RowFault::Kind::none:
-          break;
-        case RowFault::Kind::too_long:
-          throw StopRun::with_text("DamLevDist:too long name");
-        case RowFault::Kind::wrong_size:
-          throw StopRun::with_text("DamLevDist:wrong name size");
-        case RowFault::Kind::out_of_range:
-          log.rec({"d1 =", faults[i].d1, " - out of [0,1] range!!!"});
-          throw StopRun::with_text("dd_01 out of [0,1] range!!!");
-      }
-    }
-    parallel_chunks(first, last + 1, 8, [&](int b, int e, int /*worker*/) {
-      for (int32_t i = b; i < e; ++i) copy_row(L, D, i);
-    });
-  }
+  // Blocks of rows are computed on the workers, running ahead of the calling
+  // thread, which then takes each block in row order: the "i=" lines, the
+  // stop of the first faulty row, and the copies. A copied cell (i, j)
+  // takes the cell (c, k) of an earlier row c, whose column k names i: a
+  // cell that row c computes, so every row a copy reads has been computed
+  // by the time its block is delivered.
+  constexpr int32_t kRowsPerBlock = 4;
+  ordered_blocks(
+      1, rows + 1, kRowsPerBlock, workers,
+      [&](int worker, int /*slot*/, int b, int e) {
+        for (int32_t i = b; i < e; ++i) compute_row(cx, i, scratch[static_cast<size_t>(worker)], faults[i]);
+      },
+      [&](int /*slot*/, int b, int e) {
+        for (int32_t i = b; i < e; ++i) {
+          console.rec({"i=", i});
+          switch (faults[i].kind) {
+            case RowFault::Kind::none:
+              break;
+            case RowFault::Kind::too_long:
+              throw StopRun::with_text("DamLevDist:too long name");
+            case RowFault::Kind::wrong_size:
+              throw StopRun::with_text("DamLevDist:wrong name size");
+            case RowFault::Kind::out_of_range:
+              log.rec({"d1 =", faults[i].d1, " - out of [0,1] range!!!"});
+              throw StopRun::with_text("dd_01 out of [0,1] range!!!");
+          }
+          copy_row(L, D, i);
+        }
+      });
 }
 
 void unit_20_d_01_DL_F(WorkingState& state, Io& io) {

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 #include <string_view>
 #include <vector>
 
 #include "distance/21_DamLevDist.hpp"
 #include "distance/22_VF_GP.hpp"
 #include "distance/edit_weights.hpp"
+#include "distance/phonetic_lanes.hpp"
 #include "distance/name_text.hpp"
 #include "parallel/ordered_blocks.hpp"
 #include "parallel/threads.hpp"
@@ -194,6 +197,106 @@ void copy_row(const ListTables& L, DistanceTables& D, int32_t i) {
   }
 }
 
+// Weight mode 2 with eight working names side by side: the rows whose
+// names have one length (and whose reversed names have one length) in
+// groups of up to eight, each group against every column. Every cell gets
+// what compute_row gives it, and each row stops at its first faulty pair.
+struct LaneScratch {
+  PhoneticLanes names, reversed;
+};
+
+void compute_row_group(const RowContext& cx, const int32_t* rows, int count, LaneScratch& s,
+                       WorkerScratch& scalar, std::vector<RowFault>& faults) {
+  const ListTables& L = cx.lists;
+  const PhoneticCosts& costs = *cx.costs;
+  const unsigned char* words[PhoneticLanes::kLanes];
+  const unsigned char* reversed_words[PhoneticLanes::kLanes];
+  for (int l = 0; l < count; ++l) {
+    words[l] = cx.names[rows[l]].letters();
+    reversed_words[l] = cx.reversed[rows[l]].letters();
+  }
+  const int m = cx.names[rows[0]].trimmed;
+  const int mr = cx.reversed[rows[0]].trimmed;
+  s.names.prepare(words, count, m, costs);
+  bool reversed_ready = false;
+  bool done[PhoneticLanes::kLanes] = {};
+  const float rc = kEditWeights.reversal_cost;
+  for (int32_t j = 1; j <= L.koldif_2; ++j) {
+    const int32_t c = L.linking_distinct_names[j];
+    bool wanted[PhoneticLanes::kLanes] = {};
+    bool any = false;
+    for (int l = 0; l < count; ++l) {
+      const int32_t i = rows[l];
+      if (done[l]) continue;
+      if (c == i) {
+        cx.distance.name_closeness[i][j] = 1.0f;
+        continue;
+      }
+      if (c < i && L.linking_code_of_name[i] > 0) continue;  // copied later
+      wanted[l] = any = true;
+    }
+    if (!any) continue;
+    const PreparedName& b = cx.names[c];
+    float dist[PhoneticLanes::kLanes], dr[PhoneticLanes::kLanes];
+    if (b.trimmed > 0) {
+      s.names.distances(b.letters(), b.trimmed, costs, dist);
+      bool any_reversed = false;
+      for (int l = 0; l < count; ++l) any_reversed = any_reversed || (wanted[l] && dist[l] > rc);
+      if (any_reversed) {
+        if (!reversed_ready) {
+          s.reversed.prepare(reversed_words, count, mr, costs);
+          reversed_ready = true;
+        }
+        s.reversed.distances(b.letters(), b.trimmed, costs, dr);
+      }
+    }
+    for (int l = 0; l < count; ++l) {
+      if (!wanted[l]) continue;
+      const int32_t i = rows[l];
+      float d1;
+      if (b.trimmed > 0) {
+        float d = dist[l];
+        if (d > rc) {
+          const float via_reversal = dr[l] + rc;
+          if (via_reversal < d) d = via_reversal;
+        }
+        d1 = closeness_of(d, cx.names[i].length + b.length);
+      } else {
+        d1 = phonetic_closeness(cx, i, c, scalar);
+      }
+      if (d1 > 1.0f || d1 < 0.0f) {
+        faults[i].kind = RowFault::Kind::out_of_range;
+        faults[i].d1 = d1;
+        done[l] = true;
+        continue;
+      }
+      cx.distance.name_closeness[i][j] = d1 < cx.epsd_cut ? 0.0f : d1;
+    }
+  }
+}
+
+// Rows by the lengths their lanes need, in groups of at most eight; rows
+// whose name or reversed name is empty go one by one (the scalar form).
+std::vector<std::vector<int32_t>> row_groups(const RowContext& cx, int32_t rows) {
+  std::vector<int32_t> order(static_cast<size_t>(rows));
+  for (int32_t i = 1; i <= rows; ++i) order[static_cast<size_t>(i - 1)] = i;
+  auto key = [&](int32_t i) {
+    return std::pair(cx.names[i].trimmed, cx.reversed[i].trimmed);
+  };
+  std::stable_sort(order.begin(), order.end(), [&](int32_t x, int32_t y) { return key(x) < key(y); });
+  std::vector<std::vector<int32_t>> groups;
+  for (const int32_t i : order) {
+    const bool lanes = cx.names[i].trimmed > 0 && cx.reversed[i].trimmed > 0;
+    if (groups.empty() || !lanes || key(groups.back().front()) != key(i) ||
+        groups.back().size() == size_t(PhoneticLanes::kLanes) ||
+        cx.names[groups.back().front()].trimmed == 0 || cx.reversed[groups.back().front()].trimmed == 0) {
+      groups.emplace_back();
+    }
+    groups.back().push_back(i);
+  }
+  return groups;
+}
+
 }  // namespace
 
 ClosenessCutOff closeness_cut_off() {
@@ -217,7 +320,7 @@ float closeness_of(float dist, int32_t total_length) {
 }
 
 void fill_name_closeness(WorkingState& state, int32_t weights_mode, float epsd_cut,
-                         OutFile& console, OutFile& log) {
+                         OutFile& console, OutFile& log, DistanceLanes lanes) {
   const ListTables& L = state.lists;
   DistanceTables& D = state.distance;
   const int32_t rows = L.koldif_1;
@@ -240,6 +343,38 @@ void fill_name_closeness(WorkingState& state, int32_t weights_mode, float epsd_c
   const int workers = thread_count();
   std::vector<WorkerScratch> scratch(static_cast<size_t>(workers));
   std::vector<RowFault> faults(static_cast<size_t>(rows) + 1);
+
+  if (!unit_costs && lanes == DistanceLanes::automatic && PhoneticLanes::available()) {
+    // Every row first, in groups on the workers; then, in row order, the
+    // "i=" lines and the stop of the first faulty row; then the copies on
+    // the workers (they read computed cells only, in any order).
+    const std::vector<std::vector<int32_t>> groups = row_groups(cx, rows);
+    std::vector<std::unique_ptr<LaneScratch>> lane_scratch(static_cast<size_t>(workers));
+    parallel_chunks(0, static_cast<int>(groups.size()), 1, [&](int b, int e, int worker) {
+      auto& ls = lane_scratch[static_cast<size_t>(worker)];
+      if (!ls) ls = std::make_unique<LaneScratch>();
+      WorkerScratch& scalar = scratch[static_cast<size_t>(worker)];
+      for (int g = b; g < e; ++g) {
+        const std::vector<int32_t>& group = groups[static_cast<size_t>(g)];
+        if (group.size() == 1 && (cx.names[group[0]].trimmed == 0 || cx.reversed[group[0]].trimmed == 0)) {
+          compute_row(cx, group[0], scalar, faults[group[0]]);
+        } else {
+          compute_row_group(cx, group.data(), static_cast<int>(group.size()), *ls, scalar, faults);
+        }
+      }
+    });
+    for (int32_t i = 1; i <= rows; ++i) {
+      console.rec({"i=", i});
+      if (faults[i].kind == RowFault::Kind::out_of_range) {
+        log.rec({"d1 =", faults[i].d1, " - out of [0,1] range!!!"});
+        throw StopRun::with_text("dd_01 out of [0,1] range!!!");
+      }
+    }
+    parallel_chunks(1, rows + 1, 8, [&](int b, int e, int /*worker*/) {
+      for (int32_t i = b; i < e; ++i) copy_row(L, D, i);
+    });
+    return;
+  }
 
   // Blocks of rows are computed on the workers, running ahead of the calling
   // thread, which then takes each block in row order: the "i=" lines, the

@@ -16,24 +16,27 @@ namespace nl {
 
 void fill_closeness_percent(const DistanceTables& distance, int32_t koldif_1, int32_t koldif_2,
                             LinkTables& links) {
-  for (int32_t u = 1; u <= koldif_1; ++u) {
-    const auto& in = distance.name_closeness[u];
-    auto& out = links.closeness_percent[u];
-    for (int32_t c = 1; c <= koldif_2; ++c) {
-      const double x = static_cast<double>(in[c]) * 100.0;
-      // Closeness lies in 0..1. Anything outside the integer range is held
-      // at its ends, so that the conversion stays defined.
-      if (std::isnan(x)) {
-        out[c] = 0;
-      } else if (x >= 2147483647.0) {
-        out[c] = 2147483647;
-      } else if (x <= -2147483648.0) {
-        out[c] = -2147483647 - 1;
-      } else {
-        out[c] = static_cast<int32_t>(x);
+  // Rows on the workers; each cell is its own conversion.
+  parallel_chunks(1, koldif_1 + 1, 64, [&](int b, int e, int /*worker*/) {
+    for (int32_t u = b; u < e; ++u) {
+      const auto& in = distance.name_closeness[u];
+      auto& out = links.closeness_percent[u];
+      for (int32_t c = 1; c <= koldif_2; ++c) {
+        const double x = static_cast<double>(in[c]) * 100.0;
+        // Closeness lies in 0..1. Anything outside the integer range is held
+        // at its ends, so that the conversion stays defined.
+        if (std::isnan(x)) {
+          out[c] = 0;
+        } else if (x >= 2147483647.0) {
+          out[c] = 2147483647;
+        } else if (x <= -2147483648.0) {
+          out[c] = -2147483647 - 1;
+        } else {
+          out[c] = static_cast<int32_t>(x);
+        }
       }
     }
-  }
+  });
 }
 
 float link_value(double T, float pkrat_u, float pkrat_v, bool same) {
@@ -171,10 +174,17 @@ struct Product {
     // entry, but over every entry) starts to win.
     const int64_t s_nonzeros = simple_link_nonzeros(tri, K2);
     dense_s = choose_dense(forms.simple_links, s_nonzeros, static_cast<int64_t>(K2) * K2, 5);
+    // Counted per row on the workers; the sum of counts is the same in any order.
+    std::vector<int64_t> row_nonzeros(static_cast<size_t>(K1) + 1, 0);
+    parallel_chunks(1, K1 + 1, 64, [&](int b, int e, int /*worker*/) {
+      for (int32_t u = b; u < e; ++u) {
+        int64_t n = 0;
+        for (int32_t c = 1; c <= K2; ++c) n += P[u][c] != 0;
+        row_nonzeros[static_cast<size_t>(u)] = n;
+      }
+    });
     int64_t p_nonzeros = 0;
-    for (int32_t u = 1; u <= K1; ++u) {
-      for (int32_t c = 1; c <= K2; ++c) p_nonzeros += P[u][c] != 0;
-    }
+    for (const int64_t n : row_nonzeros) p_nonzeros += n;
     dense_p = choose_dense(forms.closeness, p_nonzeros, static_cast<int64_t>(K1) * K2, 8);
     if (dense_s) {
       s_full = dense_simple_links(tri, K2);

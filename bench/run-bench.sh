@@ -157,4 +157,37 @@ if [ -n "$kernels" ]; then
   [ "$check_threads" -gt 8 ] && check_threads=8
   NAMELINKS_THREADS=$check_threads "$kernels" --real32-check || kernels_failed=yes
 fi
-[ "$same" = yes ] && [ "${kernels_failed:-no}" = no ]
+# The findings tables of the viewer at full capacity: namelinks-view
+# --stretches and --repeats on the kept first run of weight mode 1 for
+# k = 5 and k = 200 (each recomputes the run from the folder's inputs and
+# checks it against the pass), then --stretches on a pass whose thresholds
+# (all -1) make the whole window-pair matrix one region. Wall time and peak
+# memory of each, against 10 s and the run's own peak.
+view="$(dirname "$bin")/namelinks-view"
+if [ -x "$view" ] && [ -x /usr/bin/time ]; then
+  echo
+  echo "== findings tables at full capacity ($threads threads; limit 10 s, memory within the run's own peak)"
+  findings() {
+    label=$1 folder=$2 times=$3
+    shift 3
+    run_peak=$(awk '{ for (i = 2; i <= NF; ++i) if ($i ~ /^peak_mib=/) { split($i, v, "="); if (v[2] > m) m = v[2] } } END { print m + 0 }' "$times")
+    NAMELINKS_THREADS=$threads /usr/bin/time -f "%e %M" -o "$run/findings-time.txt" \
+      "$view" "$@" "$folder" > "$run/findings-out.txt" 2> "$run/findings-err.txt" ||
+      { echo "  $label: failed"; cat "$run/findings-err.txt"; findings_failed=yes; return 0; }
+    read -r secs kib < "$run/findings-time.txt"
+    printf '  %-34s %6.2f s  peak %6.1f MiB (the run: %s MiB)  %d rows\n' "$label" "$secs" \
+      "$(echo "$kib" | awk '{ print $1 / 1024 }')" "$run_peak" "$(($(wc -l < "$run/findings-out.txt") - 1))"
+  }
+  for k in 5 200; do
+    d="$run/w1-k$k-t$threads-r1" t="$run/times/w1-k$k-t$threads-r1.txt"
+    findings "--stretches, k = $k" "$d" "$t" --stretches --top 20
+    findings "--repeats, k = $k" "$d" "$t" --repeats --top 20
+  done
+  printf '# three groups of seven\n-1\n# 0..6\n-1 -1 -1 -1 -1 -1 -1\n# 7..13\n-1 -1 -1 -1 -1 -1 -1\n# 14..20\n-1 -1 -1 -1 -1 -1 -1\n' \
+    > "$run/input/rv-porog.txt"
+  run_one whole-matrix 1 5 "$threads" > /dev/null
+  findings "--stretches, one region of all" "$run/whole-matrix" "$run/times/whole-matrix.txt" --stretches
+  rm -rf "$run/whole-matrix" "$run/times/whole-matrix.txt"
+fi
+
+[ "$same" = yes ] && [ "${kernels_failed:-no}" = no ] && [ "${findings_failed:-no}" = no ]

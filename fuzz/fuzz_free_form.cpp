@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz_support.hpp"
 #include "io/record_io.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (status < 0) break;
     // A text item always holds its declared length once it was given a value.
-    if (s.size() != 0 && s.size() != 1 && s.size() != 60) __builtin_trap();
+    FUZZ_CHECK(s.size() == 0 || s.size() == 1 || s.size() == 60);
     // Whatever was read must format without trouble.
     std::string out;
     nl::append_free_real32(out, r);

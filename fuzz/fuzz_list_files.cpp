@@ -15,7 +15,6 @@
 
 namespace {
 
-nl::WorkingStatePtr g_state;
 nl::ConsoleAlphabets g_alphabets;
 
 // A coded list must keep the stage's invariants, whatever the files held.
@@ -56,29 +55,22 @@ void check_lists(const nl::ListTables& t) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  setenv("NAMELINKS_THREADS", "1", 1);
-  nl::fuzz::enter_private_directory();
-  nl::fuzz::write_standard_alphabets();
-  g_alphabets = nl::load_console_alphabets();
-  g_state = nl::make_working_state();
+  nl::fuzz::start_stage_target();
+  g_alphabets = nl::fuzz::install_standard_alphabets();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  nl::WorkingState& state = nl::fuzz::target_state();
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const size_t cut = bytes.find('\f');
   nl::fuzz::write_bytes("rv-spsk-1.TXT", bytes.substr(0, cut));
   nl::fuzz::write_bytes("rv-spsk-2.TXT", cut == std::string::npos ? bytes : bytes.substr(cut + 1));
 
-  std::memset(static_cast<void*>(&g_state->lists), 0, sizeof(nl::ListTables));
+  std::memset(static_cast<void*>(&state.lists), 0, sizeof(nl::ListTables));
   // A list at its size limit waits for one console line before it stops.
   const std::string answers = std::to_string(size % 3) + "\n";
-  nl::Io io(nl::OutFile::memory(), nl::InFile::memory(answers, "console"), g_alphabets);
-  try {
-    nl::unit_10_uprcod(*g_state, io);
-    check_lists(g_state->lists);
-  } catch (const nl::StopRun&) {
-  } catch (const nl::IoFailure&) {
-  }
+  nl::Io io = nl::fuzz::memory_io(answers, g_alphabets);
+  if (nl::fuzz::completes([&] { nl::unit_10_uprcod(state, io); })) check_lists(state.lists);
   return 0;
 }

@@ -16,33 +16,14 @@
 #include "links/link_parameters.hpp"
 #include "state/working_state.hpp"
 
-namespace {
-
-nl::WorkingStatePtr g_state;
-
-void set_worked_example(nl::WorkingState& s) {
-  const int32_t codes[] = {1, 2, 1, 3, 2};
-  s.lists.kolnam_1 = 5;
-  for (int p = 1; p <= 5; ++p) {
-    s.lists.working_positions[p].name_code = codes[p - 1];
-    s.lists.working_positions[p].mid_year = 1500.0f + static_cast<float>(p);
-  }
-  s.lists.koldif_1 = 3;
-  s.links.name_links[1][3] = 0.5f;
-  s.links.name_links[2][3] = 0.25f;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  setenv("NAMELINKS_THREADS", "1", 1);
-  nl::fuzz::enter_private_directory();
-  g_state = nl::make_working_state();
-  set_worked_example(*g_state);
+  nl::fuzz::start_stage_target();
+  nl::fuzz::set_worked_example(nl::fuzz::target_state());
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  nl::WorkingState& state = nl::fuzz::target_state();
   const std::string bytes(reinterpret_cast<const char*>(data), size);
 
   {
@@ -55,16 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   nl::fuzz::write_bytes("rv-param.txt", bytes);
-  std::memset(static_cast<void*>(&g_state->walk), 0, sizeof(nl::WalkTables));
-  nl::Io io(nl::OutFile::memory(), nl::InFile::memory("", "console"), nl::ConsoleAlphabets{});
-  try {
-    nl::unit_41_norma(*g_state, io);
-    const nl::WalkTables& w = g_state->walk;
+  std::memset(static_cast<void*>(&state.walk), 0, sizeof(nl::WalkTables));
+  nl::Io io = nl::fuzz::memory_io();
+  if (nl::fuzz::completes([&] { nl::unit_41_norma(state, io); })) {
+    const nl::WalkTables& w = state.walk;
     // A completed normalisation leaves usable values behind.
-    if (w.k < 0 || w.k > nl::cap::kMaxHalfWidth || w.np < 0 || w.istep < 0) __builtin_trap();
-    if (!std::isfinite(w.XNORMA) || w.XNORMA < 0.0 || w.ismax < 1) __builtin_trap();
-  } catch (const nl::StopRun&) {
-  } catch (const nl::IoFailure&) {
+    FUZZ_CHECK(w.k >= 0 && w.k <= nl::cap::kMaxHalfWidth && w.np >= 0 && w.istep >= 0);
+    FUZZ_CHECK(std::isfinite(w.XNORMA) && w.XNORMA >= 0.0 && w.ismax >= 1);
   }
   return 0;
 }

@@ -2,8 +2,9 @@
 # Runs every fuzz target of a fuzz build for the given number of seconds, all
 # targets side by side, each from its seed corpus in fuzz/corpus/<target>/.
 # New corpus entries stay in a temporary folder and are dropped at the end;
-# findings are written to fuzz/findings/<target>-*: keep each as a regression
-# case (a seed in the corpus and a test).
+# findings are written to fuzz/findings/<target>-*, which the replay test of
+# every build (FuzzReplay.<target>) then runs until it passes: keep each, once
+# fixed, as a seed in fuzz/corpus/<target>/.
 #   sh fuzz/run-all.sh BUILD SECONDS [TARGET...]
 set -eu
 build=$(cd "$1" && pwd)

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "distance/21_DamLevDist.hpp"
 #include "distance/22_VF_GP.hpp"
+#include "reference/dam_lev.hpp"
 
 namespace nl::reference {
 

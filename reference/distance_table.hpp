@@ -1,5 +1,6 @@
-// The closeness table of the distance stage as stated: one pair after
-// another, with the plain distances and the copy of an earlier row's cell.
+// The straightforward form of the distance stage's closeness table: one pair
+// after another, with the plain distances and the copy of an earlier row's
+// cell.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "reference/links.hpp"
 
-#include "links/31_Loop_r.hpp"
+#include "reference/near_occurrences.hpp"
 
 namespace nl::reference {
 

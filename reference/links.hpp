@@ -1,6 +1,6 @@
-// The link counting loops as stated: the simple links pair by pair with the
-// near-occurrence count, T as the double sum over the linking codes in
-// 64-bit integers, PL by its three cases.
+// The straightforward form of the link counting loops: the simple links pair
+// by pair with the near-occurrence count, T as the double sum over the
+// linking codes in 64-bit integers, PL by its three cases.
 #pragma once
 
 #include <cstdint>

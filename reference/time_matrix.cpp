@@ -3,19 +3,13 @@
 #include <algorithm>
 
 #include "io/record_io.hpp"
+#include "reference/window_pairs.hpp"
 
 namespace nl::reference {
 
 TimeMatrix time_matrix(const WorkingState& s, const std::vector<int32_t>& table) {
   const int32_t n = s.walk.working_list_length;
-  std::vector<int> cells;
-  for (int32_t v : table) {
-    if (v >= 0) {
-      cells.push_back(v);
-    } else {
-      cells.insert(cells.end(), static_cast<size_t>(-v), 0);
-    }
-  }
+  const std::vector<int32_t> cells = links_table_cells(table);
   auto cell = [&](int32_t p, int32_t q) { return cells[static_cast<size_t>((p - 1) * n + (q - 1))]; };
   const auto& na = s.matrix.na;
   const auto& nb = s.matrix.nb;

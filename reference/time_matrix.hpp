@@ -1,5 +1,5 @@
-// The time matrix as stated: every pair of time buckets from the decoded
-// links table.
+// The straightforward form of the time matrix: every pair of time buckets
+// from the decoded links table.
 #pragma once
 
 #include <cstdint>

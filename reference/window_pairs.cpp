@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "histogram/pair_quantities.hpp"
 #include "io/record_io.hpp"
 #include "matrix/51_sviazi.hpp"
 
@@ -58,8 +59,9 @@ std::string links_table(const WorkingState& s, int32_t& max1) {
     for (int32_t q = p; q <= N; ++q) {
       const WindowPair pair = window_pair(s, p, q);
       if (!pair.valid) continue;
-      const int64_t coincidence_class = static_cast<int64_t>(pair.coincidence_count) * 20 / s.walk.ismax;
-      const int32_t link = normalised_link(s.walk.XNORMA, pair);
+      const int32_t coincidence_class =
+          nl::coincidence_class(pair.coincidence_count, s.walk.ismax);
+      const int32_t link = normalised_link(s.walk.XNORMA, pair.t1, pair.t2, pair.S);
       max1 = std::max(max1, link);
       if (coincidence_class >= 0 && coincidence_class <= 20)
         row[q] = link_class(link, bands[coincidence_class]);
@@ -81,6 +83,18 @@ std::string links_table(const WorkingState& s, int32_t& max1) {
   }
   out.rec({-(n * 2 * k)});
   return out.contents();
+}
+
+std::vector<int32_t> links_table_cells(const std::vector<int32_t>& values) {
+  std::vector<int32_t> cells;
+  for (int32_t v : values) {
+    if (v >= 0) {
+      cells.push_back(v);
+    } else {
+      cells.insert(cells.end(), static_cast<size_t>(-static_cast<int64_t>(v)), 0);
+    }
+  }
+  return cells;
 }
 
 }  // namespace nl::reference

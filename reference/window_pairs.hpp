@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "histogram/window_pair_walk.hpp"
 #include "state/working_state.hpp"
@@ -22,5 +23,9 @@ WindowPair window_pair(const WorkingState& s, int32_t i, int32_t j);
 // as one value (none, 0, or -(p - 1)), then the cells p..n with zero runs as
 // 0 or -r; the rows N+1..n as one value -(n x 2k). Also gives the largest normalised link, max1.
 std::string links_table(const WorkingState& s, int32_t& max1);
+
+// The cells of a links table from its coded values, row after row: a value
+// v >= 0 is one cell of class v, a value v < 0 is -v cells of class 0.
+std::vector<int32_t> links_table_cells(const std::vector<int32_t>& values);
 
 }  // namespace nl::reference

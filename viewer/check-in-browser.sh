@@ -1,16 +1,15 @@
 #!/bin/sh
-# A check for a person to look at, not an automatic test: writes the viewer
-# page for a histogram, makes sure it refers to nothing outside itself, opens
-# it in headless Chromium and saves screenshots: the top of the page (heat
-# map, legend, thresholds), the same with the read-out of one heat-map cell,
-# and one class's bar chart with the read-out of one bar. With a folder that
-# holds the BMP images of a matrix pass it also converts them to PNG and
-# screenshots those.
+# A check for a person to look at, not an automatic test: writes the viewer's
+# pages for a histogram or a run folder, makes sure they refer to nothing
+# outside themselves, opens them in headless Chromium and saves screenshots:
+# the histogram page (its top, the read-out of one heat-map cell, the bar
+# charts with the read-out of one bar) and, for a run folder, every pass page
+# and the framed PNG pictures of --png.
 #
 # Usage: viewer/check-in-browser.sh [VIEWER] [HISTOGRAM | FOLDER] [OUTDIR]
 #   VIEWER     the built namelinks-view (default: build/namelinks-view)
-#   HISTOGRAM  an rvd.txt, or a folder holding one and perhaps rv-param.txt and
-#              the #....bmp and @....bmp images
+#   HISTOGRAM  an rvd.txt, or a run folder (its files are copied, the folder
+#              itself is not changed)
 #              (default: tests/fixtures/viewer/rvd-shaped.txt, a made-up
 #              histogram of smooth one-peaked classes, for looking only)
 #   OUTDIR     where the page and the screenshots go (default: a new
@@ -33,25 +32,28 @@ if [ -z "$browser" ]; then
 fi
 
 if [ -d "$source" ]; then
-  cp "$source/rvd.txt" "$out/rvd.txt"
-  [ -f "$source/rv-param.txt" ] && cp "$source/rv-param.txt" "$out/"
-  for f in "$source"/\#*.bmp "$source"/@*.bmp; do
-    [ -f "$f" ] && cp "$f" "$out/"
+  # The run's files, with their times (the page compares them).
+  for f in "$source"/*; do
+    case "$f" in *.html|*.png) continue ;; esac
+    [ -f "$f" ] && cp -p "$f" "$out/"
   done
 else
   cp "$source" "$out/rvd.txt"
 fi
 
-"$viewer" "$out" >/dev/null
+"$viewer" "$out" > "$out/pages.txt"
 page="$out/rvd.html"
 
-# Self-contained: no address of another resource, no external script, style
-# sheet, image or frame.
-if grep -Eiq 'https?://|<link|<img|<iframe|src=|@import|url\((["'"'"']?)[a-z]+:' "$page"; then
-  echo "check-in-browser: the page refers to something outside itself:" >&2
-  grep -Eio '.{0,40}(https?://|<link|<img|<iframe|src=|@import).{0,40}' "$page" >&2
-  exit 1
-fi
+# Self-contained: no address of another resource (data: inside the page
+# aside), no external script, style sheet, image or frame.
+for p in $(cat "$out/pages.txt"); do
+  if grep -Eiq 'https?://|file:|<link|<img|<iframe|@import|(src|href)="[a-z]+:[^"]|url\((["'"'"']?)[a-z]+:' "$p" &&
+     grep -Eio '.{0,40}(https?://|file:|<link|<img|<iframe|@import|(src|href)="[a-z]+:).{0,40}' "$p" |
+       grep -v 'href="data:' >&2; then
+    echo "check-in-browser: $p refers to something outside itself (above)" >&2
+    exit 1
+  fi
+done
 
 profile=$(mktemp -d)
 trap 'rm -rf "$profile"' EXIT
@@ -66,17 +68,20 @@ shot() {  # shot NAME URL WIDTH HEIGHT
   echo "$out/$1"
 }
 
-shot page-top.png "file://$page" 1400 1700
+shot page-top.png "file://$page" 1400 2600
 shot hover-cell.png "file://$page#cell=4,40" 1400 500
 shot hover-bar.png "file://$page#bar=3,36" 1400 3200
 
-# The images of a matrix pass, when there are any.
+# The pass pages and the pictures of each matrix pass, when there are any.
+for p in "$out"/pass_*.html; do
+  [ -f "$p" ] || continue
+  shot "shot-$(basename "$p" .html).png" "file://$p" 1400 2600
+  shot "hover-bw-$(basename "$p" .html).png" "file://$p#bw=20,150" 1400 1300
+  shot "hover-grey-$(basename "$p" .html).png" "file://$p#grey=150,560" 1400 2000
+done
 if ls "$out"/\#*.bmp "$out"/@*.bmp >/dev/null 2>&1; then
   "$viewer" --png "$out" | while read -r png; do
-    name=$(basename "$png")
-    # "#" starts the fragment of an address: write it as %23.
-    url="file://$out/$(printf '%s' "$name" | sed 's/#/%23/g')"
-    shot "shot-$(printf '%s' "$name" | tr '#@$' 'bgd')" "$url" 700 700
+    shot "shot-$(basename "$png")" "file://$png" 900 900
   done
 fi
 echo "screenshots in $out"

@@ -9,9 +9,8 @@
 namespace nl::view {
 
 // args without the program name. Returns the exit status: 0 done, 1 an
-// input that cannot be used (message on err), 2 a wrong command line.
+// input that cannot be used (message on err), 2 a wrong command line (the
+// message and the usage of the mode on err).
 int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-
-extern const char* const kUsage;
 
 }  // namespace nl::view

@@ -215,7 +215,11 @@ Suggestion suggest(const RvdTable& t, ShareBp share) {
   }
   for (int c = 0; c < kClasses; ++c) {
     const int32_t own = tail_threshold(t.count[c], share);
-    if (own >= 0) {
+    const bool too_few = own >= 0 && share > 0 && t.class_total(c) * share < kMinTailPairs * 10000;
+    if (too_few) {
+      s.threshold[c] = s.common;
+      s.origin[c] = Origin::too_few;
+    } else if (own >= 0) {
       s.threshold[c] = own;
       s.origin[c] = Origin::own_tail;
     } else {

@@ -60,13 +60,22 @@ int32_t tail_threshold(const std::array<int64_t, kLinkValues>& n, ShareBp share)
 // Counts of all classes added together, for the one common threshold.
 std::array<int64_t, kLinkValues> pooled_counts(const RvdTable& t);
 
-enum class Origin { own_tail, pooled, none };
+// own_tail: the class's own pairs; pooled: the common threshold, because the
+// class has no pairs; too_few: the common threshold, because the class's
+// upper tail would hold fewer than kMinTailPairs pairs; none: no pairs at all.
+enum class Origin { own_tail, pooled, too_few, none };
+
+// A class gets a threshold of its own only when its upper tail of P percent
+// holds at least this many pairs: N x P / 100 >= 5 (with P = 0 every class
+// with pairs keeps its own).
+constexpr int64_t kMinTailPairs = 5;
 
 struct Suggestion {
   ShareBp share = 0;
   // Per class: the threshold and where it comes from. A class without pairs
-  // takes the common threshold (Origin::pooled); when the whole histogram is
-  // empty every class gets 200 (Origin::none).
+  // takes the common threshold (Origin::pooled), so does a class with too few
+  // (Origin::too_few); when the whole histogram is empty every class gets 200
+  // (Origin::none).
   std::array<int32_t, kClasses> threshold{};
   std::array<Origin, kClasses> origin{};
   int32_t common = 0;          // the one threshold for every class

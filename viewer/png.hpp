@@ -1,7 +1,6 @@
 // Conversion of the two images of a matrix pass (the 1-bit and the 8-bit
-// palette BMP) to PNG. Everything needed is here: a BMP reader for
-// uncompressed palette images, CRC-32, Adler-32, a small deflate encoder
-// (LZ77 with one block of the fixed Huffman codes) and the PNG container.
+// palette BMP) to PNG: a BMP reader for uncompressed palette images, and the
+// PNG written by libpng.
 #pragma once
 
 #include <array>
@@ -17,17 +16,6 @@ namespace nl::view {
 struct ImageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-
-// CRC-32 of the PNG chunks (reflected polynomial 0xEDB88320); pass the value
-// returned so far to continue over more data.
-uint32_t crc32(const uint8_t* data, size_t n, uint32_t crc = 0);
-// Adler-32 of the zlib stream.
-uint32_t adler32(const uint8_t* data, size_t n, uint32_t adler = 1);
-
-// Raw deflate data (one final block with the fixed Huffman codes).
-std::vector<uint8_t> deflate_fixed(const uint8_t* data, size_t n);
-// A zlib stream: header, deflate data, Adler-32 of the input.
-std::vector<uint8_t> zlib_compress(const uint8_t* data, size_t n);
 
 // A palette image: rows top row first, each packed as in both file formats
 // (the first pixel in the most significant bits), bytes_per_row() bytes.

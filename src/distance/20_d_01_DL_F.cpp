@@ -1,4 +1,5 @@
 #include "distance/20_d_01_DL_F.hpp"
+#include "io/stop.hpp"
 
 #include <algorithm>
 #include <array>
@@ -13,6 +14,7 @@
 #include "distance/edit_weights.hpp"
 #include "distance/phonetic_lanes.hpp"
 #include "distance/name_text.hpp"
+#include "io/prompt.hpp"
 #include "parallel/ordered_blocks.hpp"
 #include "parallel/threads.hpp"
 
@@ -52,6 +54,13 @@ struct RowFault {
   enum class Kind { none, too_long, wrong_size, out_of_range } kind = Kind::none;
   float d1 = 0.0f;
 };
+
+// The stop of a row names the working-list name of the row.
+Finding name_finding(const char* kind, const ListTables& L, int32_t code) {
+  const auto& name = L.distinct_names[static_cast<size_t>(code)];
+  return finding(kind, "rv-spsk-1.TXT",
+                 {std::to_string(code), std::string(rtrim(std::string_view(name.data(), name.size())))});
+}
 
 struct WorkerScratch {
   DamLevWork dam_lev;
@@ -275,21 +284,22 @@ void compute_row_group(const RowContext& cx, const int32_t* rows, int count, Lan
   }
 }
 
-// Rows by the lengths their lanes need, in groups of at most eight; rows
-// whose name or reversed name is empty go one by one (the scalar form).
-std::vector<std::vector<int32_t>> row_groups(const RowContext& cx, int32_t rows) {
-  std::vector<int32_t> order(static_cast<size_t>(rows));
-  for (int32_t i = 1; i <= rows; ++i) order[static_cast<size_t>(i - 1)] = i;
+// Rows first..last-1 by the lengths their lanes need, in groups of at most
+// eight; rows whose name or reversed name is empty go one by one (the
+// scalar form).
+std::vector<std::vector<int32_t>> row_groups(const RowContext& cx, int32_t first, int32_t last) {
+  std::vector<int32_t> order;
+  for (int32_t i = first; i < last; ++i) order.push_back(i);
   auto key = [&](int32_t i) {
     return std::pair(cx.names[i].trimmed, cx.reversed[i].trimmed);
   };
+  auto in_lanes = [&](int32_t i) { return cx.names[i].trimmed > 0 && cx.reversed[i].trimmed > 0; };
   std::stable_sort(order.begin(), order.end(), [&](int32_t x, int32_t y) { return key(x) < key(y); });
   std::vector<std::vector<int32_t>> groups;
   for (const int32_t i : order) {
-    const bool lanes = cx.names[i].trimmed > 0 && cx.reversed[i].trimmed > 0;
-    if (groups.empty() || !lanes || key(groups.back().front()) != key(i) ||
-        groups.back().size() == size_t(PhoneticLanes::kLanes) ||
-        cx.names[groups.back().front()].trimmed == 0 || cx.reversed[groups.back().front()].trimmed == 0) {
+    if (groups.empty() || !in_lanes(i) || !in_lanes(groups.back().front()) ||
+        key(groups.back().front()) != key(i) ||
+        groups.back().size() == size_t(PhoneticLanes::kLanes)) {
       groups.emplace_back();
     }
     groups.back().push_back(i);
@@ -344,37 +354,27 @@ void fill_name_closeness(WorkingState& state, int32_t weights_mode, float epsd_c
   std::vector<WorkerScratch> scratch(static_cast<size_t>(workers));
   std::vector<RowFault> faults(static_cast<size_t>(rows) + 1);
 
-  if (!unit_costs && lanes == DistanceLanes::automatic && PhoneticLanes::available()) {
-    // Every row first, in groups on the workers; then, in row order, the
-    // "i=" lines and the stop of the first faulty row; then the copies on
-    // the workers (they read computed cells only, in any order).
-    const std::vector<std::vector<int32_t>> groups = row_groups(cx, rows);
-    std::vector<std::unique_ptr<LaneScratch>> lane_scratch(static_cast<size_t>(workers));
-    parallel_chunks(0, static_cast<int>(groups.size()), 1, [&](int b, int e, int worker) {
-      auto& ls = lane_scratch[static_cast<size_t>(worker)];
-      if (!ls) ls = std::make_unique<LaneScratch>();
-      WorkerScratch& scalar = scratch[static_cast<size_t>(worker)];
-      for (int g = b; g < e; ++g) {
-        const std::vector<int32_t>& group = groups[static_cast<size_t>(g)];
-        if (group.size() == 1 && (cx.names[group[0]].trimmed == 0 || cx.reversed[group[0]].trimmed == 0)) {
-          compute_row(cx, group[0], scalar, faults[group[0]]);
-        } else {
-          compute_row_group(cx, group.data(), static_cast<int>(group.size()), *ls, scalar, faults);
-        }
-      }
-    });
-    for (int32_t i = 1; i <= rows; ++i) {
-      console.rec({"i=", i});
-      if (faults[i].kind == RowFault::Kind::out_of_range) {
-        log.rec({"d1 =", faults[i].d1, " - out of [0,1] range!!!"});
-        throw StopRun::with_text("dd_01 out of [0,1] range!!!");
+  // Weight mode 2 in lanes: blocks of rows on the workers, each block's rows
+  // grouped by length, eight side by side; the calling thread takes the
+  // blocks in row order as below.
+  const bool in_lanes = !unit_costs && lanes == DistanceLanes::automatic && PhoneticLanes::available();
+  std::vector<std::unique_ptr<LaneScratch>> lane_scratch(static_cast<size_t>(in_lanes ? workers : 0));
+  for (auto& ls : lane_scratch) ls = std::make_unique<LaneScratch>();
+  auto compute_rows = [&](int worker, int b, int e) {
+    WorkerScratch& scalar = scratch[static_cast<size_t>(worker)];
+    if (!in_lanes) {
+      for (int32_t i = b; i < e; ++i) compute_row(cx, i, scalar, faults[i]);
+      return;
+    }
+    for (const std::vector<int32_t>& group : row_groups(cx, b, e)) {
+      if (group.size() == 1 && (cx.names[group[0]].trimmed == 0 || cx.reversed[group[0]].trimmed == 0)) {
+        compute_row(cx, group[0], scalar, faults[group[0]]);
+      } else {
+        compute_row_group(cx, group.data(), static_cast<int>(group.size()),
+                          *lane_scratch[static_cast<size_t>(worker)], scalar, faults);
       }
     }
-    parallel_chunks(1, rows + 1, 8, [&](int b, int e, int /*worker*/) {
-      for (int32_t i = b; i < e; ++i) copy_row(L, D, i);
-    });
-    return;
-  }
+  };
 
   // Blocks of rows are computed on the workers, running ahead of the calling
   // thread, which then takes each block in row order: the "i=" lines, the
@@ -382,22 +382,21 @@ void fill_name_closeness(WorkingState& state, int32_t weights_mode, float epsd_c
   // takes the cell (c, k) of an earlier row c, whose column k names i: a
   // cell that row c computes, so every row a copy reads has been computed
   // by the time its block is delivered.
-  constexpr int32_t kRowsPerBlock = 4;
+  // In lanes a block holds enough rows of each length to fill most groups.
+  const int32_t rows_per_block = in_lanes ? 96 : 4;
   ordered_blocks(
-      1, rows + 1, kRowsPerBlock, workers,
-      [&](int worker, int /*slot*/, int b, int e) {
-        for (int32_t i = b; i < e; ++i) compute_row(cx, i, scratch[static_cast<size_t>(worker)], faults[i]);
-      },
+      1, rows + 1, rows_per_block, workers,
+      [&](int worker, int /*slot*/, int b, int e) { compute_rows(worker, b, e); },
       [&](int /*slot*/, int b, int e) {
         for (int32_t i = b; i < e; ++i) {
-          console.rec({"i=", i});
+          console.progress({"i=", i}, rows);
           switch (faults[i].kind) {
             case RowFault::Kind::none:
               break;
             case RowFault::Kind::too_long:
-              throw StopRun::with_text("DamLevDist:too long name");
+              throw stop_because("DamLevDist:too long name", name_finding("distance.name_long", L, i));
             case RowFault::Kind::wrong_size:
-              throw StopRun::with_text("DamLevDist:wrong name size");
+              throw stop_because("DamLevDist:wrong name size", name_finding("distance.name_size", L, i));
             case RowFault::Kind::out_of_range:
               log.rec({"d1 =", faults[i].d1, " - out of [0,1] range!!!"});
               throw StopRun::with_text("dd_01 out of [0,1] range!!!");
@@ -412,24 +411,24 @@ void unit_20_d_01_DL_F(WorkingState& state, Io& io) {
   DistanceTables& D = state.distance;
   OutFile log = OutFile::replace("temp-20d.txt");
 
-  io.out.rec({"koldif_1 = ", L.koldif_1, "  koldif_2 = ", L.koldif_2});
-  log.rec({"koldif_1 = ", L.koldif_1, "  koldif_2 = ", L.koldif_2});
+  echo(io.out, log, {"koldif_1 = ", L.koldif_1, "  koldif_2 = ", L.koldif_2});
 
   const ClosenessCutOff cut = closeness_cut_off();
   D.iepsd = cut.iepsd;
-  log.rec({"epsd_cut = ", cut.epsd_cut, "  epsd = ", kEpsd, "  iepsd = ", cut.iepsd});
-  io.out.rec({"epsd_cut = ", cut.epsd_cut, "  epsd = ", kEpsd, "  iepsd = ", cut.iepsd});
+  echo(io.out, log, {"epsd_cut = ", cut.epsd_cut, "  epsd = ", kEpsd, "  iepsd = ", cut.iepsd});
 
   // The weights named in the second line are the built-in table.
   const std::string unit_line = cp1251("если вес любой замены равен 1 введите \"1\"");
   const std::string weights_line =
       cp1251("если веса замен берутся из файла \"RV-VESA.TXT\", введите \"2\"");
   int32_t answer = 0;
-  do {
-    io.say(unit_line);
-    io.say(weights_line);
-    io.ask({answer});
-  } while (answer < 1 || answer > 2);
+  ask_until_accepted(
+      io, Prompt::weight_mode, answer,
+      [&] {
+        io.say(unit_line);
+        io.say(weights_line);
+      },
+      [&] { return answer >= 1 && answer <= 2; });
   D.weights_mode = answer == 1 ? 1 : 70;
 
   fill_name_closeness(state, D.weights_mode, cut.epsd_cut, io.out, log);

@@ -2,37 +2,7 @@
 
 #include <algorithm>
 
-#include "distance/name_text.hpp"
-#include "io/record_io.hpp"
-
 namespace nl {
-
-DamLevFault dam_lev_check(NameText& first, NameText& second, int32_t l1, int32_t l2) {
-  if (l1 > cap::kNameLen || l2 > cap::kNameLen) return DamLevFault::too_long;
-  left_justify(first);
-  left_justify(second);
-  if (trimmed_length(first) != l1 || trimmed_length(second) != l2) return DamLevFault::wrong_size;
-  return DamLevFault::none;
-}
-
-int32_t DamLevDist(NameText& first, NameText& second, int32_t l1, int32_t l2, DamLevWork& work) {
-  switch (dam_lev_check(first, second, l1, l2)) {
-    case DamLevFault::too_long:
-      throw StopRun::with_text("DamLevDist:too long name");
-    case DamLevFault::wrong_size:
-      throw StopRun::with_text("DamLevDist:wrong name size");
-    case DamLevFault::none:
-      break;
-  }
-  if (l1 + l2 == 0) return 0;
-  return dam_lev_core(reinterpret_cast<const unsigned char*>(first.data()), l1,
-                      reinterpret_cast<const unsigned char*>(second.data()), l2, work);
-}
-
-int32_t DamLevDist(NameText& first, NameText& second, int32_t l1, int32_t l2) {
-  thread_local DamLevWork work;
-  return DamLevDist(first, second, l1, l2, work);
-}
 
 int32_t dam_lev_core(const unsigned char* a, int l1, const unsigned char* b, int l2,
                      DamLevWork& work) {

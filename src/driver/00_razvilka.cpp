@@ -1,5 +1,7 @@
 #include "driver/00_razvilka.hpp"
 
+#include "io/prompt.hpp"
+
 namespace nl {
 
 void unit_00_razvilka(Io& io, std::string& answer) {
@@ -10,7 +12,7 @@ void unit_00_razvilka(Io& io, std::string& answer) {
   io.say(cp1251("И ВНЕСИТЕ ИХ ВРУЧНУЮ В ФАЙЛ RV-POROG.TXT."));
   io.out.rec({"  "});
   io.say(cp1251("НЕ ЗАКРЫВАЙТЕ ЭТО ОКНО! ПОСЛЕ, ТОГО, КАК ПОРОГИ БУДУТ ВНЕСЕНЫ,"));
-  ask_one_or_two(io, answer);
+  ask_one_or_two(io, answer, Prompt::branch);
 }
 
 }  // namespace nl

@@ -4,12 +4,20 @@
 #include <cstdio>
 #include <exception>
 #include <cstring>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "driver/00_razvilka.hpp"
 #include "io/console.hpp"
+#include "io/console_screen.hpp"
+#include "io/terminal.hpp"
 #include "driver/stage_clock.hpp"
-#include "driver/usage.hpp"
+#include "driver/command_line.hpp"
+#include "io/folder_lock.hpp"
+#include "io/interrupt.hpp"
+#include "io/notice.hpp"
+#include "parallel/threads.hpp"
 #include "histogram/40_gistogram.hpp"
 #include "links/30_ncros_r_d.hpp"
 #include "lists/10_uprcod.hpp"
@@ -17,12 +25,102 @@
 #include "matrix/50_matrica.hpp"
 #include "parallel/heap.hpp"
 #include "state/working_state.hpp"
+#include "tools/check.hpp"
+#include "tools/explanations.hpp"
+
+namespace {
+
+// Words for people on standard error, after the prescribed console line or
+// report.
+void explain(const std::string& text) {
+  if (!text.empty()) nl::say_to_person(text);
+}
+
+}  // namespace
+
+namespace nl {
+namespace {
+
+// NAMELINKS_THREADS, checked before anything runs: false (after the message)
+// when the value is refused.
+bool apply_thread_setting() {
+  const ThreadSetting t =
+      thread_setting(std::getenv("NAMELINKS_THREADS"), std::thread::hardware_concurrency());
+  if (!t.error.empty()) {
+    notice("namelinks",
+           "переменная NAMELINKS_THREADS должна быть целым числом от 1 до " +
+               std::to_string(kMaxThreads) + " (число потоков), а не '" +
+               std::getenv("NAMELINKS_THREADS") + "'",
+           t.error);
+    return false;
+  }
+  if (t.capped) {
+    notice("namelinks",
+           "NAMELINKS_THREADS=" + std::to_string(t.asked) + " больше числа ядер машины; берём " +
+               std::to_string(t.count),
+           "NAMELINKS_THREADS=" + std::to_string(t.asked) + " is more than the machine's " +
+               std::to_string(t.count) + " cores; using " + std::to_string(t.count));
+  }
+  set_thread_count(t.count);
+  on_thread_shortfall([](int wanted, int started) {
+    notice("namelinks",
+           "удалось запустить только " + std::to_string(started) + " из " +
+               std::to_string(wanted) + " дополнительных потоков; работа идёт на них",
+           "only " + std::to_string(started) + " of " + std::to_string(wanted) +
+               " more threads could be started; the run goes on with them");
+  });
+  return true;
+}
+
+// NAMELINKS_STRICT: "1" makes a stop on a failure exit with status 3, so
+// that a script can tell it from a finished run; unset, empty or "0" keeps
+// the status 0 of every stop. -1 (after the message) for any other value.
+int strict_setting() {
+  const char* v = std::getenv("NAMELINKS_STRICT");
+  if (v == nullptr || std::strcmp(v, "") == 0 || std::strcmp(v, "0") == 0) return 0;
+  if (std::strcmp(v, "1") == 0) return 1;
+  notice("namelinks",
+         std::string("переменная NAMELINKS_STRICT может быть 0 или 1, а не '") + v + "'",
+         std::string("NAMELINKS_STRICT='") + v + "' is neither 0 nor 1");
+  return -1;
+}
+
+// The report may echo console bytes (an answer): shown as they were typed.
+void report(const IoFailure& failure) {
+  say_to_person("namelinks: run-time error: " + console_text_as_utf8(failure.what()) + "\n");
+}
+
+}  // namespace
+}  // namespace nl
 
 int main(int argc, char** argv) {
-  if (argc > 1) return nl::handle_arguments(argc, argv);
+  // How the console is shown (NAMELINKS_CONSOLE), decided before anything runs.
+  if (int s = nl::set_up_console_from_environment(); s != 0) return s;
+  if (argc > 1) return nl::run_command_line(argc, argv);
   nl::keep_large_blocks_out_of_the_heap();
 
-  nl::Io io(nl::OutFile::console(), nl::InFile::console(), nl::ConsoleAlphabets{});
+  if (!nl::apply_thread_setting()) return 2;
+  const int strict = nl::strict_setting();
+  if (strict < 0) return 2;
+
+  // One run at a time in a folder: a second one would mix its files with ours.
+  const nl::FolderLock folder_lock(".");
+  if (folder_lock.state() == nl::FolderLock::State::busy) {
+    folder_lock.report_busy("namelinks");
+    return 1;
+  }
+  nl::install_interrupt_handlers();
+
+  // What the check finds in the input files, before the dialogue begins.
+  try {
+    explain(nl::report_before_run());
+  } catch (const std::exception&) {
+    // The run itself reports whatever it meets.
+  }
+
+  // The display outlives the console streams that write into it.
+  nl::ConsoleScreen screen(nl::console_shown());
+  nl::Io io(nl::OutFile::console(screen), nl::InFile::console(screen), nl::ConsoleAlphabets{});
   int status = 0;
   try {
     io.alphabets = nl::load_console_alphabets();
@@ -35,24 +133,34 @@ int main(int argc, char** argv) {
     std::string answer = " ";
     for (;;) {
       clock.run("50_matrica", [&] { nl::unit_50_matrica(*state, io); });
+      nl::set_running_stage("00_razvilka");
       nl::unit_00_razvilka(io, answer);
     }
   } catch (const nl::StopRun& stop) {
+    if (strict == 1 && !stop.by_user) status = 3;
     try {
       io.out.line(stop.has_text ? stop.message : std::string("Stop - Program terminated."));
       io.out.flush();
-    } catch (...) {
+    } catch (const nl::IoFailure& failure) {
+      nl::report(failure);
       status = 1;
     }
+    explain(nl::explain_stop(stop));
   } catch (const nl::IoFailure& failure) {
     try {
       io.out.flush();
     } catch (...) {
     }
-    std::fprintf(stderr, "namelinks: run-time error: %s\n", failure.what());
+    nl::report(failure);
+    explain(nl::explain_failure(failure));
     status = 1;
+    // The same failure met again when its file was closed is said once.
+    if (auto again = nl::take_deferred_failure();
+        again && (again->file != failure.file || again->operation != failure.operation)) {
+      nl::report(*again);
+    }
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "namelinks: run-time error: out of memory\n");
+    nl::say_to_person("namelinks: run-time error: out of memory\n");
     status = 1;
   } catch (const std::exception& fault) {
     // An internal check that can only fail on a fault of the program itself.
@@ -60,7 +168,12 @@ int main(int argc, char** argv) {
       io.out.flush();
     } catch (...) {
     }
-    std::fprintf(stderr, "namelinks: internal error: %s\n", fault.what());
+    nl::say_to_person(std::string("namelinks: internal error: ") + fault.what() + "\n");
+    status = 1;
+  }
+  // An output that could not be written when the stop closed it.
+  if (auto late = nl::take_deferred_failure()) {
+    nl::report(*late);
     status = 1;
   }
   return status;

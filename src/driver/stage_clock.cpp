@@ -2,9 +2,15 @@
 
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "io/interrupt.hpp"
+#include "io/notice.hpp"
 
 namespace nl {
 
@@ -30,18 +36,33 @@ StageClock::StageClock() {
 }
 
 void StageClock::run(const char* stage, const std::function<void()>& body) {
+  set_running_stage(stage);
   if (path_.empty()) {
     body();
+    begun_files_settled();  // what a finished stage wrote is a finished result
     return;
   }
   auto wall0 = std::chrono::steady_clock::now();
   double cpu0 = cpu_seconds();
   auto report = [&] {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-    if (std::FILE* f = std::fopen(path_.c_str(), "a")) {
-      std::fprintf(f, "%s wall=%.3f cpu=%.3f peak_mib=%.1f\n", stage, wall, cpu_seconds() - cpu0,
-                   static_cast<double>(peak_kib()) / 1024.0);
-      std::fclose(f);
+    std::FILE* f = std::fopen(path_.c_str(), "a");
+    bool written = f != nullptr;
+    if (f != nullptr) {
+      written = std::fprintf(f, "%s wall=%.3f cpu=%.3f peak_mib=%.1f\n", stage, wall,
+                             cpu_seconds() - cpu0, static_cast<double>(peak_kib()) / 1024.0) > 0;
+      written = std::fclose(f) == 0 && written;
+    }
+    // The timings are an aid: a file that cannot be written is said once and
+    // the run goes on.
+    if (!written && !warned_) {
+      warned_ = true;
+      const std::string why = std::strerror(errno);
+      notice("namelinks",
+             "не удаётся записать времена этапов в файл " + path_ +
+                 " (NAMELINKS_STAGE_TIMES); расчёт продолжается",
+             "cannot write the stage times to " + path_ + " (NAMELINKS_STAGE_TIMES): " + why +
+                 "; the run goes on");
     }
   };
   try {
@@ -50,6 +71,7 @@ void StageClock::run(const char* stage, const std::function<void()>& body) {
     report();
     throw;
   }
+  begun_files_settled();
   report();
 }
 

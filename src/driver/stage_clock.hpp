@@ -1,7 +1,8 @@
 // Optional per-stage timing for the benchmark: when NAMELINKS_STAGE_TIMES
 // names a file, every stage appends one line to it with its wall time, the
 // CPU time of the process during the stage and the peak resident memory so
-// far. The console and the run's files are not touched.
+// far. The console and the run's files are not touched; a file that cannot
+// be written is said once on stderr and the run goes on.
 #pragma once
 
 #include <functional>
@@ -17,6 +18,7 @@ class StageClock {
 
  private:
   std::string path_;
+  bool warned_ = false;
 };
 
 }  // namespace nl

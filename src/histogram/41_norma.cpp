@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "histogram/walk_diagnostics.hpp"
+#include "io/stop.hpp"
 #include "histogram/window_pair_walk.hpp"
 
 namespace nl {
@@ -15,39 +16,23 @@ namespace {
 const char* const kParamFile = "rv-param.txt";
 const char* const kReadError = "ERROR reading rv-param.TXT (norma)";
 
-// One parameter: records are passed over until one whose first item begins
-// with '#'; the value is the first item of the records after that marker.
-// False on a read error or at the end of the file.
-template <class T>
-bool read_marked_value(InFile& file, T& value) {
-  for (;;) {
-    std::string first(1, ' ');
-    if (file.read_status({text(first, 1)}) != kReadOk) return false;
-    if (first[0] == '#') break;
-  }
-  return file.read_status({value}) == kReadOk;
-}
+const char* const kNames[4] = {"np", "k", "AVL", "istep"};
 
 void read_parameters(WalkTables& w, Io& io, OutFile& log, InFile& param) {
   const std::string title = cp1251("ЧТЕНИЕ ДАННЫХ ИЗ ФАЙЛА RV-PARAM.TXT ...");
-  io.say(title);
-  log.rec({pad(title, 64)});
+  echo(io, log, title);
 
-  w.np = -1;
-  w.k = -1;
-  w.istep = -1;
-  w.AVL = -1.0;
-  if (!read_marked_value(param, w.np) || !read_marked_value(param, w.k) ||
-      !read_marked_value(param, w.AVL) || !read_marked_value(param, w.istep)) {
-    throw StopRun::with_text(kReadError);
-  }
-  io.out.rec({"np= ", w.np, " k= ", w.k, " AVL= ", w.AVL, " istep= ", w.istep});
-  log.rec({"np= ", w.np, " k= ", w.k, " AVL= ", w.AVL, " istep= ", w.istep});
-  if (w.k < 0 || w.np < 0 || w.AVL < 0.0 || w.istep < 0) {
-    throw StopRun::with_text("k,np,AVL,istep <0 (norma)");
-  }
+  const NormaParameters p = read_norma_parameters(param);
+  w.np = p.np;
+  w.k = p.k;
+  w.AVL = p.AVL;
+  w.istep = p.istep;
+  if (!p.failure.empty()) throw stop_because(kReadError, p.failure);
+  echo(io.out, log, {"np= ", w.np, " k= ", w.k, " AVL= ", w.AVL, " istep= ", w.istep});
+  const Finding refused = refused_norma_parameter(p);
+  if (refused.kind == "param.negative") throw stop_because("k,np,AVL,istep <0 (norma)", refused);
   // A window holds at most 2 * 200 + 1 positions.
-  if (w.k > cap::kMaxHalfWidth) throw StopRun::with_text("k > 200 is not supported (norma)");
+  if (!refused.empty()) throw stop_because("k > 200 is not supported (norma)", refused);
 }
 
 // A year truncated toward zero; years beyond the 32-bit range saturate.
@@ -76,7 +61,8 @@ void scan_working_list(WorkingState& state, Io& io, OutFile& log) {
     if (c > 0) {
       if (m_year < previous_year) {
         log.rec({"STOP! Wrong order in chr.list: m_year= ", m_year});
-        throw StopRun::with_text("List was not ordered. Program terminated.");
+        throw stop_because("List was not ordered. Program terminated.",
+                           finding("list.order", "rv-spsk-1.TXT", {std::to_string(p), std::to_string(m_year)}));
       }
       w.working_list_codes[p] = c;
       w.working_list_years[p] = m_year;
@@ -92,9 +78,60 @@ void scan_working_list(WorkingState& state, Io& io, OutFile& log) {
 
 }  // namespace
 
+NormaParameters read_norma_parameters(InFile& in) {
+  NormaParameters p;
+  MarkerSearch markers(in);
+  auto fail = [&](const char* kind, int n) {
+    const ReadPlace& at = in.last_place();
+    p.failure.kind = kind;
+    p.failure.file = in.name();
+    p.failure.record = at.record;
+    p.failure.text = at.text;
+    p.failure.value = at.value;
+    p.failure.args = {kNames[n], std::to_string(markers.marker_record())};
+    return p;
+  };
+  for (int n = 0; n < 4; ++n) {
+    const int st = markers.next(MarkerSearch::Unreadable::report);
+    if (st < 0) return fail("param.missing", n);
+    if (st > 0) return fail("param.unreadable", n);
+    int read = kReadOk;
+    switch (n) {
+      case 0: read = in.read_status({p.np}); break;
+      case 1: read = in.read_status({p.k}); break;
+      case 2: read = in.read_status({p.AVL}); break;
+      default: read = in.read_status({p.istep}); break;
+    }
+    if (read < 0) return fail("param.value_missing", n);
+    if (read > 0) return fail("param.value", n);
+    const ReadPlace& at = in.last_place();
+    p.places[n] = {markers.marker_record(), at.record, at.text};
+  }
+  return p;
+}
+
+Finding refused_norma_parameter(const NormaParameters& p) {
+  Finding f;
+  auto refuse = [&](const char* kind, int n, std::string value) {
+    f.kind = kind;
+    f.file = "rv-param.txt";
+    f.record = p.places[n].value_record;
+    f.text = p.places[n].value_text;
+    f.value = std::move(value);
+    f.args = {kNames[n], std::to_string(p.places[n].marker_record)};
+    return f;
+  };
+  if (p.np < 0) return refuse("param.negative", 0, std::to_string(p.np));
+  if (p.k < 0) return refuse("param.negative", 1, std::to_string(p.k));
+  if (p.AVL < 0.0) return refuse("param.negative", 2, std::string(rtrim(p.places[2].value_text)));
+  if (p.istep < 0) return refuse("param.negative", 3, std::to_string(p.istep));
+  if (p.k > cap::kMaxHalfWidth) return refuse("param.k_large", 1, std::to_string(p.k));
+  return f;
+}
+
 void unit_41_norma(WorkingState& state, Io& io) {
   std::optional<InFile> param = InFile::try_open_old(kParamFile);
-  if (!param) throw StopRun::with_text("FILE rv-param MISSING => PROGRAM TERMINATED");
+  if (!param) throw stop_for_missing("FILE rv-param MISSING => PROGRAM TERMINATED", kParamFile);
   OutFile log = OutFile::replace("temp-41n.txt");
   WalkTables& w = state.walk;
   read_parameters(w, io, log, *param);
@@ -146,7 +183,9 @@ void unit_41_norma(WorkingState& state, Io& io) {
 
   if (max_link == 0.0) {
     log.rec({"all links are zero !!! (1norm)"});
-    throw StopRun::with_text("all links are zero !!! (1norm)");
+    throw stop_because("all links are zero !!! (1norm)",
+                       finding("links.zero", "rv-spsk-1.TXT",
+                               {std::to_string(w.working_list_length), std::to_string(w.k)}));
   }
   const double mean_link = total / count;
   const double XNORMA = w.AVL / mean_link;
@@ -154,14 +193,11 @@ void unit_41_norma(WorkingState& state, Io& io) {
   w.ismax = ismax;
   w.XNORMA = XNORMA;
 
-  io.out.rec({"norm = ", XNORMA, "  ismax = ", ismax});
-  log.rec({"norm = ", XNORMA, "  ismax = ", ismax});
+  echo(io.out, log, {"norm = ", XNORMA, "  ismax = ", ismax});
   const std::string max_text = cp1251("МАКСИМАЛЬНОЕ ЗНАЧЕНИЕ СВЯЗИ В МАТРИЦЕ =");
-  io.say(max_text, {max_link});
-  log.rec({pad(max_text, 64), max_link});
+  echo(io, log, max_text, {max_link});
   const std::string done_text = cp1251("ПОДПРОГРАММА NORM ЗАКОНЧИЛА РАБОТУ");
-  io.say(done_text);
-  log.rec({pad(done_text, 64)});
+  echo(io, log, done_text);
   log.close_keep();
   param->close_keep();
 }

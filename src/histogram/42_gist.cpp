@@ -1,23 +1,17 @@
 #include "histogram/42_gist.hpp"
+#include "io/stop.hpp"
 
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
+#include "histogram/pair_quantities.hpp"
 #include "histogram/result_file_stem.hpp"
 #include "histogram/walk_diagnostics.hpp"
 #include "histogram/window_pair_walk.hpp"
 
 namespace nl {
-
-int32_t normalised_link(double XNORMA, int32_t t1, int32_t t2, float S) {
-  const int32_t t = t1 * t2;
-  if (t == 0) return 0;
-  const double value = XNORMA / double(t) * double(S);
-  if (!(value < 2147483648.0)) return 2147483647;
-  return int32_t(value);
-}
 
 void smooth_histogram(const PairHistogram& counts, SmoothedHistogram& smoothed) {
   for (int c = 0; c < kCoincidenceClasses; ++c) {
@@ -49,8 +43,7 @@ void unit_42_gist(WorkingState& state, Io& io) {
   OutFile copy = OutFile::replace(copy_name);
   OutFile log = OutFile::replace("temp-42g.txt");
 
-  io.out.rec({"k= ", w.k, " XNORMA = ", w.XNORMA, " ismax = ", w.ismax});
-  log.rec({"k= ", w.k, " XNORMA = ", w.XNORMA, " ismax = ", w.ismax});
+  echo(io.out, log, {"k= ", w.k, " XNORMA = ", w.XNORMA, " ismax = ", w.ismax});
 
   // ismax > 0 whenever the normalisation has finished: it found a valid pair.
   if (w.ismax <= 0) throw std::logic_error("histogram run before the normalisation");
@@ -77,7 +70,7 @@ void unit_42_gist(WorkingState& state, Io& io) {
     int32_t clipped_links = part.clipped_links;
     for (const WindowPair& pair : row) {
       if (!pair.valid) continue;
-      const int32_t coincidence_class = pair.coincidence_count * 20 / w.ismax;
+      const int32_t coincidence_class = nl::coincidence_class(pair.coincidence_count, w.ismax);
       int32_t value = normalised_link(w.XNORMA, pair.t1, pair.t2, pair.S);
       if (value > largest_link) largest_link = value;
       if (value > 200) {
@@ -96,14 +89,13 @@ void unit_42_gist(WorkingState& state, Io& io) {
   };
   actions.on_row_note = [&](int32_t, const RowNote& note) {
     if (note.stop_j == 0) return;
-    io.out.rec({"!!!ERROR  is =", note.stop_value});
-    log.rec({"!!!ERROR  is =", note.stop_value});
-    throw StopRun::without_text();
+    echo(io.out, log, {"!!!ERROR  is =", note.stop_value});
+    throw stop_without_text_because(finding("internal", "temp-42g.txt"));
   };
   actions.on_jpr_violation = [&](const JprViolation& v) {
     write_jpr_violation(io.out, io.recode(cp1251("ОШИБКА В ПРИЗНАКЕ JPR!")), v);
     write_jpr_violation(log, pad(cp1251("ОШИБКА В ПРИЗНАКЕ JPR!"), 64), v);
-    throw StopRun::without_text();
+    throw stop_without_text_because(finding("internal", "temp-42g.txt"));
   };
   window_pair_walk(state, io, actions);
   auto counts = std::make_unique<PairHistogram>();
@@ -120,14 +112,11 @@ void unit_42_gist(WorkingState& state, Io& io) {
   }
 
   const std::string max_text = cp1251("МАКСИМАЛЬНОЕ ЗНАЧЕНИЕ СВЯЗИ ПОСЛЕ НОРМИРОВКИ =");
-  io.say(max_text, {largest_link});
-  log.rec({pad(max_text, 64), largest_link});
+  echo(io, log, max_text, {largest_link});
   const std::string avl_text = cp1251("НОРМИРОВКА: СРЕДНЕЕ ЗНАЧЕНИЕ СВЯЗИ ПРИВЕДЕНО К ...");
-  io.say(avl_text, {w.AVL});
-  log.rec({pad(avl_text, 64), w.AVL});
+  echo(io, log, avl_text, {w.AVL});
   const std::string clipped_text = cp1251("ЧИСЛО ОБРЕЗАННЫХ СВЯЗЕЙ (СВЫШЕ 200) =");
-  io.say(clipped_text, {clipped_links});
-  log.rec({pad(clipped_text, 64), clipped_links});
+  echo(io, log, clipped_text, {clipped_links});
 
   auto smoothed = std::make_unique<SmoothedHistogram>();
   for (auto& row : *smoothed) row.fill(0);
@@ -139,8 +128,7 @@ void unit_42_gist(WorkingState& state, Io& io) {
   }
 
   const std::string done_text = cp1251("ПОДПРОГРАММА GIST ЗАКОНЧИЛА РАБОТУ");
-  io.say(done_text);
-  log.rec({pad(done_text, 64)});
+  echo(io, log, done_text);
   rvd.close_keep();
   copy.close_keep();
   log.close_keep();

@@ -19,11 +19,6 @@ constexpr int kFileLinks = 201;          // link values 0..200 in the file
 using PairHistogram = std::array<std::array<int32_t, kCountedLinks>, kCoincidenceClasses>;
 using SmoothedHistogram = std::array<std::array<int32_t, kFileLinks>, kCoincidenceClasses>;
 
-// The normalised link of a pair: XNORMA / (t1 t2) * S in double precision,
-// truncated toward zero; 0 when t1 t2 is 0; 2147483647 when it exceeds the
-// 32-bit range.
-int32_t normalised_link(double XNORMA, int32_t t1, int32_t t2, float S);
-
 // The five-value moving mean of link values R = 3..197 (integer division);
 // rows 0, 1, 2, 198, 199 and 200 stay as they are.
 void smooth_histogram(const PairHistogram& counts, SmoothedHistogram& smoothed);

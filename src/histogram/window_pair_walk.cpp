@@ -479,8 +479,8 @@ class RowWorker {
   std::vector<WindowPair> own_pairs_;    // the current row, when the slots keep none
 };
 
-void deliver(Io& io, const WalkActions& actions, int32_t i, const RowSlot& slot) {
-  if (i % 10 == 0) io.out.rec({"i = ", i});
+void deliver(Io& io, const WalkActions& actions, int32_t i, int32_t rows, const RowSlot& slot) {
+  if (i % 10 == 0) io.out.progress({"i = ", i}, rows);
   if (actions.on_jpr_violation) {
     for (const JprViolation& v : slot.violations) actions.on_jpr_violation(v);
   }
@@ -539,7 +539,7 @@ void window_pair_walk(WorkingState& state, Io& io, const WalkActions& actions,
       },
       [&](int slot, int i0, int i1) {
         for (int32_t i = i0; i < i1; ++i) {
-          deliver(io, actions, i, slots[size_t(slot) * kBlockRows + size_t(i - i0)]);
+          deliver(io, actions, i, in.N, slots[size_t(slot) * kBlockRows + size_t(i - i0)]);
         }
       });
 }

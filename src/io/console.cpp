@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "io/prompt.hpp"
+
 namespace nl {
 
 namespace {
@@ -93,18 +95,31 @@ std::string Io::recode(std::string_view cp1251_text) const {
   return to_console_text(alphabets, cp1251_text);
 }
 
-void Io::say(std::string_view cp1251_text, std::initializer_list<FreeItem> more) {
-  std::string line = recode(cp1251_text);
-  if (more.size() == 0) {
-    out.rec({line});
-    return;
-  }
-  // One record: the recoded text, then the items.
+namespace {
+
+// One record: a text item, then the given items.
+void text_then_items(OutFile& out, std::string_view text, std::initializer_list<FreeItem> more) {
   std::vector<FreeItem> items;
   items.reserve(more.size() + 1);
-  items.emplace_back(std::string_view(line));
+  items.emplace_back(text);
   for (const FreeItem& m : more) items.push_back(m);
   out.rec_items(items.data(), items.size());
+}
+
+}  // namespace
+
+void Io::say(std::string_view cp1251_text, std::initializer_list<FreeItem> more) {
+  text_then_items(out, recode(cp1251_text), more);
+}
+
+void echo(OutFile& console, OutFile& log, std::initializer_list<FreeItem> items) {
+  console.rec(items);
+  log.rec(items);
+}
+
+void echo(Io& io, OutFile& log, std::string_view cp1251_text, std::initializer_list<FreeItem> more) {
+  io.say(cp1251_text, more);
+  text_then_items(log, pad(cp1251_text, 64), more);
 }
 
 void Io::ask(std::initializer_list<ReadItem> items) {
@@ -112,15 +127,15 @@ void Io::ask(std::initializer_list<ReadItem> items) {
   in.read(items);
 }
 
-void ask_one_or_two(Io& io, std::string& answer) {
+void ask_one_or_two(Io& io, std::string& answer, Prompt which) {
   static const std::string prompt =
       cp1251("ВВЕДИТЕ ЗДЕСЬ 1 ДЛЯ РАСЧЕТА МАТРИЦЫ СВЯЗЕЙ,  2 - ДЛЯ ВЫХОДА");
-  for (;;) {
-    io.say(prompt);
-    io.ask({text(answer, 1)});
-    if (answer[0] == '2') throw StopRun::with_text("Stopped by user in GISTOGRAMMA");
-    if (answer[0] == '1') break;
-  }
+  ask_until_accepted(
+      io, which, text(answer, 1), [&] { io.say(prompt); },
+      [&] {
+        if (answer[0] == '2') throw StopRun::user_end("Stopped by user in GISTOGRAMMA");
+        return answer[0] == '1';
+      });
   io.say(cp1251("НАЧИНАЕМ РАСЧЕТ МАТРИЦЫ СВЯЗЕЙ .... "));
 }
 

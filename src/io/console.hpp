@@ -45,14 +45,28 @@ class Io {
   // Prints a CP1251 text recoded, as one 64-character item, followed by the
   // given items, as one free-form record.
   void say(std::string_view cp1251_text, std::initializer_list<FreeItem> more = {});
+  // Prints a progress counter record (OutFile::progress); total is the
+  // counter's last value when the loop knows it, else 0.
+  void progress(std::initializer_list<FreeItem> items, int32_t total = 0) {
+    out.progress(items, total);
+  }
   // Reads one free-form value set from the console (no status handling);
   // flushes the console output first.
   void ask(std::initializer_list<ReadItem> items);
 };
 
+// A record that a stage writes alike to the console and to its log.
+void echo(OutFile& console, OutFile& log, std::initializer_list<FreeItem> items);
+// A Russian text (CP1251) followed by the given items, as one record: on the
+// console recoded, in the log as it stands; each as one 64-character item.
+void echo(Io& io, OutFile& log, std::string_view cp1251_text,
+          std::initializer_list<FreeItem> more = {});
+
 // The "1 or 2" prompt loop used at the end of the histogram stage and by the
 // branch prompt: prints the prompt line, reads a one-character answer, stops
-// the run on "2", returns on "1". `answer` keeps its value between calls.
-void ask_one_or_two(Io& io, std::string& answer);
+// the run on "2", returns on "1". `answer` keeps its value between calls;
+// `which` names the prompt when the answer cannot be read.
+enum class Prompt;
+void ask_one_or_two(Io& io, std::string& answer, Prompt which);
 
 }  // namespace nl

@@ -98,6 +98,24 @@ bool parse_real64(std::string_view s, double& out) {
 
 }  // namespace
 
+std::string shown_value(std::string_view v) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  const size_t n = v.size() < kShownValueBytes ? v.size() : kShownValueBytes;
+  for (size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(v[i]);
+    if (c < 0x20 || c == 0x7F) {
+      out += "\\x";
+      out.push_back(hex[c >> 4]);
+      out.push_back(hex[c & 15]);
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  if (n < v.size()) out += "... (" + std::to_string(v.size()) + " bytes in all)";
+  return out;
+}
+
 namespace {
 
 bool assign(const ReadItem& item, std::string_view value, bool quoted) {
@@ -126,6 +144,8 @@ bool assign(const ReadItem& item, std::string_view value, bool quoted) {
 
 int InFile::Impl::read_items(std::initializer_list<ReadItem> items) {
   last_error.clear();
+  place.items_done = 0;
+  place.value.clear();
   std::string_view rec;
   if (!next_record(rec)) {
     last_error = "end of file";
@@ -134,6 +154,13 @@ int InFile::Impl::read_items(std::initializer_list<ReadItem> items) {
   size_t c = 0;
   const ReadItem* it = items.begin();
   const ReadItem* end = items.end();
+  // However the read ends, the place tells how many items got a value.
+  struct ItemsDone {
+    ReadPlace& place;
+    const ReadItem*& it;
+    const ReadItem* begin;
+    ~ItemsDone() { place.items_done = static_cast<size_t>(it - begin); }
+  } items_done{place, it, items.begin()};
   std::string quoted_value;
   while (it != end) {
     while (c < rec.size() && is_separator(rec[c])) ++c;
@@ -159,7 +186,7 @@ int InFile::Impl::read_items(std::initializer_list<ReadItem> items) {
       }
       if (d > c && d < rec.size() && rec[d] == '*') {
         if (r == 0) {
-          last_error = "zero repeat count in '" + std::string(rec.substr(c, d + 1 - c)) + "'";
+          last_error = "zero repeat count in '" + shown_value(rec.substr(c, d + 1 - c)) + "'";
           return kReadError;
         }
         repeat = r;
@@ -204,7 +231,8 @@ int InFile::Impl::read_items(std::initializer_list<ReadItem> items) {
     }
     for (int64_t k = 0; k < repeat && it != end; ++k, ++it) {
       if (!assign(*it, value, quoted)) {
-        last_error = "cannot convert '" + std::string(value) + "'";
+        place.value.assign(value);
+        last_error = "cannot convert '" + shown_value(value) + "'";
         return kReadError;
       }
     }

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "io/in_file_impl.hpp"
+#include "io/interrupt.hpp"
 
 namespace nl {
 
@@ -52,21 +53,33 @@ InFile InFile::open_existing_or_new(const std::string& name) {
 
 InFile InFile::console() { return over(0, false, "console"); }
 
+InFile InFile::console(ConsoleSource& source) {
+  InFile f = over(0, false, "console");
+  f.impl_->source = &source;
+  return f;
+}
+
 InFile InFile::memory(std::string contents, std::string name) {
   InFile f = over(-1, false, std::move(name));
   f.impl_->buf = std::move(contents);
+  f.impl_->end = f.impl_->buf.size();
   f.impl_->source_done = true;
   return f;
 }
 
 void InFile::read(std::initializer_list<ReadItem> items) {
   int s = impl_->read_items(items);
+  if (impl_->is_console()) begun_files_settled();
   if (s != kReadOk) throw IoFailure("read", impl_->name, impl_->last_error);
 }
 
 int InFile::read_status(std::initializer_list<ReadItem> items) {
   try {
-    return impl_->read_items(items);
+    const int s = impl_->read_items(items);
+    if (impl_->is_console()) begun_files_settled();
+    return s;
+  } catch (const RecordTooLong&) {
+    throw;  // not a reading error the stage handles: the file cannot be read
   } catch (const IoFailure&) {
     return kReadError;
   }
@@ -90,5 +103,6 @@ void InFile::close_delete() {
 }
 
 const std::string& InFile::name() const { return impl_->name; }
+const ReadPlace& InFile::last_place() const { return impl_->place; }
 
 }  // namespace nl

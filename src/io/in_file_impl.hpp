@@ -1,5 +1,5 @@
-// The state of an input file, shared by the file handling and the free-form
-// reader (private to the record layer).
+// The state of an input file, shared by the file handling, the free-form
+// reader and the integer-record reader (private to the record layer).
 #pragma once
 
 #include <cerrno>
@@ -14,32 +14,64 @@
 namespace nl {
 
 struct InFile::Impl {
+  // Bytes asked of the system at a time.
+  static constexpr size_t kBlock = size_t{1} << 20;
+
   int fd = -1;
   bool owns_fd = false;
   bool source_done = false;
   bool open = false;
   std::string name;
+  // buf[pos, end) holds the bytes read and not yet taken.
   std::string buf;
   size_t pos = 0;
+  size_t end = 0;
+  // Bytes from pos already searched for the record end, so that a long
+  // record is searched once however many reads it takes: reading stays
+  // linear in the size of the file.
+  size_t scanned = 0;
+  int64_t records_taken = 0;
   std::string last_error;
+  ReadPlace place;
+  ConsoleSource* source = nullptr;  // the console's input, when it has one
+
+  // The record that is longer than the limit: an input error of its own.
+  [[noreturn]] void too_long() const {
+    throw RecordTooLong("read", name,
+                        "record " + std::to_string(records_taken + 1) + " is longer than " +
+                            std::to_string(kMaxRecordBytes) +
+                            " bytes, the longest record a file may hold");
+  }
 
   // Next record (without its LF or CR LF); false at end of file.
   bool next_record(std::string_view& rec) {
     for (;;) {
       const char* base = buf.data();
-      const void* nlp = std::memchr(base + pos, '\n', buf.size() - pos);
+      const size_t from = pos + scanned;
+      const void* nlp = from < end ? std::memchr(base + from, '\n', end - from) : nullptr;
       if (nlp != nullptr) {
         size_t e = static_cast<size_t>(static_cast<const char*>(nlp) - base);
         size_t len = e - pos;
         if (len > 0 && buf[e - 1] == '\r') --len;
+        if (len > kMaxRecordBytes) too_long();
         rec = std::string_view(base + pos, len);
         pos = e + 1;
+        counted(rec);
+        scanned = 0;
+        ++records_taken;
         return true;
       }
+      scanned = end - pos;
+      // One byte more for a CR before the LF still to come.
+      if (scanned > kMaxRecordBytes + 1) too_long();
       if (source_done) {
-        if (pos < buf.size()) {
-          rec = std::string_view(buf.data() + pos, buf.size() - pos);
-          pos = buf.size();
+        scanned = 0;
+        if (pos < end) {
+          if (end - pos > kMaxRecordBytes) too_long();
+          rec = std::string_view(base + pos, end - pos);
+          pos = end;
+          counted(rec);
+          ++records_taken;
           return true;
         }
         return false;
@@ -48,33 +80,43 @@ struct InFile::Impl {
     }
   }
 
+  void counted(std::string_view rec) {
+    ++place.record;
+    place.text.assign(rec);
+  }
+
+  // Keeps the bytes not yet taken at the front and reads another block
+  // after them.
   void fill() {
     if (pos > 0) {
-      buf.erase(0, pos);
+      std::memmove(buf.data(), buf.data() + pos, end - pos);
+      end -= pos;
       pos = 0;
     }
     if (fd < 0) {
       source_done = true;
       return;
     }
-    size_t old = buf.size();
-    size_t want = 1 << 16;
-    buf.resize(old + want);
+    if (buf.size() - end < kBlock / 2) buf.resize(end + kBlock);
     ssize_t r;
     do {
-      r = ::read(fd, buf.data() + old, want);
+      r = source != nullptr ? source->read_some(buf.data() + end, buf.size() - end)
+                            : ::read(fd, buf.data() + end, buf.size() - end);
     } while (r < 0 && errno == EINTR);
     if (r < 0) {
       int e = errno;
-      buf.resize(old);
       source_done = true;
       throw IoFailure("read", name, std::strerror(e));
     }
-    buf.resize(old + static_cast<size_t>(r));
+    end += static_cast<size_t>(r);
     if (r == 0) source_done = true;
   }
 
   int read_items(std::initializer_list<ReadItem> items);
+
+  // Standard input, the console: an answer read there settles the begun
+  // files (io/interrupt.hpp).
+  bool is_console() const { return fd == 0 && !owns_fd; }
 };
 
 }  // namespace nl

@@ -11,13 +11,56 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+
+#include "io/interrupt.hpp"
 
 namespace nl {
 
 namespace {
 constexpr size_t kFlushAt = 1 << 20;
 constexpr size_t kRecordLimit = 80;
+
+// The first failure met by a close that could not report it at once (a
+// destructor, while a stop or a failure unwinds the stage that owned the
+// file); main reports it after the stop's console line.
+std::mutex deferred_mutex;
+std::optional<IoFailure> deferred;
+
+void defer(const IoFailure& f) {
+  std::lock_guard lock(deferred_mutex);
+  if (!deferred) deferred = f;
+}
+
+// The tests' failing write: writes to this file name fail as on a full disk.
+std::mutex failing_mutex;
+std::string failing_name;
+
+ssize_t write_block(const std::string& name, int fd, const char* data, size_t n) {
+  {
+    std::lock_guard lock(failing_mutex);
+    if (!failing_name.empty() && failing_name == name) {
+      errno = ENOSPC;
+      return -1;
+    }
+  }
+  return ::write(fd, data, n);
+}
 }  // namespace
+
+std::optional<IoFailure> take_deferred_failure() {
+  std::lock_guard lock(deferred_mutex);
+  std::optional<IoFailure> f = std::move(deferred);
+  deferred.reset();
+  return f;
+}
+
+namespace testing {
+void fail_writes_to(const std::string& name) {
+  std::lock_guard lock(failing_mutex);
+  failing_name = name;
+}
+}  // namespace testing
 
 struct OutFile::Impl {
   int fd = -1;
@@ -26,12 +69,19 @@ struct OutFile::Impl {
   bool open = false;
   std::string name;
   std::string buf;
+  ConsoleSink* sink = nullptr;  // the console's display, when it has one
+  int begun_slot = -1;  // in the table of files an interruption removes
 
   void write_out() {
+    if (sink != nullptr) {
+      if (!buf.empty()) sink->take(buf);
+      sink->flush();
+      return;
+    }
     if (memory || fd < 0) return;
     size_t done = 0;
     while (done < buf.size()) {
-      ssize_t w = ::write(fd, buf.data() + done, buf.size() - done);
+      ssize_t w = write_block(name, fd, buf.data() + done, buf.size() - done);
       if (w < 0) {
         if (errno == EINTR) continue;
         int e = errno;
@@ -43,20 +93,37 @@ struct OutFile::Impl {
     buf.clear();
   }
   void maybe_flush() {
+    if (sink != nullptr) return sink->take(buf);
     if (!memory && buf.size() >= kFlushAt) write_out();
   }
   void close_fd() {
     if (!open) return;
     open = false;
     if (memory) return;
-    write_out();
-    if (owns_fd && fd >= 0) {
-      if (::close(fd) != 0) {
-        fd = -1;
-        throw IoFailure("close", name, std::strerror(errno));
-      }
+    // The descriptor is closed whatever the last write gave.
+    std::optional<IoFailure> failure;
+    try {
+      write_out();
+    } catch (const IoFailure& f) {
+      failure = f;
+    }
+    if (owns_fd && fd >= 0 && ::close(fd) != 0 && !failure) {
+      failure = IoFailure("close", name, std::strerror(errno));
     }
     fd = -1;
+    begun_file_closed(begun_slot);
+    begun_slot = -1;
+    if (failure) throw *failure;
+  }
+  // Closing where no failure can be thrown: it is kept for main to report.
+  void close_or_defer() noexcept {
+    try {
+      close_fd();
+    } catch (const IoFailure& f) {
+      defer(f);
+    } catch (...) {
+      defer(IoFailure("write", name, "out of memory"));
+    }
   }
 };
 
@@ -64,22 +131,13 @@ OutFile::OutFile() : impl_(std::make_unique<Impl>()) {}
 OutFile::OutFile(OutFile&&) noexcept = default;
 OutFile& OutFile::operator=(OutFile&& o) noexcept {
   if (this != &o) {
-    if (impl_) {
-      try {
-        impl_->close_fd();
-      } catch (...) {
-      }
-    }
+    if (impl_) impl_->close_or_defer();
     impl_ = std::move(o.impl_);
   }
   return *this;
 }
 OutFile::~OutFile() {
-  if (!impl_) return;
-  try {
-    impl_->close_fd();
-  } catch (...) {
-  }
+  if (impl_) impl_->close_or_defer();
 }
 
 OutFile::Impl* OutFile::must_be_open(const std::unique_ptr<OutFile::Impl>& impl) {
@@ -106,7 +164,9 @@ OutFile OutFile::over(int fd, bool owns_fd, bool memory, std::string name) {
 }
 
 OutFile OutFile::replace(const std::string& name) {
-  return over(open_for_output(name, O_TRUNC), true, false, name);
+  OutFile f = over(open_for_output(name, O_TRUNC), true, false, name);
+  f.impl_->begun_slot = begun_file_opened(name.c_str());
+  return f;
 }
 
 OutFile OutFile::append(const std::string& name) {
@@ -115,9 +175,21 @@ OutFile OutFile::append(const std::string& name) {
 
 OutFile OutFile::console() { return over(1, false, false, "console"); }
 
+OutFile OutFile::console(ConsoleSink& sink) {
+  OutFile f = over(1, false, false, "console");
+  f.impl_->sink = &sink;
+  return f;
+}
+
 OutFile OutFile::memory() { return over(-1, false, true, "memory"); }
 
 void OutFile::rec(std::initializer_list<FreeItem> items) { rec_items(items.begin(), items.size()); }
+
+void OutFile::progress(std::initializer_list<FreeItem> items, int32_t total) {
+  Impl* im = must_be_open(impl_);
+  if (im->sink != nullptr) im->sink->next_is_progress(total);
+  rec_items(items.begin(), items.size());
+}
 
 void OutFile::rec_items(const FreeItem* items, size_t count) {
   Impl* im = must_be_open(impl_);

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "io/interrupt.hpp"
+
 namespace nl {
 
 IoFailure::IoFailure(std::string op, std::string f, std::string d)
@@ -243,6 +245,9 @@ std::string_view rtrim(std::string_view s) {
   return s.substr(0, n);
 }
 
-void remove_file(const std::string& name) { ::unlink(name.c_str()); }
+void remove_file(const std::string& name) {
+  ::unlink(name.c_str());
+  begun_file_removed(name.c_str());
+}
 
 }  // namespace nl

@@ -12,15 +12,28 @@
 #include <string>
 #include <string_view>
 
+#include "io/finding.hpp"
+
 namespace nl {
 
 // A stop with message: main writes the text (or "Stop - Program terminated."
-// when there is none) to the console and exits with status 0.
+// when there is none) to the console and exits with status 0 (3 for a stop
+// on a failure when NAMELINKS_STRICT=1).
 struct StopRun {
   std::string message;
   bool has_text = true;
-  static StopRun with_text(std::string text) { return StopRun{std::move(text), true}; }
-  static StopRun without_text() { return StopRun{std::string(), false}; }
+  Finding why;  // what the stop is about, for its explanation (kind empty: none)
+  static StopRun with_text(std::string text) { return StopRun{std::move(text), true, {}}; }
+  static StopRun without_text() { return StopRun{std::string(), false, {}}; }
+
+  // The user's own end (the answer "2"), not a failure: with NAMELINKS_STRICT=1
+  // every other stop exits with status 3.
+  bool by_user = false;
+  static StopRun user_end(std::string text) {
+    StopRun s = with_text(std::move(text));
+    s.by_user = true;
+    return s;
+  }
 };
 
 // An unchecked I/O failure: main reports it on stderr and exits with status 1.
@@ -29,6 +42,31 @@ struct IoFailure : std::runtime_error {
   std::string operation;  // "open", "read", "write", "close"
   std::string file;       // file name, or "console"
   std::string detail;
+  Finding why;  // where the failure met the input, when a reader knows it
+};
+
+// The first failure of an output file that was closed where it could not be
+// reported at once: by its destructor, while a stop or a failure unwound the
+// stage that owned it. main reports it, after the stop's own console line,
+// as the I/O error report (status 1). Taking it clears it.
+std::optional<IoFailure> take_deferred_failure();
+
+namespace testing {
+// Every later write to a file of this name (or "console") fails as on a full
+// disk; "" ends that.
+void fail_writes_to(const std::string& name);
+}  // namespace testing
+
+// The longest record an input file may hold: far above any record of the
+// lists, tables and answers, so that an input without record ends (a
+// device, a binary file) ends the run at once instead of filling memory.
+constexpr size_t kMaxRecordBytes = size_t{1} << 20;
+
+// A record longer than kMaxRecordBytes: an input error naming the file and
+// the record, reported as the I/O error report even by reads that handle
+// their status.
+struct RecordTooLong : IoFailure {
+  using IoFailure::IoFailure;
 };
 
 // ---------------------------------------------------------------------------
@@ -87,9 +125,32 @@ struct FreeItem {
   FreeItem(char) = delete;
 };
 
+// The console's display: receives every completed console record and decides
+// when and in which form it reaches the person (io/console_screen.hpp).
+class ConsoleSink {
+ public:
+  virtual ~ConsoleSink() = default;
+  // The next record taken is a progress counter; total is the counter's last
+  // value when its loop knows it, else 0.
+  virtual void next_is_progress(int32_t total) = 0;
+  // Completed records: the sink takes them and clears `records`.
+  virtual void take(std::string& records) = 0;
+  // Everything taken is to be written now.
+  virtual void flush() = 0;
+};
+
+// The console's input, when it does not come from standard input as it is.
+class ConsoleSource {
+ public:
+  virtual ~ConsoleSource() = default;
+  // Up to n bytes into p: the count, 0 at end of input, -1 with errno set.
+  virtual long read_some(char* p, size_t n) = 0;
+};
+
 // A text or byte-stream output file (or the console, or a memory buffer for
 // tests). Text records end with CR LF. Output is buffered in large blocks;
-// the destructor flushes and closes (keeping the file).
+// the destructor flushes and closes (keeping the file); a failure there is
+// kept for take_deferred_failure.
 class OutFile {
  public:
   // Open with replace: create or truncate.
@@ -98,6 +159,8 @@ class OutFile {
   static OutFile append(const std::string& name);
   // Standard output (the console).
   static OutFile console();
+  // The console, each record handed to the display as it is completed.
+  static OutFile console(ConsoleSink& sink);
   // A memory buffer (tests): contents() gives what was written.
   static OutFile memory();
 
@@ -108,6 +171,9 @@ class OutFile {
   // One free-form record (possibly wrapped into several).
   void rec(std::initializer_list<FreeItem> items);
   void rec_items(const FreeItem* items, size_t n);
+  // A progress counter record: the same bytes as rec; the console's display
+  // may hold it back up to 0.1 s and draw a run of them on one line.
+  void progress(std::initializer_list<FreeItem> items, int32_t total = 0);
   // One fixed-layout record: the fields side by side.
   void fixed(std::initializer_list<FixedField> fields);
   // A record of raw text as it stands (no leading blank).
@@ -153,8 +219,21 @@ constexpr int kReadOk = 0;
 constexpr int kReadEnd = -1;
 constexpr int kReadError = 1;
 
+// Where the last read of a file ended: the record it ended in (counted from
+// 1; 0 before the first read), that record's text, how many of the read's
+// items got a value, and the value that could not be converted.
+struct ReadPlace {
+  int64_t record = 0;
+  std::string text;
+  size_t items_done = 0;
+  std::string value;
+};
+
+class IntegerRecordFile;
+
 class InFile {
   struct Impl;
+  friend class IntegerRecordFile;
 
  public:
   // Open old: a missing file is an IoFailure.
@@ -165,6 +244,8 @@ class InFile {
   static InFile open_existing_or_new(const std::string& name);
   // Standard input (the console).
   static InFile console();
+  // The console, its bytes taken from the source.
+  static InFile console(ConsoleSource& source);
   // A memory buffer (tests).
   static InFile memory(std::string contents, std::string name = "memory");
 
@@ -183,12 +264,19 @@ class InFile {
   void close_keep();
   void close_delete();
   const std::string& name() const;
+  const ReadPlace& last_place() const;
 
  private:
   InFile();
   static InFile over(int fd, bool owns_fd, std::string name);
   std::unique_ptr<Impl> impl_;
 };
+
+// A value read as the error report shows it: its first kShownValueBytes
+// bytes, control bytes and NUL written as \xNN, and a cut value followed by
+// "..." and its whole length.
+constexpr size_t kShownValueBytes = 64;
+std::string shown_value(std::string_view value);
 
 // Helpers for fixed-length texts.
 // s cut or blank-padded to n characters.

@@ -2,6 +2,7 @@
 // two of them occur within np positions of each other) and, through the
 // closeness table, the indirect link PL of every pair of working-list names.
 #include "links/30_ncros_r_d.hpp"
+#include "io/stop.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -37,7 +38,7 @@ void unit_30_ncros_r_d(WorkingState& state, Io& io) {
   io.out.rec({kEquals42});
   OutFile log = OutFile::replace("temp-30n.txt");
   std::optional<InFile> param = InFile::try_open_old("rv-param.txt");
-  if (!param) throw StopRun::with_text("File rv-param.TXT is missing (ncros)");
+  if (!param) throw stop_for_missing("File rv-param.TXT is missing (ncros)", "rv-param.txt");
   io.out.rec({kEquals25});
   io.out.rec({"Reading from rv-param.txt"});
   const LinkParameters p = read_link_parameters(*param, log, io.out);
@@ -49,11 +50,12 @@ void unit_30_ncros_r_d(WorkingState& state, Io& io) {
   // "name2" rows are shown before a stop.
   count_simple_links(lists, p.np, links);
   const SimpleLinkStop stop = check_simple_links(lists, links, [&](int32_t c1) {
-    io.out.rec({"name2 ", c1});
+    io.out.progress({"name2 ", c1}, K2);
   });
   if (stop.kind == SimpleLinkStop::Kind::invalid_code)
     throw StopRun::with_text("ERROR(invalid code) IN LOOP");
-  if (stop.kind == SimpleLinkStop::Kind::too_many) throw StopRun::with_text("ncr >32760 (ncros)");
+  if (stop.kind == SimpleLinkStop::Kind::too_many)
+    throw stop_because("ncr >32760 (ncros)", finding("links.ncr", "rv-spsk-2.TXT", {std::to_string(p.np)}));
 
   io.say(cp1251("ПРОСТЫЕ СВЯЗИ ВО ВТОРОМ СПИСКЕ ПОСЧИТАНЫ"));
   log.rec({"PROSTYE SVYAZI VO 2-m SPISKE POSCHITANY "});
@@ -118,7 +120,7 @@ void unit_30_ncros_r_d(WorkingState& state, Io& io) {
         const Block& block = blocks[static_cast<size_t>(slot)];
         int32_t from = 0;
         for (int32_t u = b; u < e; ++u) {
-          io.out.rec({"name1 ", u});
+          io.out.progress({"name1 ", u}, K1);
           log.bytes(block.text.data() + from, static_cast<size_t>(block.row_end[u - b] - from));
           from = block.row_end[u - b];
           if (block.stops & (1 << (u - b))) throw StopRun::with_text("OTRICATELNAYA KRATNOST. STOP (ncros)");

@@ -2,61 +2,75 @@
 
 #include <string>
 
+#include "io/console.hpp"
+
 namespace nl {
 
 namespace {
 
-// One parameter after its marker: true when read, false when the marker is
-// passed over; end of file sets `at_end`.
+const char* const kNames[4] = {"np", "k", "AVL", "istep"};
+
+// One parameter after its marker: kReadOk when read; a slash leaves the
+// value as it was.
 template <class T>
-bool read_value(InFile& in, T& value, bool& at_end) {
-  T v = value;  // a slash leaves the value as it was
+int read_value(InFile& in, T& value) {
+  T v = value;
   const int st = in.read_status({v});
-  if (st < 0) at_end = true;
-  if (st != kReadOk) return false;
-  value = v;
-  return true;
+  if (st == kReadOk) value = v;
+  return st;
 }
 
 }  // namespace
 
-LinkParameters read_link_parameters(InFile& in, OutFile& log, OutFile& console) {
-  LinkParameters p;
-  std::string first(1, ' ');
-  bool at_end = false;
+LinkParameterReading read_link_parameter_file(InFile& in) {
+  LinkParameterReading r;
+  LinkParameters& p = r.values;
+  MarkerSearch markers(in);
   int found = 0;
-  while (found < 4 && !at_end) {
-    const int st = in.read_status({text(first, 1)});
-    if (st < 0) break;
-    if (st > 0 || first[0] != '#') continue;
-    bool ok = false;
+  while (found < 4) {
+    if (markers.next(MarkerSearch::Unreadable::pass_over) != kReadOk) break;
+    int st = kReadOk;
     switch (found) {
-      case 0:
-        ok = read_value(in, p.np, at_end);
-        if (ok) {
-          log.rec({"np= ", p.np});
-          console.rec({"np= ", p.np});
-        }
-        break;
-      case 1:
-        ok = read_value(in, p.k, at_end);
-        if (ok) {
-          log.rec({"k= ", p.k});
-          console.rec({"k= ", p.k});
-        }
-        break;
-      case 2:
-        ok = read_value(in, p.AVL, at_end);
-        break;
-      default:
-        ok = read_value(in, p.istep, at_end);
-        if (ok) {
-          log.rec({"istep= ", p.istep});
-          console.rec({"istep= ", p.istep});
-        }
-        break;
+      case 0: st = read_value(in, p.np); break;
+      case 1: st = read_value(in, p.k); break;
+      case 2: st = read_value(in, p.AVL); break;
+      default: st = read_value(in, p.istep); break;
     }
-    if (ok) ++found;
+    const ReadPlace& at = in.last_place();
+    if (st == kReadOk) {
+      r.places[found] = {markers.marker_record(), at.record, at.text};
+      ++found;
+      continue;
+    }
+    if (st > 0) {
+      Finding f;
+      f.kind = "param.passed_over";
+      f.error = false;
+      f.file = in.name();
+      f.record = at.record;
+      f.text = at.text;
+      f.value = at.value;
+      f.args = {kNames[found], std::to_string(markers.marker_record())};
+      r.passed_over.push_back(std::move(f));
+    }
+    if (st < 0) break;
+  }
+  return r;
+}
+
+LinkParameters read_link_parameters(InFile& in, OutFile& log, OutFile& console) {
+  const LinkParameterReading r = read_link_parameter_file(in);
+  const LinkParameters& p = r.values;
+  const bool found[4] = {r.places[0].value_record > 0, r.places[1].value_record > 0,
+                         r.places[2].value_record > 0, r.places[3].value_record > 0};
+  if (found[0]) {
+    echo(console, log, {"np= ", p.np});
+  }
+  if (found[1]) {
+    echo(console, log, {"k= ", p.k});
+  }
+  if (found[3]) {
+    echo(console, log, {"istep= ", p.istep});
   }
   return p;
 }

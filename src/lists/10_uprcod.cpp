@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "io/prompt.hpp"
+#include "io/stop.hpp"
+#include "lists/list_files.hpp"
 #include "lists/11_upr01.hpp"
 #include "lists/12_upr02.hpp"
 #include "lists/name_dictionary.hpp"
@@ -74,85 +77,56 @@ struct ListTarget {
   int32_t* last_year;
 };
 
-// A Russian text for the console (recoded) and the log (as it stands), as
-// one 64-character item followed by a number.
-void say_and_log(Io& io, OutFile& log, std::string_view text) {
-  const std::string t = cp1251(text);
-  io.say(t);
-  log.rec({pad(t, cap::kTitleLen)});
-}
-void say_and_log(Io& io, OutFile& log, std::string_view text, int32_t value) {
-  const std::string t = cp1251(text);
-  io.say(t, {value});
-  log.rec({pad(t, cap::kTitleLen), value});
-}
-
-// A year is usable when its whole part is a 32-bit integer.
-bool year_fits(float y) { return y >= -2147483648.0f && y < 2147483648.0f; }
-
-void read_list(InFile& in, const ListTexts& x, const ListTarget& out, Io& io, OutFile& log) {
-  std::string title;
-  int32_t number = 0;
-  if (in.read_status({number, text(title, cap::kTitleLen)}) != kReadOk) {
+void read_list(InFile& in, const ListTexts& x, int list, const ListTarget& out, Io& io,
+               OutFile& log) {
+  const ListFile f = read_list_file(in, list, x.size_limit);
+  if (f.failure.kind == "list.header") {
     log.rec({pad(cp1251(x.header_error_log), cap::kTitleLen)});
-    throw StopRun::with_text(x.header_stop);
+    throw stop_because(x.header_stop, f.failure);
   }
-  *out.list_number = number;
-  const std::string padded_title = pad(title, cap::kTitleLen);
-  std::copy(padded_title.begin(), padded_title.end(), out.title->begin());
-  log.rec({x.log_prefix, number});
-  log.rec({x.title_prefix, rtrim(padded_title)});
+  *out.list_number = f.number;
+  std::copy(f.title.begin(), f.title.end(), out.title->begin());
+  log.rec({x.log_prefix, f.number});
+  log.rec({x.title_prefix, rtrim(f.title)});
 
   io.out.rec({kRule53});
-  io.say(cp1251(x.console_title), {std::string_view(padded_title)});
+  io.say(cp1251(x.console_title), {std::string_view(f.title)});
   if (x.rule_after_title) io.out.rec({kRule53});
 
-  // Entries beyond the table are read and counted, not stored.
-  int32_t i = 1;
-  for (;; ++i) {
-    std::string name;
-    float from = 0.0f, to = 0.0f;
-    int status = in.read_status({text(name, cap::kNameLen), from, to});
-    if (status == kReadOk && !(year_fits(from) && year_fits(to))) status = kReadError;
-    if (status < 0) break;
-    if (status > 0) {
-      log.rec({"i=  ", i, x.entry_error_log});
-      throw StopRun::with_text(x.entry_stop);
-    }
-    if (i < x.size_limit) {
-      ListRecord& r = out.records[i];
-      const std::string padded = pad(name, cap::kNameLen);
-      std::copy(padded.begin(), padded.end(), r.name.begin());
-      r.name_length = static_cast<int32_t>(rtrim(padded).size());
-      r.year_from = from;
-      r.year_to = to;
-    }
+  if (!f.failure.empty()) {
+    log.rec({"i=  ", std::stoi(f.failure.args[0]), x.entry_error_log});
+    throw stop_because(x.entry_stop, f.failure);
   }
-  if (i > x.size_limit) {
-    say_and_log(io, log, x.size_message, i);
+  int32_t i = 1;
+  for (const ListEntry& e : f.entries) {
+    ListRecord& r = out.records[i++];
+    std::copy(e.name.begin(), e.name.end(), r.name.begin());
+    r.name_length = static_cast<int32_t>(rtrim(e.name).size());
+    r.year_from = e.year_from;
+    r.year_to = e.year_to;
+  }
+  // The count printed is the number of entries plus one.
+  const int32_t count = f.entries_read;
+  if (count + 1 > x.size_limit) {
+    echo(io, log, cp1251(x.size_message), {count + 1});
     io.say(cp1251("НАЖМИТЕ Crtl-C ИЛИ ЗАКРОЙТЕ ОКНО ПРОГРАММЫ"));
     io.out.flush();
     if (!io.in.skip_record()) throw IoFailure("read", "console", "end of input");
-    throw StopRun::without_text();
+    throw stop_without_text_because(finding("list.size", in.name(),
+                                            {std::to_string(count), std::to_string(x.size_limit - 1)}));
   }
-  const int32_t count = i - 1;
   *out.kolnam = count;
-  // Truncation toward zero; year_fits has made the casts safe.
+  // Truncation toward zero; the reader has made the casts safe.
   *out.first_year = count > 0 ? static_cast<int32_t>(out.records[1].year_from) : 0;
   *out.last_year = count > 0 ? static_cast<int32_t>(out.records[count].year_to) : 0;
   log.rec({x.count_prefix, count});
 }
 
-// Reads up to 33 letters, one per record, up to the end of the file or the
-// first unreadable record; returns how many were read.
+// Reads up to 33 letters, one per record; returns how many were read.
 int32_t read_letters(InFile& in, std::array<char, 34>& letters) {
-  int32_t n = 0;
-  while (n < 33) {
-    std::string c;
-    if (in.read_status({text(c, 1)}) != kReadOk) break;
-    letters[++n] = c.empty() ? ' ' : c[0];
-  }
-  return n;
+  const LetterFile t = read_letter_file(in, 33);
+  for (int32_t n = 1; n <= t.count; ++n) letters[n] = t.letters[n];
+  return t.count;
 }
 
 // Brings the names of one list to capital letters, logging every foreign
@@ -173,20 +147,24 @@ bool normalise_list(ListRecord* records, int32_t count, const LetterTables& lett
 }
 
 int32_t ask_simplification_mode(Io& io) {
-  for (;;) {
-    io.out.rec({std::string(17, ' '), std::string(52, '=')});
-    io.say(cp1251("УПРОЩЕНИЕ ИМЕН ДЛЯ СЧЕТА МЕЖИМЕННОГО РАССТОЯНИЯ"));
-    io.say(cp1251("Без упрощения                  - введите 0"));
-    io.say(cp1251("Упрощение гласных и согласных  - введите 1"));
-    io.say(cp1251("Упрощенный остов согласных     - введите 2"));
-    io.out.rec({kRule53});
-    int32_t mode = 0;
-    io.ask({mode});
-    if (mode >= 0 && mode <= 2) return mode;
-  }
+  int32_t mode = 0;
+  ask_until_accepted(
+      io, Prompt::simplification_mode, mode,
+      [&] {
+        io.out.rec({std::string(17, ' '), std::string(52, '=')});
+        io.say(cp1251("УПРОЩЕНИЕ ИМЕН ДЛЯ СЧЕТА МЕЖИМЕННОГО РАССТОЯНИЯ"));
+        io.say(cp1251("Без упрощения                  - введите 0"));
+        io.say(cp1251("Упрощение гласных и согласных  - введите 1"));
+        io.say(cp1251("Упрощенный остов согласных     - введите 2"));
+        io.out.rec({kRule53});
+      },
+      [&] { return mode >= 0 && mode <= 2; });
+  return mode;
 }
 
-void simplify_list(ListRecord* records, int32_t count, int32_t mode,
+}  // namespace
+
+void simplify_names(ListRecord* records, int32_t count, int32_t mode,
                    const std::array<char, 34>& upper) {
   for (int32_t k = 1; k <= count; ++k) {
     ListRecord& r = records[k];
@@ -201,8 +179,6 @@ void simplify_list(ListRecord* records, int32_t count, int32_t mode,
   }
 }
 
-}  // namespace
-
 void unit_10_uprcod(WorkingState& state, Io& io) {
   ListTables& t = state.lists;
 
@@ -214,17 +190,17 @@ void unit_10_uprcod(WorkingState& state, Io& io) {
   OutFile char_log_1 = OutFile::replace("temp-11u.TXT");
   OutFile char_log_2 = OutFile::replace("temp-12u.TXT");
 
-  read_list(list1, kList1,
+  read_list(list1, kList1, 1,
             {t.working_list_records.data(), &t.kolnam_1, &t.list_number_1, &t.lnam1,
              &t.first_year_1, &t.last_year_1},
             io, log);
-  read_list(list2, kList2,
+  read_list(list2, kList2, 2,
             {t.linking_list_records.data(), &t.kolnam_2, &t.list_number_2, &t.lnam2,
              &t.first_year_2, &t.last_year_2},
             io, log);
 
-  say_and_log(io, log, "ОБА СПИСКА ПРОЧИТАНЫ УСПЕШНО");
-  say_and_log(io, log, "ПЕРВАЯ БУКВА РАЗДЕЛИТЕЛЯ В СПИСКАХ: \"-\"");
+  echo(io, log, cp1251("ОБА СПИСКА ПРОЧИТАНЫ УСПЕШНО"));
+  echo(io, log, cp1251("ПЕРВАЯ БУКВА РАЗДЕЛИТЕЛЯ В СПИСКАХ: \"-\""));
 
   for (int32_t k = 1; k <= t.kolnam_1; ++k) trim_name(t.working_list_records[k]);
   for (int32_t k = 1; k <= t.kolnam_2; ++k) trim_name(t.linking_list_records[k]);
@@ -247,20 +223,20 @@ void unit_10_uprcod(WorkingState& state, Io& io) {
 
   t.simplification_mode = ask_simplification_mode(io);
   if (t.simplification_mode != 0) {
-    simplify_list(t.working_list_records.data(), t.kolnam_1, t.simplification_mode, t.upper_letters);
-    simplify_list(t.linking_list_records.data(), t.kolnam_2, t.simplification_mode, t.upper_letters);
+    simplify_names(t.working_list_records.data(), t.kolnam_1, t.simplification_mode, t.upper_letters);
+    simplify_names(t.linking_list_records.data(), t.kolnam_2, t.simplification_mode, t.upper_letters);
   }
 
   build_dictionary(t);
-  say_and_log(io, log, " Общее число различных имен в 2 списках: ", t.koldif);
-  say_and_log(io, log, " Различных имен в рабочем списке: ", t.koldif_1);
-  say_and_log(io, log, " Различных имен в связывающем списке: ", t.koldif_2);
+  echo(io, log, cp1251(" Общее число различных имен в 2 списках: "), {t.koldif});
+  echo(io, log, cp1251(" Различных имен в рабочем списке: "), {t.koldif_1});
+  echo(io, log, cp1251(" Различных имен в связывающем списке: "), {t.koldif_2});
   check_dictionary_limits(t.koldif, t.koldif_1, t.koldif_2);
 
   order_positions(t.working_positions.data(), t.kolnam_1);
   order_positions(t.linking_positions.data(), t.kolnam_2);
 
-  say_and_log(io, log, "ПОДПРОГРАММА 10-uproschenie ЗАКОНЧИЛА РАБОТУ");
+  echo(io, log, cp1251("ПОДПРОГРАММА 10-uproschenie ЗАКОНЧИЛА РАБОТУ"));
   io.out.rec({"lnam1=", std::string_view(t.lnam1.data(), t.lnam1.size())});
   io.out.rec({"lnam2=", std::string_view(t.lnam2.data(), t.lnam2.size())});
 

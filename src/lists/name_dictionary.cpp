@@ -1,4 +1,5 @@
 #include "lists/name_dictionary.hpp"
+#include "io/stop.hpp"
 
 #include <algorithm>
 #include <string>
@@ -86,9 +87,16 @@ void build_dictionary(ListTables& t) {
 }
 
 void check_dictionary_limits(int32_t koldif, int32_t koldif_1, int32_t koldif_2) {
-  if (koldif > cap::kDistinct) throw StopRun::with_text("koldif>LDIFTOTAL!(uprcod)");
-  if (koldif_1 > cap::kWorkingDistinct) throw StopRun::with_text("koldif_1>LONGDIF!(uprcod)");
-  if (koldif_2 > cap::kDistinct) throw StopRun::with_text("koldif_2>LDIFTOTAL!(uprcod)");
+  auto over = [](const char* file, int32_t count, int32_t limit) {
+    return finding("list.distinct", file, {std::to_string(count), std::to_string(limit)});
+  };
+  if (koldif > cap::kDistinct)
+    throw stop_because("koldif>LDIFTOTAL!(uprcod)", over("rv-spsk-2.TXT", koldif, cap::kDistinct));
+  if (koldif_1 > cap::kWorkingDistinct)
+    throw stop_because("koldif_1>LONGDIF!(uprcod)",
+                       over("rv-spsk-1.TXT", koldif_1, cap::kWorkingDistinct));
+  if (koldif_2 > cap::kDistinct)
+    throw stop_because("koldif_2>LDIFTOTAL!(uprcod)", over("rv-spsk-2.TXT", koldif_2, cap::kDistinct));
 }
 
 void order_positions(PositionEntry* positions, int32_t n) {

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "histogram/pair_quantities.hpp"
 #include "histogram/walk_diagnostics.hpp"
+#include "io/stop.hpp"
 #include "matrix/links_table_writer.hpp"
 
 namespace nl {
@@ -17,41 +18,7 @@ namespace {
 
 constexpr const char* kThresholdFile = "rv-porog.txt";
 
-[[noreturn]] void threshold_file_unreadable() {
-  throw StopRun::with_text("ERROR reading rv-porog.TXT (sviazi)");
-}
-
-// Skips records up to and including the next marker record.
-void skip_to_marker(InFile& in) {
-  for (;;) {
-    std::string first;
-    if (in.read_status({text(first, 1)}) != kReadOk) threshold_file_unreadable();
-    if (!first.empty() && first[0] == '#') return;
-  }
-}
-
 }  // namespace
-
-ThresholdFile read_threshold_file(InFile& in) {
-  ThresholdFile result;
-  skip_to_marker(in);
-  int32_t t = 0;
-  if (in.read_status({t}) != kReadOk) threshold_file_unreadable();
-  if (t >= 0 && t <= 200) {
-    result.thresholds.fill(t);
-    result.common = true;
-    return result;
-  }
-  auto& g = result.thresholds;
-  for (int first = 0; first < 21; first += 7) {
-    skip_to_marker(in);
-    if (in.read_status({g[first], g[first + 1], g[first + 2], g[first + 3], g[first + 4],
-                        g[first + 5], g[first + 6]}) != kReadOk) {
-      threshold_file_unreadable();
-    }
-  }
-  return result;
-}
 
 ThresholdBand threshold_band(int32_t istep, int32_t threshold) {
   // The single-precision number nearest to 0.01 (0.0099999998), applied in
@@ -63,20 +30,6 @@ ThresholdBand threshold_band(int32_t istep, int32_t threshold) {
   return ThresholdBand{threshold - h, threshold, threshold + h};
 }
 
-int32_t normalised_link(double XNORMA, const WindowPair& pair) {
-  const int32_t t = pair.t1 * pair.t2;
-  if (t == 0) return 0;
-  const double v = std::trunc(XNORMA / static_cast<double>(t) * static_cast<double>(pair.S));
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
-    return std::numeric_limits<int32_t>::max();
-  }
-  if (v <= static_cast<double>(std::numeric_limits<int32_t>::min())) {
-    return std::numeric_limits<int32_t>::min();
-  }
-  return static_cast<int32_t>(v);
-}
-
 void unit_51_sviazi(WorkingState& state, Io& io) {
   const WalkTables& w = state.walk;
   MatrixTables& m = state.matrix;
@@ -86,10 +39,11 @@ void unit_51_sviazi(WorkingState& state, Io& io) {
   OutFile table = OutFile::replace("sviazi.txt");
   OutFile log = OutFile::replace("temp-51m.txt");
   std::optional<InFile> porog = InFile::try_open_old(kThresholdFile);
-  if (!porog) throw StopRun::with_text("FILE RV-POROG IS MISSING => PROGRAM TERMINATED");
+  if (!porog) {
+    throw stop_for_missing("FILE RV-POROG IS MISSING => PROGRAM TERMINATED", kThresholdFile);
+  }
 
-  io.out.rec({"Reading data from rv-porog.txt"});
-  log.rec({"Reading data from rv-porog.txt"});
+  echo(io.out, log, {"Reading data from rv-porog.txt"});
   const ThresholdFile file = read_threshold_file(*porog);
   if (file.common) {
     for (int32_t n = 0; n <= 20; ++n) log.rec({"prg(", n, ",0)=", file.thresholds[n]});
@@ -100,9 +54,9 @@ void unit_51_sviazi(WorkingState& state, Io& io) {
 
   if (w.ismax == 0 || w.XNORMA == 0.0) {
     log.rec({"ERROR: ismax,XNORMA =0, TERMINATED"});
-    throw StopRun::with_text("ERROR: ismax,XNORMA =0 ! (matr-grey)");
+    throw stop_because("ERROR: ismax,XNORMA =0 ! (matr-grey)", finding("matrix.zero_norm", "rv-param.txt"));
   }
-  if (2 * w.k < 1) throw StopRun::with_text("ERROR: k=0 ! (matr-grey)");
+  if (2 * w.k < 1) throw stop_because("ERROR: k=0 ! (matr-grey)", finding("param.k_zero", "rv-param.txt"));
 
   // Each row's classes and its records of the links table are made on the
   // worker that computed the row; the calling thread writes them in row
@@ -119,8 +73,8 @@ void unit_51_sviazi(WorkingState& state, Io& io) {
     for (const WindowPair& pair : row) {
       int32_t cls = 0;
       if (pair.valid) {
-        const int64_t coincidence_class = static_cast<int64_t>(pair.coincidence_count) * 20 / w.ismax;
-        const int32_t link = normalised_link(w.XNORMA, pair);
+        const int32_t coincidence_class = nl::coincidence_class(pair.coincidence_count, w.ismax);
+        const int32_t link = normalised_link(w.XNORMA, pair.t1, pair.t2, pair.S);
         if (link > max1) max1 = link;
         if (coincidence_class >= 0 && coincidence_class <= 20) {
           cls = link_class(link, bands[coincidence_class]);

@@ -7,6 +7,7 @@
 #include "io/console.hpp"
 #include "io/record_io.hpp"
 #include "histogram/window_pair_walk.hpp"
+#include "matrix/threshold_file.hpp"
 #include "state/working_state.hpp"
 
 namespace nl {
@@ -17,18 +18,6 @@ namespace nl {
 void unit_51_sviazi(WorkingState& state, Io& io);
 
 // --- Pieces of the step, exposed for the tests --------------------------------
-
-// The thresholds of the 21 coincidence classes as the threshold file gives
-// them. A marker is a record whose first item begins with "#". After the
-// first marker comes one integer T: 0..200 is the threshold of every class
-// (common = true, nothing more is read); any other value selects three groups
-// of seven integers, each after its own marker (classes 0..6, 7..13, 14..20).
-// A read that fails or meets the end of the file stops the run.
-struct ThresholdFile {
-  std::array<int32_t, 21> thresholds{};
-  bool common = false;
-};
-ThresholdFile read_threshold_file(InFile& in);
 
 // The band around one threshold, in 64 bits: the thresholds of the three
 // groups are taken without a range test.
@@ -49,9 +38,5 @@ inline int32_t link_class(int64_t normalised_link, const ThresholdBand& b) {
   if (normalised_link > b.lower) return 1;
   return 0;
 }
-
-// XNORMA / (t1 x t2) x S in double precision, truncated toward zero; 0 when
-// t1 x t2 is 0. A value beyond the 32-bit range saturates.
-int32_t normalised_link(double XNORMA, const WindowPair& pair);
 
 }  // namespace nl

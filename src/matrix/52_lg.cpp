@@ -1,4 +1,5 @@
 #include "matrix/52_lg.hpp"
+#include "io/stop.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -31,12 +32,13 @@ void unit_52_lg(WorkingState& state, Io& io) {
 
   OutFile log = OutFile::replace("temp-52l.txt");
   log.rec({"SUBROUTINE lg STARTED"});
-  if (k2 <= 0) throw StopRun::with_text("ERROR: k<=0 (lg)");
+  if (k2 <= 0) throw stop_because("ERROR: k<=0 (lg)", finding("param.k_zero", "rv-param.txt"));
 
   for (int32_t i = 1; i <= n - 1; ++i) {
     if (code[i] < 0 && code[i + 1] < 0) {
       log.rec({"LG: ERROR IN NSPSK-1: 2 separators together, i= ", i});
-      throw StopRun::with_text("LG: ERROR IN NSPSK-1: 2 separators together)");
+      throw stop_because("LG: ERROR IN NSPSK-1: 2 separators together)",
+                         finding("list.separators", "rv-spsk-1.TXT", {std::to_string(i)}));
     }
   }
 
@@ -50,8 +52,7 @@ void unit_52_lg(WorkingState& state, Io& io) {
     }
     if (code[i] < 0) {
       year[i] = carried;
-      io.out.rec({"LG: SEPARATOR IN THE LIST WAS DETECTED"});
-      log.rec({"LG: SEPARATOR IN THE LIST WAS DETECTED"});
+      echo(io.out, log, {"LG: SEPARATOR IN THE LIST WAS DETECTED"});
     }
     carried = year[i];
   }
@@ -82,9 +83,8 @@ void unit_52_lg(WorkingState& state, Io& io) {
     while (year_below(year[ik + k2], bound)) {
       ++ik;
       if (ik > n1) {
-        io.out.rec({"ik > n1 !!!", ik});
-        log.rec({"ik > n1 !!!", ik});
-        throw StopRun::without_text();
+        echo(io.out, log, {"ik > n1 !!!", ik});
+        throw stop_without_text_because(finding("matrix.time_axis", "rv-spsk-1.TXT"));
       }
     }
     na[i] = ik;
@@ -99,9 +99,8 @@ void unit_52_lg(WorkingState& state, Io& io) {
     while (year_above(year[ik], bound)) {
       --ik;
       if (ik < 1) {
-        io.out.rec({"ik < 1 !!!", ik});
-        log.rec({"ik < 1 !!!", ik});
-        throw StopRun::without_text();
+        echo(io.out, log, {"ik < 1 !!!", ik});
+        throw stop_without_text_because(finding("matrix.time_axis", "rv-spsk-1.TXT"));
       }
     }
     nb[i] = ik;
@@ -127,9 +126,8 @@ void unit_52_lg(WorkingState& state, Io& io) {
   }
   m.LG = longest;
   if (longest > kN_LG) {
-    io.out.rec({"STOP: N_LG in 00_nastroika.txt MUST EXCEED LG! LG = ", longest});
-    log.rec({"STOP: N_LG in 00_nastroika.txt MUST EXCEED LG! LG = ", longest});
-    throw StopRun::without_text();
+    echo(io.out, log, {"STOP: N_LG in 00_nastroika.txt MUST EXCEED LG! LG = ", longest});
+    throw stop_without_text_because(finding("matrix.bucket", "rv-spsk-1.TXT", {std::to_string(longest)}));
   }
   log.close_keep();
 }

@@ -1,4 +1,5 @@
 #include "matrix/53_m_vrem.hpp"
+#include "io/stop.hpp"
 
 #include <algorithm>
 #include <array>
@@ -154,13 +155,13 @@ void unit_53_m_vrem(WorkingState& state, Io& io) {
   TimeGrid& tm = img.time_matrix;
   TimeGrid& flags = img.strong_link_flags;
 
-  // 1. The stem with the first six thresholds, through the scratch file.
+  // The stem with the first six thresholds, through the scratch file.
   const StemFields fields = stem_fields(state, walk.k, walk.np);
   const std::string stem = stem_through_scratch(
       "temp53.txt", result_file_stem_with_thresholds(fields, mx.threshold_table));
   const std::string copy_name = "$gist_m_y" + std::string(rtrim(stem)) + ".txt";
 
-  // 2.
+  // The links table in, the log and the three results out.
   IntegerRecordFile links = IntegerRecordFile::open_old("sviazi.txt");
   OutFile log = OutFile::replace("temp-53m.txt");
   OutFile m_vrem = OutFile::replace("m_vrem.txt");
@@ -169,25 +170,27 @@ void unit_53_m_vrem(WorkingState& state, Io& io) {
   io.out.rec({"53_m_vrem STARTED"});
   log.rec({"SUBROUTINE 53_m_vrem STARTED"});
 
-  // 3. The time axis always has 620 buckets; the bound keeps the tables safe.
+  // An empty matrix. The time axis always has 620 buckets; the bound keeps
+  // the tables safe.
   const int32_t n = walk.working_list_length;
   const int32_t L = std::clamp(mx.Ldimm, int32_t{0}, cap::kBuckets);
   for (auto& row : tm) row.fill(255);
   for (auto& row : flags) row.fill(0);
   mx.nb[0] = 0;
 
-  // 4. Bucket by bucket.
+  // The strongest class of every bucket pair, bucket by bucket.
   LinksTableReader reader(links);
   BucketWindow window(img, reader, n);
   for (int32_t s = 1; s <= L; ++s) {
     const int32_t len_s = mx.nb[s] - mx.na[s] + 1;
     if (len_s >= 1) {
       if (len_s > kRing) {
-        throw StopRun::with_text("53_m_vrem: a time bucket holds more than N_LG window starts");
+        throw stop_because("53_m_vrem: a time bucket holds more than N_LG window starts",
+                           finding("matrix.bucket", "rv-spsk-1.TXT", {std::to_string(len_s)}));
       }
       window.move_to(std::max(mx.na[s], int32_t{1}), mx.nb[s]);
     }
-    io.out.rec({s, window.rows_read(), mx.na[s], mx.nb[s]});
+    io.out.progress({s, window.rows_read(), mx.na[s], mx.nb[s]}, L);
 
     for (int32_t t = s; t <= L; ++t) {
       const int32_t len_t = mx.nb[t] - mx.na[t] + 1;
@@ -202,7 +205,7 @@ void unit_53_m_vrem(WorkingState& state, Io& io) {
     }
   }
 
-  // 6. Share of bucket pairs with a strong link, by time distance.
+  // The share of bucket pairs with a strong link, by time distance.
   for (int32_t d = 0; d < L; ++d) {
     int32_t sum = 0;
     for (int32_t k = 1; k <= L - d; ++k) sum += flags[k][k + d];
@@ -212,7 +215,7 @@ void unit_53_m_vrem(WorkingState& state, Io& io) {
     gist_copy.rec({d, years, share});
   }
 
-  // 7. Margin and frame.
+  // Margin and frame.
   for (int32_t i = 1; i <= L; ++i) {
     tm[1][i] = 255;
     tm[2][i] = 255;
@@ -224,7 +227,7 @@ void unit_53_m_vrem(WorkingState& state, Io& io) {
     tm[kSide][i] = 0;
   }
 
-  // 8. The first grid year: the smallest multiple of 100 not below the first
+  // The first grid year: the smallest multiple of 100 not below the first
   // year (integer division truncates toward zero, which rounds a negative
   // year up).
   const int32_t first_year = walk.working_list_years[1];
@@ -234,7 +237,7 @@ void unit_53_m_vrem(WorkingState& state, Io& io) {
   float next_mark_year = static_cast<float>(first_mark);
   log.rec({"LIST EXPANDS TIME FROM ", first_year, " TO ", walk.working_list_years[n]});
 
-  // 9. Grid lines every 100 years, at most one per bucket, and their labels.
+  // Grid lines every 100 years, at most one per bucket, and their labels.
   for (int32_t i = 1; i <= L; ++i) {
     const int32_t g = i + 2;
     const int32_t e = std::max(i - 2, int32_t{2});
@@ -250,13 +253,13 @@ void unit_53_m_vrem(WorkingState& state, Io& io) {
     next_mark_year = next_mark_year + 100.0f;
   }
 
-  // 10. The matrix as text, one value per record, row by row.
+  // The matrix as text, one value per record, row by row.
   IntegerLines lines;
   for (int32_t row = 1; row <= kSide; ++row) {
     for (int32_t col = 1; col <= kSide; ++col) lines.write(m_vrem, tm[row][col]);
   }
 
-  // 11.
+  // The links table stays for the black-and-white image.
   links.close_keep();
   log.close_keep();
   m_vrem.close_keep();

@@ -14,38 +14,34 @@ void unit_54_bw(WorkingState& state, Io& io) {
   const MatrixTables& mx = state.matrix;
   TimeMatrixTables& img = state.images;
 
-  // 1. The image name, from the stem with the first six thresholds.
+  // The image name, from the stem with the first six thresholds.
   const StemFields fields = stem_fields(state, mx.matrix_k, mx.matrix_np);
   const std::string stem = stem_through_scratch(
       "temp54.txt", result_file_stem_with_thresholds(fields, mx.threshold_table));
   const std::string image_name = "#" + std::string(rtrim(stem)) + ".bmp";
 
-  // 2.
+  // The image and the log out, the links table in.
   OutFile image = OutFile::replace(image_name);
   IntegerRecordFile links = IntegerRecordFile::open_old("sviazi.txt");
   OutFile log = OutFile::replace("temp-54b.txt");
   log.rec({"SUBROUTINE BW STARTED"});
 
-  // 3. Geometry. The working list never exceeds its capacity of 7699
+  // Geometry. The working list never exceeds its capacity of 7699
   // entries, which keeps every row within the row buffer.
   const int32_t n = state.walk.working_list_length;
   const BmpLayout layout = bw_layout(n);
   const int32_t row_bytes = bw_row_bytes(n);
-  for (OutFile* out : {&io.out, &log}) {
-    out->rec({"BW: length of a row in bytes = ", row_bytes});
-    out->rec({"Number of rows in the matrix = ", n});
-    out->rec({"Matrix file size= ", layout.file_size});
-  }
+  echo(io.out, log, {"BW: length of a row in bytes = ", row_bytes});
+  echo(io.out, log, {"Number of rows in the matrix = ", n});
+  echo(io.out, log, {"Matrix file size= ", layout.file_size});
 
-  // 4. Black is palette entry 0, white entry 1.
+  // Headers: black is palette entry 0, white entry 1.
   const std::string headers = bmp_headers(layout, {{0, 0, 0}, {255, 255, 255}});
   image.bytes(headers.data(), headers.size());
 
-  // 5.
-  log.rec({"STARTING TO PREPARE DATA FOR BW)"});
-  io.out.rec({"STARTING TO PREPARE DATA FOR BW)"});
+  echo(io.out, log, {"STARTING TO PREPARE DATA FOR BW)"});
 
-  // 6. Pixels, links-table row by row; row p goes to buffer row n + 1 - p,
+  // Pixels, links-table row by row; row p goes to buffer row n + 1 - p,
   // so the buffer is in file order (bottom image row first). The first pixel
   // of a byte is its most significant bit. Cells beyond column n stay 0, so
   // the padding bits come out white like class 0 and 1.
@@ -60,17 +56,15 @@ void unit_54_bw(WorkingState& state, Io& io) {
       for (int32_t m = 0; m < 8; ++m) byte = (byte << 1) | (c[m] < 2 ? 1u : 0u);
       packed[k] = static_cast<uint8_t>(byte);
     }
-    if (p % 10 == 0) io.out.rec({"line", p});
+    if (p % 10 == 0) io.out.progress({"line", p}, n);
   }
 
-  // 8.
-  io.out.rec({"WRITING TO #<...>.BMP ..."});
-  log.rec({"WRITING TO #<...>.BMP ..."});
+  // The rows, bottom image row first.
+  echo(io.out, log, {"WRITING TO #<...>.BMP ..."});
   for (int32_t r = 1; r <= n; ++r) image.bytes(img.image_row_buffer[r].data(), row_bytes);
 
-  // 9.
-  io.out.rec({"BW subroutine finished"});
-  log.rec({"BW subroutine finished"});
+  // The links table has had its last reader.
+  echo(io.out, log, {"BW subroutine finished"});
   log.close_keep();
   links.close_delete();
   image.close_keep();

@@ -134,7 +134,7 @@ void unit_55_grey(WorkingState& state, Io& io) {
   const MatrixTables& mx = state.matrix;
   TimeGrid& pixels = state.images.grey_pixels;
 
-  // 1. Names: the stem record in the scratch file, read back, then the two
+  // Names: the stem record in the scratch file, read back, then the two
   // result names added to it (the file is kept).
   const StemFields fields = stem_fields(state, mx.matrix_k, mx.matrix_np);
   const std::string stem =
@@ -149,20 +149,18 @@ void unit_55_grey(WorkingState& state, Io& io) {
     names.close_keep();
   }
 
-  // 2.
+  // The image and the report out, the time matrix in.
   OutFile image = OutFile::replace(image_name);
   OutFile report = OutFile::replace(report_name);
   InFile m_vrem = InFile::open_old("m_vrem.txt");
 
-  // 3.
   write_report(report, state, io, stem);
 
-  // 4.
   const BmpLayout layout = grey_layout();
   io.out.rec({"row length= ", kRowBytes, "No of rows= ", kSide});
   io.out.rec({"file size= ", layout.file_size});
 
-  // 5. Headers and the linear grey palette; entries 1 to 254 are counted on
+  // Headers and the linear grey palette; entries 1 to 254 are counted on
   // the console as they are written.
   std::vector<BmpColour> palette(256);
   for (int32_t i = 0; i < 256; ++i) {
@@ -171,24 +169,24 @@ void unit_55_grey(WorkingState& state, Io& io) {
   }
   const std::string headers = bmp_headers(layout, palette);
   image.bytes(headers.data(), headers.size());
-  for (int32_t i = 1; i <= 254; ++i) io.out.rec({i});
+  for (int32_t i = 1; i <= 254; ++i) io.out.progress({i}, 254);
 
-  // 6. The time matrix back from its text form.
+  // The time matrix back from its text form.
   for (int32_t row = 1; row <= kSide; ++row) {
     for (int32_t col = 1; col <= kSide; ++col) m_vrem.read({pixels[row][col]});
   }
 
-  // 7. Bottom row first: time-matrix row 1 is the top of the picture.
+  // Pixels, bottom row first: time-matrix row 1 is the top of the picture.
   std::array<uint8_t, kRowBytes> bytes{};
   for (int32_t row = kSide; row >= 1; --row) {
     for (int32_t col = 1; col <= kSide; ++col) {
       bytes[static_cast<size_t>(col - 1)] = static_cast<uint8_t>(pixels[row][col] & 0xFF);
     }
     image.bytes(bytes.data(), bytes.size());
-    io.out.rec({"i=", row});
+    io.out.progress({"i=", row}, kSide);
   }
 
-  // 8.
+  // The time matrix has had its last reader.
   m_vrem.close_delete();
   image.close_keep();
   report.close_keep();

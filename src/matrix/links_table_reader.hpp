@@ -10,55 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "io/integer_records.hpp"
 #include "io/record_io.hpp"
 
 namespace nl {
-
-// A text file read one integer per record, as the links table is, at the
-// speed its size asks for (it may hold tens of millions of records). A
-// record that holds one plain integer (blanks, an optional sign, digits,
-// blanks) is converted here directly; any other record - blank, with a
-// repeat count, a slash, several values, a value that is not an integer - is
-// read by the free-form reader of the record layer, together with as many
-// following records as that reader takes, so the reading rules stay those of
-// every other file.
-class IntegerRecordFile {
- public:
-  // Open old: a missing file is an I/O failure.
-  static IntegerRecordFile open_old(const std::string& name);
-  // A memory buffer (tests).
-  static IntegerRecordFile memory(std::string contents, std::string name);
-
-  IntegerRecordFile(IntegerRecordFile&&) noexcept;
-  IntegerRecordFile& operator=(IntegerRecordFile&&) noexcept;
-  ~IntegerRecordFile();
-
-  // Free-form read of one integer without status handling: an end of file
-  // or an error is an I/O failure naming the read and the file.
-  void read(int32_t& v);
-  // With status handling: kReadOk, below zero at the end of the file, above
-  // zero on an error; v is unchanged unless the read succeeds.
-  [[nodiscard]] int read_status(int32_t& v);
-
-  void close_keep();
-  void close_delete();
-  const std::string& name() const { return name_; }
-
- private:
-  IntegerRecordFile() = default;
-  bool plain_record(int32_t& v);
-  bool next_record(std::string_view& rec, std::string_view& raw);
-  void fill();
-  // The general reader on a record that is not one plain integer; throws the
-  // record layer's failure when `unchecked`.
-  int read_general(std::string_view first_raw, int32_t& v, bool unchecked);
-
-  int fd_ = -1;
-  bool source_done_ = false;
-  std::string name_;
-  std::vector<char> buf_;
-  size_t pos_ = 0, end_ = 0;
-};
 
 class LinksTableReader {
  public:

@@ -1,10 +1,10 @@
 #include "parallel/ordered_blocks.hpp"
 
+#include "parallel/threads.hpp"
+
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace nl {
@@ -24,16 +24,7 @@ class Pipeline {
   ~Pipeline() { stop_and_join(); }
 
   // Starts up to `workers` threads; gives the number started.
-  int start(int workers) {
-    for (int w = 0; w < workers; ++w) {
-      try {
-        threads_.emplace_back([this, w] { work(w); });
-      } catch (const std::system_error&) {
-        break;
-      }
-    }
-    return static_cast<int>(threads_.size());
-  }
+  int start(int workers) { return threads_.start(workers, 0, [this](int w) { work(w); }); }
 
   void run(const std::function<void(int, int, int)>& deliver) {
     const int slots = static_cast<int>(ready_block_.size());
@@ -101,21 +92,19 @@ class Pipeline {
       stop_ = true;
     }
     space_.notify_all();
-    for (std::thread& t : threads_) {
-      if (t.joinable()) t.join();
-    }
+    threads_.join();
   }
 
   const int begin_, end_, block_, blocks_;
   const std::function<void(int, int, int, int)>& compute_;
   std::vector<int> ready_block_;  // per slot: the block it holds, -1 if none
-  std::vector<std::thread> threads_;
   std::mutex mutex_;
   std::condition_variable ready_, space_;
   int next_ = 0;       // the next block to claim
   int delivered_ = 0;  // blocks delivered so far
   bool stop_ = false;
   std::exception_ptr error_;
+  WorkerGroup threads_;  // last: the workers end before what they use
 };
 
 void inline_blocks(int begin, int end, int block,

@@ -1,25 +1,105 @@
 #include "parallel/threads.hpp"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <atomic>
-#include <cstdlib>
+#include <cerrno>
 #include <exception>
 #include <mutex>
-#include <thread>
-#include <vector>
+#include <system_error>
 
 namespace nl {
 
-int thread_count() {
-  static const int count = [] {
-    if (const char* s = std::getenv("NAMELINKS_THREADS")) {
-      char* end = nullptr;
-      long v = std::strtol(s, &end, 10);
-      if (end != s && v >= 1 && v <= 256) return static_cast<int>(v);
+namespace {
+
+int machine_cores() {
+  const unsigned hw = std::thread::hardware_concurrency();
+  return hw == 0 ? 1 : static_cast<int>(hw);
+}
+
+std::atomic<int> configured_count{0};
+std::atomic<int> starts_left{-1};
+std::atomic<bool> shortfall_reported{false};
+void (*shortfall_report)(int, int) = nullptr;
+
+}  // namespace
+
+ThreadSetting thread_setting(const char* value, unsigned cores) {
+  ThreadSetting s;
+  const int machine = cores == 0 ? 1 : static_cast<int>(cores);
+  if (value == nullptr) {
+    s.count = machine;
+    return s;
+  }
+  // A whole number: digits only, no sign, no blanks, no fraction.
+  long v = 0;
+  bool digits = *value != '\0';
+  for (const char* p = value; *p != '\0' && digits; ++p) {
+    if (*p < '0' || *p > '9') {
+      digits = false;
+    } else if (v <= kMaxThreads) {
+      v = v * 10 + (*p - '0');
     }
-    unsigned hw = std::thread::hardware_concurrency();
-    return hw == 0 ? 1 : static_cast<int>(hw);
+  }
+  if (!digits || v < 1 || v > kMaxThreads) {
+    s.error = "NAMELINKS_THREADS='" + std::string(value) + "' is not a whole number from 1 to " +
+              std::to_string(kMaxThreads);
+    return s;
+  }
+  s.asked = static_cast<int>(v);
+  s.capped = s.asked > machine;
+  s.count = s.capped ? machine : s.asked;
+  return s;
+}
+
+int thread_count() {
+  const int n = configured_count.load();
+  if (n > 0) return n;
+  static const int fallback = [] {
+    const ThreadSetting s = thread_setting(std::getenv("NAMELINKS_THREADS"), machine_cores());
+    return s.error.empty() ? s.count : machine_cores();
   }();
-  return count;
+  return fallback;
+}
+
+void set_thread_count(int n) { configured_count.store(n < 0 ? 0 : n); }
+
+void on_thread_shortfall(void (*report)(int, int)) { shortfall_report = report; }
+
+int WorkerGroup::start(int n, int first, const std::function<void(int)>& body) {
+  // The new threads inherit the calling thread's signal mask.
+  sigset_t blocked, old;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGINT);
+  sigaddset(&blocked, SIGTERM);
+  sigaddset(&blocked, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &blocked, &old);
+  threads_.reserve(threads_.size() + static_cast<size_t>(n > 0 ? n : 0));
+  int started = 0;
+  for (int w = 0; w < n; ++w) {
+    try {
+      const int left = starts_left.load();
+      if (left == 0) throw std::system_error(EAGAIN, std::generic_category(), "thread start");
+      if (left > 0) starts_left.store(left - 1);
+      threads_.emplace_back(body, first + w);
+      ++started;
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  if (started < n && shortfall_report != nullptr && !shortfall_reported.exchange(true)) {
+    shortfall_report(n, started);
+  }
+  return started;
+}
+
+void WorkerGroup::join() {
+  for (std::thread& t : threads_) {
+    if (t.joinable()) t.join();
+  }
+  threads_.clear();
 }
 
 void parallel_chunks(int begin, int end, int grain,
@@ -52,12 +132,17 @@ void parallel_chunks(int begin, int end, int grain,
       }
     }
   };
-  std::vector<std::thread> pool;
-  pool.reserve(static_cast<size_t>(workers - 1));
-  for (int w = 1; w < workers; ++w) pool.emplace_back(run, w);
+  // Chunks are handed out as they are asked for, so fewer workers than
+  // planned cover them all the same.
+  WorkerGroup pool;
+  pool.start(workers - 1, 1, run);
   run(0);
-  for (auto& t : pool) t.join();
+  pool.join();
   if (first_error) std::rethrow_exception(first_error);
 }
+
+namespace testing {
+void fail_thread_starts_after(int n) { starts_left.store(n < 0 ? -1 : n); }
+}  // namespace testing
 
 }  // namespace nl

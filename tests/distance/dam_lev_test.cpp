@@ -1,7 +1,7 @@
 // The unit-cost distance: the table of known cases, the checks that stop the
-// run, and agreement with a line-by-line transcription of the algorithm as
-// the distance stage states it (backward search for the last matching row,
-// a 121 x 121 work table) on many random words.
+// run, and agreement with the straightforward form of the algorithm
+// (backward search for the last matching row, a 121 x 121 work table) on
+// many random words.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "distance/21_DamLevDist.hpp"
+#include "reference/dam_lev.hpp"
+#include "support/expect_stop.hpp"
 #include "io/console.hpp"
 #include "io/record_io.hpp"
 
 namespace nl {
 namespace {
+
+using reference::DamLevDist;
 
 NameText name_text(const std::string& bytes) {
   NameText t;
@@ -73,17 +76,12 @@ TEST(DamLevDist, ChecksStopTheRun) {
   };
   for (const Case& c : cases) {
     NameText x = name_text(c.a), y = name_text(c.b);
-    try {
-      DamLevDist(x, y, c.l1, c.l2);
-      ADD_FAILURE() << "no stop for lengths " << c.l1 << ", " << c.l2;
-    } catch (const StopRun& stop) {
-      EXPECT_EQ(stop.message, c.message);
-    }
+    EXPECT_STOP(DamLevDist(x, y, c.l1, c.l2), c.message) << c.l1 << ", " << c.l2;
   }
 }
 
-// The algorithm transcribed step by step, for words of up to 60 letters.
-int32_t transcribed_distance(const std::string& a, const std::string& b) {
+// The straightforward form, step by step, for words of up to 60 letters.
+int32_t straightforward_distance(const std::string& a, const std::string& b) {
   static int32_t h[121][121];
   const int l1 = static_cast<int>(a.size()), l2 = static_cast<int>(b.size());
   if (l1 + l2 == 0) return 0;
@@ -131,7 +129,7 @@ int32_t osa_distance(const std::string& a, const std::string& b) {
   return h[l1][l2];
 }
 
-TEST(DamLevDist, AgreesWithTheTranscriptionOnRandomWords) {
+TEST(DamLevDist, AgreesWithTheStraightforwardFormOnRandomWords) {
   std::mt19937 rng(20240521);
   std::uniform_int_distribution<int> length(0, 8), letter(0, 3);
   const std::string alphabet = "ABC ";  // a blank inside a name is a letter
@@ -143,7 +141,7 @@ TEST(DamLevDist, AgreesWithTheTranscriptionOnRandomWords) {
     // Blanks only inside b, so that b keeps its length.
     if (!b.empty() && b.front() == ' ') b.front() = 'A';
     if (!b.empty() && b.back() == ' ') b.back() = 'B';
-    const int32_t want = transcribed_distance(a, b);
+    const int32_t want = straightforward_distance(a, b);
     ASSERT_EQ(distance(a, b), want) << a << " / " << b;
     if (want != osa_distance(a, b)) ++differs_from_osa;
   }

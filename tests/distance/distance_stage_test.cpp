@@ -1,6 +1,7 @@
 // The distance stage in-process: closeness values, the copy rule, the
-// prompt, the log, the stops, and the whole table against the stage as
-// stated (the reference closeness table) on a few hundred names.
+// prompt, the log, the stops, and the whole table against the stage's
+// straightforward form (the reference closeness table) on a few hundred
+// names.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,11 +13,12 @@
 #include <vector>
 
 #include "distance/20_d_01_DL_F.hpp"
-#include "distance/21_DamLevDist.hpp"
 #include "distance/22_VF_GP.hpp"
 #include "io/console.hpp"
 #include "reference/distance_table.hpp"
+#include "support/expect_stop.hpp"
 #include "support/harness.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace nl {
 namespace {
@@ -27,19 +29,6 @@ namespace fs = std::filesystem;
 // fresh one.
 class DistanceStage : public ::testing::Test {
  protected:
-  void SetUp() override {
-    home_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("distance-stage-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(home_);
-    fs::remove_all(dir_);
-  }
 
   // Working names get codes 1, 2, ...; the linking names, in the order of
   // their linking codes, take the code of an equal working name or the
@@ -80,11 +69,7 @@ class DistanceStage : public ::testing::Test {
   // Runs the stage with the given console answers; keeps console and log.
   void run(WorkingState& state, const std::string& answers) {
     Io io(OutFile::memory(), InFile::memory(answers, "console"), ConsoleAlphabets{});
-    try {
-      unit_20_d_01_DL_F(state, io);
-    } catch (const StopRun& stop) {
-      stop_ = stop.message;
-    }
+    stop_ = test::stop_of([&] { unit_20_d_01_DL_F(state, io); }).value_or("");
     console_ = io.out.contents();
     log_ = test::read_file("temp-20d.txt");
   }
@@ -93,7 +78,7 @@ class DistanceStage : public ::testing::Test {
     return s.distance.name_closeness[i][j];
   }
 
-  fs::path home_, dir_;
+  test::ScratchDir scratch_;
   std::string console_, log_, stop_;
 };
 
@@ -246,7 +231,7 @@ std::vector<std::string> random_names(std::mt19937& rng, size_t count) {
   return names;
 }
 
-TEST_F(DistanceStage, AgreesWithTheTranscribedStage) {
+TEST_F(DistanceStage, AgreesWithTheStraightforwardForm) {
   std::mt19937 rng(42);
   const std::vector<std::string> all = random_names(rng, 500);
   // 250 working names; 300 linking names, 150 of them also working names,

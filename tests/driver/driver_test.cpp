@@ -2,6 +2,7 @@
 
 #include "driver/00_razvilka.hpp"
 #include "io/console.hpp"
+#include "support/expect_stop.hpp"
 #include "support/harness.hpp"
 
 namespace nl {
@@ -20,12 +21,7 @@ int prompt_lines(const std::string& console) {
 TEST(BranchPrompt, TwoStopsTheRun) {
   Io io = memory_io("2\n");
   std::string answer = " ";
-  try {
-    unit_00_razvilka(io, answer);
-    FAIL() << "no stop";
-  } catch (const StopRun& s) {
-    EXPECT_EQ(s.message, "Stopped by user in GISTOGRAMMA");
-  }
+  EXPECT_STOP(unit_00_razvilka(io, answer), "Stopped by user in GISTOGRAMMA");
   EXPECT_EQ(prompt_lines(io.out.contents()), 1);
 }
 
@@ -49,13 +45,7 @@ TEST(BranchPrompt, LeadingBlanksAndEmptyLinesAreSkipped) {
 TEST(BranchPrompt, EndOfConsoleInputIsARunTimeError) {
   Io io = memory_io("x\n");
   std::string answer = " ";
-  try {
-    unit_00_razvilka(io, answer);
-    FAIL() << "no failure";
-  } catch (const IoFailure& e) {
-    EXPECT_EQ(e.operation, "read");
-    EXPECT_EQ(e.file, "console");
-  }
+  EXPECT_IO_FAILURE(unit_00_razvilka(io, answer), "read", "console");
 }
 
 TEST(ConsoleText, RecodingThroughTheAlphabets) {

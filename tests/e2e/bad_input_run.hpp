@@ -3,17 +3,12 @@
 // record texts the cases expect, written out from the record rules.
 #pragma once
 
-#include <sys/wait.h>
-#include <unistd.h>  // mkdtemp
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "support/harness.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace nl::test::bad_input {
 
@@ -50,6 +45,7 @@ struct Workdir {
   Files files;
   std::vector<std::string> folders;
   std::string answers;
+  std::string env = {};  // "NAME=value ..." settings for the run
 };
 
 // A run that goes through every stage: the working list holds the names
@@ -74,25 +70,10 @@ inline Workdir complete_run() {
 
 // As run_namelinks of the harness, with folders made beside the files.
 inline RunResult run(const Workdir& s) {
-  std::string tmpl = (fs::temp_directory_path() / "namelinks-rows-XXXXXX").string();
-  if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  const fs::path dir(tmpl);
-  for (const auto& [name, bytes] : s.files) {
-    std::ofstream(dir / name, std::ios::binary) << bytes;
-  }
+  const TempDir dir;
+  for (const auto& [name, bytes] : s.files) dir.write(name, bytes);
   for (const std::string& f : s.folders) fs::create_directory(dir / f);
-  std::ofstream(dir / ".answers", std::ios::binary) << s.answers;
-  const std::string cmd =
-      "cd '" + dir.string() + "' && '" + NAMELINKS_BINARY + "' < .answers > .stdout 2> .stderr";
-  const int raw = std::system(cmd.c_str());
-  RunResult out;
-  out.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  out.out = read_file((dir / ".stdout").string());
-  out.err = read_file((dir / ".stderr").string());
-  for (const char* f : {".answers", ".stdout", ".stderr"}) fs::remove(dir / f);
-  out.files = read_folder(dir.string());
-  fs::remove_all(dir);
-  return out;
+  return run_namelinks_in(dir.path().string(), s.answers, "", s.env);
 }
 
 inline bool ends_with(const std::string& s, const std::string& tail) {

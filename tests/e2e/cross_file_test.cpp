@@ -12,6 +12,7 @@
 #include "matrix/53_m_vrem.hpp"
 #include "matrix/54_bw.hpp"
 #include "matrix/55_grey.hpp"
+#include "reference/window_pairs.hpp"
 
 namespace nl::test {
 namespace {
@@ -52,12 +53,9 @@ void sviazi_keeping_a_copy(WorkingState& state, Io& io) {
 // The links table as n x n classes, row by row: one integer per record, a
 // value v >= 0 one cell of class v, v < 0 that many cells of class 0.
 std::vector<int> decode_links_table(const std::string& file, size_t n) {
-  std::vector<int> cells;
-  for (const std::string& rec : text_records(file)) {
-    int v = std::stoi(rec);
-    if (v >= 0) cells.push_back(v);
-    else cells.insert(cells.end(), static_cast<size_t>(-v), 0);
-  }
+  std::vector<int32_t> values;
+  for (const std::string& rec : text_records(file)) values.push_back(std::stoi(rec));
+  std::vector<int> cells = reference::links_table_cells(values);
   EXPECT_EQ(cells.size(), n * n) << "the links table should hold exactly n x n cells";
   cells.resize(n * n, 0);
   return cells;
@@ -96,6 +94,7 @@ struct ImageCase {
   std::string name;
   Files inputs;
   std::string answers;
+  friend std::ostream& operator<<(std::ostream& os, const ImageCase& c) { return os << c.name; }
 };
 
 class ImageAndLinksTable : public ::testing::TestWithParam<ImageCase> {};

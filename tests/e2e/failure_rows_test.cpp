@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "e2e/bad_input_run.hpp"
+#include "io/terminal.hpp"
 
 namespace nl::test {
 namespace {
@@ -172,6 +174,33 @@ std::vector<Row> rows() {
        0,
        rec("1) <sviazi> finished (matrica)") + stop("LG: ERROR IN NSPSK-1: 2 separators together)"),
        "", "temp-52l.txt", rec("LG: ERROR IN NSPSK-1: 2 separators together, i= " + int11(6))},
+      // The threshold file's three ways of being unreadable end alike on the
+      // console; the explanation on stderr tells them apart.
+      {"matrix stage, thresholds", "a letter O in a threshold",
+       [](Workdir& s) {
+         s.files["rv-porog.txt"] = crlf("#\n-1\n#\n60 55 5O 50 45 45 40\n#\n1\n#\n1");
+         s.answers = "0\n1\n1\n";
+       },
+       0, stop("ERROR reading rv-porog.TXT (sviazi)"), "", "temp-51m.txt",
+       rec("Reading data from rv-porog.txt")},
+      {"matrix stage, thresholds", "a group without its marker",
+       [](Workdir& s) {
+         s.files["rv-porog.txt"] = crlf("#\n-1\n#\n1 2 3 4 5 6 7\n1 2 3 4 5 6 7\n");
+         s.answers = "0\n1\n1\n";
+       },
+       0, stop("ERROR reading rv-porog.TXT (sviazi)"), "", "temp-51m.txt",
+       rec("Reading data from rv-porog.txt")},
+      {"matrix stage, thresholds", "a group of six values",
+       [](Workdir& s) {
+         s.files["rv-porog.txt"] = crlf("#\n-1\n#\n1 2 3 4 5 6");
+         s.answers = "0\n1\n1\n";
+       },
+       0, stop("ERROR reading rv-porog.TXT (sviazi)"), "", "temp-51m.txt",
+       rec("Reading data from rv-porog.txt")},
+      {"list loading", "a letter at the mode prompt",
+       [](Workdir& s) { s.answers = "\xA4\n"; },  // д in CP866
+       1, rec(std::string(53, '=')), "console", "temp-10u.TXT",
+       said("ПЕРВАЯ БУКВА РАЗДЕЛИТЕЛЯ В СПИСКАХ: \"-\""), {"temp-20d.txt"}},
       {"matrix stage", "strong-link table that cannot be created (ends in step 3)",
        [](Workdir& s) {
          s.folders = {"gist_m_y.txt"};
@@ -197,7 +226,7 @@ TEST(FailureRows, EachEndsAsDescribed) {
       EXPECT_NE(r.err.find("run-time error"), std::string::npos) << r.err;
       EXPECT_NE(r.err.find(row.err_names), std::string::npos) << r.err;
     } else {
-      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(r.err.find("run-time error"), std::string::npos) << r.err;
     }
     if (!row.log.empty()) {
       ASSERT_EQ(r.files.count(row.log), 1u) << row.log;
@@ -206,6 +235,62 @@ TEST(FailureRows, EachEndsAsDescribed) {
     }
     for (const std::string& gone : row.absent) EXPECT_EQ(r.files.count(gone), 0u) << gone;
   }
+}
+
+// Every stop and failure of the rows above is explained on stderr, in the
+// console's shown encoding (CP866 through a pipe): what went wrong, and where
+// - the file, and the record with its text where there is one.
+TEST(FailureRows, EachIsExplainedWithItsFileAndRecord) {
+  const std::map<std::string, std::string> where = {
+      {"end of console input at the branch prompt", "ответ с консоли"},
+      {"end of console input at the mode prompt", "ответ с консоли"},
+      {"working list of its header only", "rv-spsk-1.TXT"},
+      {"a word at the weight-mode prompt", "ответ с консоли, строка ввода 2: \"x\""},
+      {"name that began with an underscore, unit costs", "rv-spsk-1.TXT"},
+      {"parameter file with three markers", "rv-param.txt, строка 6: \"1.0\""},
+      {"a segment that begins before the year -10000000", "rv-spsk-1.TXT"},
+      {"end of console input at the histogram prompt", "ответ с консоли"},
+      {"histogram file that cannot be created", "rvd.txt"},
+      {"two separators next to each other (ends in step 2)", "rv-spsk-1.TXT"},
+      {"a letter O in a threshold", "rv-porog.txt, строка 4: \"60 55 5O 50 45 45 40\""},
+      {"a group without its marker", "rv-porog.txt, строка 5: \"1 2 3 4 5 6 7\""},
+      {"a group of six values", "rv-porog.txt, строка 4: \"1 2 3 4 5 6\""},
+      {"a letter at the mode prompt", "ответ с консоли, строка ввода 1: \"д\""},
+      {"strong-link table that cannot be created (ends in step 3)", "gist_m_y.txt"},
+  };
+  for (const Row& row : rows()) {
+    SCOPED_TRACE(row.what);
+    ASSERT_EQ(where.count(row.what), 1u);
+    Workdir s = complete_run();
+    row.change(s);
+    const RunResult r = run(s);
+    const std::string place = utf8_to_cp866("  Где: " + where.at(row.what) + "\n");
+    EXPECT_NE(r.err.find(place), std::string::npos) << cp866_to_utf8(r.err);
+  }
+}
+
+// With NAMELINKS_STRICT=1 a script can tell a stop on a failure (status 3)
+// from the user's own end (0); the I/O error report keeps its 1 and the
+// console its bytes.
+TEST(FailureRows, StrictStatusTellsAFailureStopFromTheUsersEnd) {
+  for (const Row& row : rows()) {
+    SCOPED_TRACE(std::string(row.stage) + ": " + row.what);
+    Workdir s = complete_run();
+    row.change(s);
+    const RunResult plain = run(s);
+    s.env = "NAMELINKS_STRICT=1";
+    const RunResult strict = run(s);
+    EXPECT_EQ(strict.status, row.status == 0 ? 3 : row.status);
+    EXPECT_EQ(strict.out, plain.out);
+  }
+  Workdir s = complete_run();
+  s.env = "NAMELINKS_STRICT=1";
+  EXPECT_EQ(run(s).status, 0);  // the answer "2"
+  s.env = "NAMELINKS_STRICT=yes";
+  const RunResult refused = run(s);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("NAMELINKS_STRICT='yes' is neither 0 nor 1"), std::string::npos);
+  EXPECT_EQ(refused.out, "");
 }
 
 // The years fall back across the separators, so the time step is negative:

@@ -126,6 +126,9 @@ int logged_count(const Files& files, const std::string& utf8_label) {
 struct ModeCase {
   int mode, weights;
   int koldif, koldif_1, koldif_2;  // worked out by hand below
+  friend std::ostream& operator<<(std::ostream& os, const ModeCase& c) {
+    return os << "simplification " << c.mode << ", weights " << c.weights;
+  }
 };
 
 // Distinct names of the small lists after each mode (list 1, then the names

@@ -1,7 +1,6 @@
 // The histogram stage in-process, on small coded lists set up by hand in a
 // temporary working directory.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,8 @@
 #include "histogram/42_gist.hpp"
 #include "histogram/result_file_stem.hpp"
 #include "histogram/walk_fixture.hpp"
+#include "support/expect_stop.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace nl {
 namespace {
@@ -22,21 +23,12 @@ using test::set_link;
 class HistogramStage : public ::testing::Test {
  protected:
   void SetUp() override {
-    home_ = fs::current_path();
-    std::string tmpl = (fs::temp_directory_path() / "nl-histogram-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    fs::current_path(dir_);
     state_ = make_working_state();
     state_->lists.list_number_1 = 12;
     state_->lists.list_number_2 = 345;
     state_->lists.simplification_mode = 1;
     state_->distance.weights_mode = 70;
     state_->distance.iepsd = 8;
-  }
-  void TearDown() override {
-    fs::current_path(home_);
-    fs::remove_all(dir_);
   }
 
   // Positions with their codes (0 for a separator) and middle years.
@@ -69,12 +61,7 @@ class HistogramStage : public ::testing::Test {
   std::string run(void (*unit)(WorkingState&, Io&), const std::string& answers = "") {
     io_ = std::make_unique<Io>(OutFile::memory(), InFile::memory(answers, "console"),
                                ConsoleAlphabets{});
-    try {
-      unit(*state_, *io_);
-    } catch (const StopRun& stop) {
-      return stop.has_text ? stop.message : "(stop without text)";
-    }
-    return "";
+    return test::stop_of([&] { unit(*state_, *io_); }).value_or("");
   }
   const std::string& console() const { return io_->out.contents(); }
 
@@ -86,7 +73,7 @@ class HistogramStage : public ::testing::Test {
     params("3", "1", avl, "10");
   }
 
-  fs::path home_, dir_;
+  test::ScratchDir scratch_;
   WorkingStatePtr state_;
   std::unique_ptr<Io> io_;
 };
@@ -292,13 +279,6 @@ TEST_F(HistogramStage, StageTextsAndPrompt) {
   EXPECT_EQ(console().substr(console().size() - tail.size()), tail);
 
   EXPECT_EQ(run(unit_40_gistogram, "21\n"), "Stopped by user in GISTOGRAMMA");
-}
-
-TEST(HistogramPieces, NormalisedLink) {
-  EXPECT_EQ(normalised_link(400.0, 2, 1, 0.75f), 150);
-  EXPECT_EQ(normalised_link(400.0, 2, 0, 0.75f), 0);
-  EXPECT_EQ(normalised_link(3.0, 3, 1, 0.9999f), 0);  // 0.9999: truncated
-  EXPECT_EQ(normalised_link(1e300, 1, 1, 1.0f), 2147483647);
 }
 
 TEST(HistogramPieces, SmoothingAndRecordLayout) {

@@ -4,11 +4,13 @@
 
 #include <bit>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "histogram/walk_threads.hpp"
 #include "histogram/walk_fixture.hpp"
 #include "reference/window_pairs.hpp"
+#include "support/named_cases.hpp"
 
 namespace nl {
 namespace {
@@ -135,49 +137,51 @@ TEST(WindowPairWalk, OneAndManyThreadsGiveIdenticalPairs) {
   }
 }
 
-// Codes 1, 2, 1, 3, 2 with k = 1, link(1,3) = 0.5 and link(2,3) = 0.25.
-TEST(WindowPairWalk, WorkedExample) {
+// Small lists whose every pair is worked out by hand.
+struct SmallList : test::NamedCase {
+  int32_t k;
+  std::vector<int32_t> codes;
+  std::vector<std::tuple<int32_t, int32_t, float>> links;
+  std::vector<WindowPair> pairs;  // in walk order
+};
+
+class WindowPairWalkOf : public ::testing::TestWithParam<SmallList> {};
+
+TEST_P(WindowPairWalkOf, EveryPair) {
+  const SmallList& c = GetParam();
   WorkingStatePtr s = make_working_state();
-  load_coded_list(*s, 1, {1, 2, 1, 3, 2});
-  set_link(*s, 1, 3, 0.5f);
-  set_link(*s, 2, 3, 0.25f);
+  load_coded_list(*s, c.k, c.codes);
+  for (const auto& [a, b, v] : c.links) set_link(*s, a, b, v);
   const Walked w = walk(*s, 1);
-  const std::vector<WindowPair> want = {
-      {1, 1, true, 2, 0, 0.0f, 5},  {1, 2, true, 2, 1, 0.75f, 3}, {1, 3, true, 2, 1, 0.75f, 3},
-      {2, 2, true, 3, 0, 0.0f, 3},  {2, 3, true, 3, 0, 0.0f, 3},  {3, 3, true, 3, 0, 0.0f, 3}};
-  ASSERT_EQ(w.pairs.size(), want.size());
-  for (size_t n = 0; n < want.size(); ++n) expect_same(w.pairs[n], want[n]);
-  EXPECT_EQ(w.rows, (std::vector<int32_t>{1, 2, 3}));
+  ASSERT_EQ(w.pairs.size(), c.pairs.size());
+  for (size_t n = 0; n < c.pairs.size(); ++n) expect_same(w.pairs[n], c.pairs[n]);
+  std::vector<int32_t> rows;
+  for (const WindowPair& p : c.pairs) {
+    if (p.i == p.j) rows.push_back(p.i);
+  }
+  EXPECT_EQ(w.rows, rows);
 }
 
-// A new name repeated in the second window counts once among the new names
-// and in S, every repetition counts in the coincidences.
-TEST(WindowPairWalk, NameRepeatedInsideAWindow) {
-  WorkingStatePtr s = make_working_state();
-  load_coded_list(*s, 1, {1, 2, 1, 3, 3});
-  set_link(*s, 1, 3, 0.5f);
-  set_link(*s, 2, 3, 0.25f);
-  const Walked w = walk(*s, 1);
-  ASSERT_EQ(w.pairs.size(), 6u);
-  expect_same(w.pairs[0], {1, 1, true, 2, 0, 0.0f, 5});   // 2 x 2 + 1 x 1
-  expect_same(w.pairs[1], {1, 2, true, 2, 1, 0.75f, 3});  // [2,1,3]: 1 + 2 + 0
-  expect_same(w.pairs[2], {1, 3, true, 2, 1, 0.75f, 2});  // [1,3,3]: 2 + 0 + 0
-  expect_same(w.pairs[3], {2, 2, true, 3, 0, 0.0f, 3});
-  expect_same(w.pairs[4], {2, 3, true, 3, 0, 0.0f, 3});   // [1,3,3]: 1 + 1 + 1
-  expect_same(w.pairs[5], {3, 3, true, 2, 0, 0.0f, 5});   // 1 x 1 + 2 x 2
-}
-
-// With k = 0 a pair of different codes carries the link of the two codes.
-TEST(WindowPairWalk, SinglePositionWindows) {
-  WorkingStatePtr s = make_working_state();
-  load_coded_list(*s, 0, {4, 2, 4});
-  set_link(*s, 2, 4, 0.125f);
-  const Walked w = walk(*s, 1);
-  ASSERT_EQ(w.pairs.size(), 6u);
-  expect_same(w.pairs[1], {1, 2, true, 1, 1, 0.125f, 0});
-  expect_same(w.pairs[2], {1, 3, true, 1, 0, 0.0f, 1});
-  expect_same(w.pairs[4], {2, 3, true, 1, 1, 0.125f, 0});
-}
+INSTANTIATE_TEST_SUITE_P(WindowPairWalk, WindowPairWalkOf, ::testing::Values(
+    // The worked example: U = {1, 2} and the new name 3 for the pairs (1,2)
+    // and (1,3); (1,1) has 2 x 2 + 1 x 1 coincidences.
+    SmallList{{"WorkedExample"}, 1, {1, 2, 1, 3, 2}, {{1, 3, 0.5f}, {2, 3, 0.25f}},
+              {{1, 1, true, 2, 0, 0.0f, 5}, {1, 2, true, 2, 1, 0.75f, 3},
+               {1, 3, true, 2, 1, 0.75f, 3}, {2, 2, true, 3, 0, 0.0f, 3},
+               {2, 3, true, 3, 0, 0.0f, 3}, {3, 3, true, 3, 0, 0.0f, 3}}},
+    // A new name repeated in the second window counts once among the new
+    // names and in S, every repetition counts in the coincidences:
+    // (1,2) [2,1,3]: 1 + 2 + 0; (1,3) [1,3,3]: 2 + 0 + 0; (2,3): 1 + 1 + 1.
+    SmallList{{"NameRepeatedInsideAWindow"}, 1, {1, 2, 1, 3, 3}, {{1, 3, 0.5f}, {2, 3, 0.25f}},
+              {{1, 1, true, 2, 0, 0.0f, 5}, {1, 2, true, 2, 1, 0.75f, 3},
+               {1, 3, true, 2, 1, 0.75f, 2}, {2, 2, true, 3, 0, 0.0f, 3},
+               {2, 3, true, 3, 0, 0.0f, 3}, {3, 3, true, 2, 0, 0.0f, 5}}},
+    // With k = 0 a pair of different codes carries the link of the two codes.
+    SmallList{{"SinglePositionWindows"}, 0, {4, 2, 4}, {{2, 4, 0.125f}},
+              {{1, 1, true, 1, 0, 0.0f, 1}, {1, 2, true, 1, 1, 0.125f, 0},
+               {1, 3, true, 1, 0, 0.0f, 1}, {2, 2, true, 1, 0, 0.0f, 1},
+               {2, 3, true, 1, 1, 0.125f, 0}, {3, 3, true, 1, 0, 0.0f, 1}}}),
+    test::CaseName());
 
 TEST(WindowPairWalk, SeparatorsMakePairsInvalid) {
   WorkingStatePtr s = make_working_state();

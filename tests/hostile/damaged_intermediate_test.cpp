@@ -6,12 +6,12 @@
 // the read (or the opening) and the file, and what was written before stays.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "matrix/53_m_vrem.hpp"
 #include "matrix/55_grey.hpp"
 #include "matrix/m_vrem_fixture.hpp"
+#include "support/expect_stop.hpp"
 #include "support/harness.hpp"
 
 namespace nl::test {
@@ -28,16 +28,6 @@ std::string values(int n, const std::string& value) {
   std::string out;
   for (int i = 0; i < n; ++i) out += " " + value + "\r\n";
   return out;
-}
-
-void expect_failure(const std::function<void()>& step, const Damage& d, const char* file) {
-  try {
-    step();
-    ADD_FAILURE() << "no failure: " << d.what;
-  } catch (const IoFailure& e) {
-    EXPECT_EQ(e.operation, d.operation) << d.what;
-    EXPECT_EQ(e.file, file) << d.what;
-  }
 }
 
 TEST(DamagedIntermediateFiles, LinksTableReadByTheTimeMatrix) {
@@ -59,7 +49,7 @@ TEST(DamagedIntermediateFiles, LinksTableReadByTheTimeMatrix) {
     if (d.content) ScratchDir::write("sviazi.txt", d.content);
     WorkingStatePtr s = matrix_state(10, 1);
     Io io = memory_console();
-    expect_failure([&] { unit_53_m_vrem(*s, io); }, d, "sviazi.txt");
+    EXPECT_IO_FAILURE(unit_53_m_vrem(*s, io), d.operation, "sviazi.txt") << d.what;
   }
 }
 
@@ -77,7 +67,7 @@ TEST(DamagedIntermediateFiles, TimeMatrixReadByTheGreyImage) {
     if (d.content) ScratchDir::write("m_vrem.txt", d.content);
     WorkingStatePtr s = matrix_state(30, 2);
     Io io = memory_console();
-    expect_failure([&] { unit_55_grey(*s, io); }, d, "m_vrem.txt");
+    EXPECT_IO_FAILURE(unit_55_grey(*s, io), d.operation, "m_vrem.txt") << d.what;
     if (d.content == nullptr) continue;
     // The report was complete before the matrix was read; the image holds
     // its headers and the palette (14 + 40 + 1024 bytes); the damaged file

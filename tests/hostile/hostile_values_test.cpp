@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "e2e/bad_input_run.hpp"
+#include "support/named_cases.hpp"
 
 namespace nl::test {
 namespace {
@@ -30,6 +32,9 @@ std::string working_list(const std::string& header, const std::vector<std::strin
   return win(crlf(out));
 }
 
+// A change to the small run, and what the run must then do. A run that
+// should not notice the change is compared with the small run as it stands:
+// the same console and the same result files.
 struct Case {
   const char* what;
   std::function<void(Workdir&)> change;
@@ -38,9 +43,13 @@ struct Case {
   // A file the run must leave, and a text it must hold ("" for any).
   std::string file = "";
   std::string holds = "";
+  std::function<void(const RunResult&)> check = nullptr;
+  bool same_as_small_run = false;
 };
 
-std::vector<Case> cases() {
+std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.what; }
+
+std::vector<Case> value_cases() {
   const std::string wrong_param = stop("ERROR reading rv-param.TXT (norma)");
   const std::string negative = stop("k,np,AVL,istep <0 (norma)");
   return {
@@ -149,34 +158,7 @@ std::vector<Case> cases() {
   };
 }
 
-TEST(HostileValues, CompleteOrStopWithAMessage) {
-  for (const Case& c : cases()) {
-    SCOPED_TRACE(c.what);
-    Workdir s = complete_run();
-    c.change(s);
-    const RunResult r = run(s);
-    EXPECT_EQ(r.status, c.status) << r.err;
-    EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(ends_with(r.out, c.console_tail))
-        << r.out.substr(r.out.size() > 600 ? r.out.size() - 600 : 0);
-    if (!c.file.empty()) {
-      ASSERT_EQ(r.files.count(c.file), 1u) << c.file;
-      EXPECT_NE(r.files.at(c.file).find(c.holds), std::string::npos) << r.files.at(c.file);
-    }
-  }
-}
-
-// Bytes and record shapes. A run that should not notice them is compared with
-// the small run as it stands: the same console and the same result files.
-struct ByteCase {
-  const char* what;
-  std::function<void(Workdir&)> change;
-  bool same_as_small_run;
-  int status;
-  std::string console_tail;
-  std::function<void(const RunResult&)> check = [](const RunResult&) {};
-};
-
+// Bytes and record shapes.
 // Replaces every occurrence of a CP1251 name in a list file.
 void rename_in(std::string& list, const std::string& from, const std::string& to) {
   for (size_t p = list.find(from); p != std::string::npos; p = list.find(from, p + to.size())) {
@@ -190,7 +172,7 @@ std::string repeated(const std::string& s, int n) {
   return out;
 }
 
-std::vector<ByteCase> byte_cases() {
+std::vector<Case> byte_cases() {
   const std::string ivan = win("ИВАН");
   const std::string name60 = repeated(ivan, 15);
   return {
@@ -203,7 +185,7 @@ std::vector<ByteCase> byte_cases() {
          rename_in(l1, ivan, name60 + win("А"));
          rename_in(s.files["rv-spsk-2.TXT"], ivan, name60 + win("ОВИЧ"));
        },
-       false, 0, kEnd,
+       0, kEnd, "", "",
        [](const RunResult& r) {
          EXPECT_NE(
              r.out.find(said(" Общее число различных имен в 2 списках: ").substr(0, 65) + int11(3)),
@@ -217,7 +199,7 @@ std::vector<ByteCase> byte_cases() {
          rename_in(s.files["rv-spsk-2.TXT"], win("ЛУКА"), win(repeated("я", 60)));
          s.answers = "1\n2\n1\n2\n";
        },
-       false, 0, kEnd},
+       0, kEnd},
       // Lines of many kilobytes: a title, blanks inside an entry, a comment
       // after the years, a comment line of a megabyte in the parameter file.
       {"lines of many kilobytes",
@@ -229,7 +211,7 @@ std::vector<ByteCase> byte_cases() {
          l2.insert(l2.find("\r\n", l2.find(win("ЛУКА"))), " " + std::string(50000, 'z'));
          s.files["rv-param.txt"] = std::string(1 << 20, 'c') + "\r\n" + s.files["rv-param.txt"];
        },
-       false, 0, kEnd,
+       0, kEnd, "", "",
        [](const RunResult& r) {
          // The title is cut to its 64 characters.
          EXPECT_NE(r.out.find(" lnam2=L" + std::string(63, ' ') + "\r\n"), std::string::npos);
@@ -239,7 +221,7 @@ std::vector<ByteCase> byte_cases() {
        [](Workdir& s) {
          for (auto& [name, bytes] : s.files) bytes.resize(bytes.size() - 2);
        },
-       true, 0, kEnd},
+       0, kEnd, "", "", nullptr, true},
       // A NUL byte is a character like any other: not a letter, so it is
       // logged where it stands and kept in the name.
       {"NUL in a name",
@@ -247,7 +229,7 @@ std::vector<ByteCase> byte_cases() {
          std::string& l1 = s.files["rv-spsk-1.TXT"];
          l1.replace(l1.find(win("ИВАН")), 4, win("ИВ") + std::string(1, '\0') + win("АН"));
        },
-       false, 0, kEnd,
+       0, kEnd, "", "",
        [](const RunResult& r) {
          EXPECT_EQ(r.files.at("temp-11u.TXT"),
                    rec("in RV-SPSK-1  " + std::string(1, '\0') + " word namber " + int11(1) +
@@ -260,7 +242,7 @@ std::vector<ByteCase> byte_cases() {
          rename_in(s.files["rv-spsk-1.TXT"], win("ЛУКА"), "\xFF\xFF");
          rename_in(s.files["rv-spsk-2.TXT"], win("ЛУКА"), win("ЯЯ"));
        },
-       false, 0, kEnd,
+       0, kEnd, "", "",
        [](const RunResult& r) {
          EXPECT_EQ(r.files.at("temp-11u.TXT"), "");
          EXPECT_NE(
@@ -274,7 +256,7 @@ std::vector<ByteCase> byte_cases() {
          std::string& l2 = s.files["rv-spsk-2.TXT"];
          rename_in(l2, "\r\n", "\r");
        },
-       false, 0, stop("all links are zero !!! (1norm)"),
+       0, stop("all links are zero !!! (1norm)"), "", "",
        [](const RunResult& r) {
          EXPECT_NE(r.files.at("temp-10u.TXT").find(rec("RV-SPSK-2: kolnam_2= " + int11(0))),
                    std::string::npos);
@@ -284,7 +266,7 @@ std::vector<ByteCase> byte_cases() {
          std::string& l1 = s.files["rv-spsk-1.TXT"];
          l1.replace(l1.find(win("ЛУКА")), 4, win("ЛУ") + "\r" + win("КА"));
        },
-       false, 0, kEnd,
+       0, kEnd, "", "",
        [](const RunResult& r) {
          EXPECT_EQ(r.files.at("temp-11u.TXT"),
                    rec("in RV-SPSK-1  \r word namber " + int11(4) + "  letter namber " + int11(3)));
@@ -292,29 +274,41 @@ std::vector<ByteCase> byte_cases() {
   };
 }
 
-TEST(HostileBytes, CompleteOrStopWithAMessage) {
-  const RunResult small = run(complete_run());
-  ASSERT_EQ(small.status, 0);
-  for (const ByteCase& c : byte_cases()) {
-    SCOPED_TRACE(c.what);
-    Workdir s = complete_run();
-    c.change(s);
-    const RunResult r = run(s);
-    EXPECT_EQ(r.status, c.status) << r.err;
-    EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(ends_with(r.out, c.console_tail))
-        << r.out.substr(r.out.size() > 600 ? r.out.size() - 600 : 0);
-    c.check(r);
-    if (c.same_as_small_run) {
-      EXPECT_EQ(r.out, small.out);
-      for (const auto& [name, bytes] : small.files) {
-        if (s.files.count(name)) continue;  // an input file
-        ASSERT_EQ(r.files.count(name), 1u) << name;
-        EXPECT_EQ(r.files.at(name), bytes) << name;
-      }
+class Hostile : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Hostile, CompleteOrStopWithAMessage) {
+  const Case& c = GetParam();
+  Workdir s = complete_run();
+  c.change(s);
+  const RunResult r = run(s);
+  EXPECT_EQ(r.status, c.status) << r.err;
+  // Standard error holds only the explanations for people: no failure report.
+  EXPECT_EQ(r.err.find("run-time error"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("internal error"), std::string::npos) << r.err;
+  EXPECT_TRUE(ends_with(r.out, c.console_tail))
+      << r.out.substr(r.out.size() > 600 ? r.out.size() - 600 : 0);
+  if (!c.file.empty()) {
+    ASSERT_EQ(r.files.count(c.file), 1u) << c.file;
+    EXPECT_NE(r.files.at(c.file).find(c.holds), std::string::npos) << r.files.at(c.file);
+  }
+  if (c.check) c.check(r);
+  if (c.same_as_small_run) {
+    const RunResult small = run(complete_run());
+    ASSERT_EQ(small.status, 0);
+    EXPECT_EQ(r.out, small.out);
+    for (const auto& [name, bytes] : small.files) {
+      if (s.files.count(name)) continue;  // an input file
+      ASSERT_EQ(r.files.count(name), 1u) << name;
+      EXPECT_EQ(r.files.at(name), bytes) << name;
     }
   }
 }
+
+const auto kByWhat = [](const ::testing::TestParamInfo<Case>& info) {
+  return name_of(info.param.what);
+};
+INSTANTIATE_TEST_SUITE_P(HostileValues, Hostile, ::testing::ValuesIn(value_cases()), kByWhat);
+INSTANTIATE_TEST_SUITE_P(HostileBytes, Hostile, ::testing::ValuesIn(byte_cases()), kByWhat);
 
 }  // namespace
 }  // namespace nl::test

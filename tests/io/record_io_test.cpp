@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "support/expect_stop.hpp"
+
 namespace nl {
 namespace {
 
@@ -219,13 +221,7 @@ TEST(FreeFormInput, RealsRoundOnceFromTheDecimalText) {
 TEST(FreeFormInput, FailureWithoutStatusNamesTheReadAndTheFile) {
   InFile f = InFile::memory("abc\n", "console");
   int32_t v = 0;
-  try {
-    f.read({v});
-    FAIL() << "no failure";
-  } catch (const IoFailure& e) {
-    EXPECT_EQ(e.operation, "read");
-    EXPECT_EQ(e.file, "console");
-  }
+  EXPECT_IO_FAILURE(f.read({v}), "read", "console");
 }
 
 TEST(FreeFormInput, AFailedReadHasConsumedItsRecord) {

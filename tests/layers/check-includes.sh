@@ -1,6 +1,7 @@
 #!/bin/sh
 # The sources are built in floors: io/ and parallel/ at the bottom, state/
-# above them, the stages above those, the driver on top. An include may only
+# above them, the stages above those, tools/ (the commands beside the run)
+# above the stages, the driver on top. An include may only
 # reach down. Prints every include that reaches up and fails if there is one.
 src="${1:?usage: check-includes.sh SRC_DIR}"
 status=0
@@ -14,8 +15,9 @@ check() {  # check FLOOR FORBIDDEN_DIRS...
   done
 }
 stages="lists distance links histogram matrix"
-check io parallel state $stages driver
-check parallel io state $stages driver
-check state $stages driver
-for stage in $stages; do check "$stage" driver; done
+check io parallel state $stages tools driver
+check parallel io state $stages tools driver
+check state $stages tools driver
+for stage in $stages; do check "$stage" tools driver; done
+check tools driver
 exit $status

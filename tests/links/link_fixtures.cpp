@@ -1,13 +1,8 @@
 #include "link_fixtures.hpp"
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
-
 #include "links/30_ncros_r_d.hpp"
+#include "support/expect_stop.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace nl::test {
 
@@ -67,55 +62,20 @@ WorkingStatePtr random_state(std::mt19937& rng, int32_t koldif_1, int32_t names,
   return st;
 }
 
-namespace {
-
-std::string read_whole(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-}  // namespace
-
 StageRun run_stage(WorkingState& st, const std::optional<std::string>& param_file) {
-  namespace fs = std::filesystem;
-  std::string pattern = (fs::temp_directory_path() / "links-stage-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-  const fs::path dir = pattern;
-  const fs::path back = fs::current_path();
-  fs::current_path(dir);
-  if (param_file) std::ofstream(dir / "rv-param.txt", std::ios::binary) << *param_file;
-
+  ScratchDir dir;
+  if (param_file) ScratchDir::write("rv-param.txt", *param_file);
   StageRun run;
   Io io(OutFile::memory(), InFile::memory(""), ConsoleAlphabets{});
-  try {
-    unit_30_ncros_r_d(st, io);
-  } catch (const StopRun& stop) {
-    run.stop = stop.message;
-  }
+  run.stop = stop_of([&] { unit_30_ncros_r_d(st, io); });
   run.console = io.out.contents();
-  fs::current_path(back);
-  if (fs::exists(dir / "temp-30n.txt")) run.log = read_whole(dir / "temp-30n.txt");
-  fs::remove_all(dir);
+  if (ScratchDir::exists("temp-30n.txt")) run.log = ScratchDir::read("temp-30n.txt");
   return run;
 }
 
 std::string russian_line(const std::string& utf8) {
-  Io io(OutFile::memory(), InFile::memory(""), ConsoleAlphabets{});
-  return " " + io.recode(cp1251(utf8));
-}
-
-std::vector<std::string> records(const std::string& text) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) end = text.size();
-    out.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return out;
+  const std::string text = cp1251(utf8);
+  return " " + text + std::string(64 - text.size(), ' ');
 }
 
 }  // namespace nl::test

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "io/console.hpp"
+#include "support/records.hpp"
 #include "state/working_state.hpp"
 
 namespace nl::test {
@@ -41,11 +42,9 @@ struct StageRun {
 // the given contents (none when nullopt).
 StageRun run_stage(WorkingState& st, const std::optional<std::string>& param_file);
 
-// The console form of a Russian message: one blank and the 64 recoded
-// characters (the test console has no alphabets, so nothing is recoded).
+// The console form of a Russian message: one blank and the CP1251 text
+// blank-padded to 64 characters (the test console has no alphabets, so
+// nothing is recoded).
 std::string russian_line(const std::string& utf8);
-
-// The records of a text split at CR LF.
-std::vector<std::string> records(const std::string& text);
 
 }  // namespace nl::test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "histogram/41_norma.hpp"
+
 #include "link_fixtures.hpp"
 #include "support/harness.hpp"
 
@@ -50,6 +52,26 @@ TEST(LinkParameters, ReadByTheMarkerRule) {
     EXPECT_EQ(echo, c.echo) << c.what;
     EXPECT_EQ(console.contents(), log.contents()) << c.what;
   }
+}
+
+// A record of only a slash after a marker leaves the first item as it was, so
+// it counts as a marker again; link counting and the normalisation read the
+// file alike.
+TEST(LinkParameters, SlashRecordAfterAMarkerIsAMarkerForBothReaders) {
+  const std::string file = crlf("# np\n3\n/\n2\n# AVL\n1.5\n# istep\n10");
+  InFile a = InFile::memory(file, "rv-param.txt");
+  const LinkParameters links = read_link_parameter_file(a).values;
+  InFile b = InFile::memory(file, "rv-param.txt");
+  const NormaParameters norma = read_norma_parameters(b);
+  EXPECT_TRUE(norma.failure.empty()) << norma.failure.kind;
+  EXPECT_EQ(links.np, 3);
+  EXPECT_EQ(links.k, 2);
+  EXPECT_EQ(links.AVL, 1.5);
+  EXPECT_EQ(links.istep, 10);
+  EXPECT_EQ(norma.np, links.np);
+  EXPECT_EQ(norma.k, links.k);
+  EXPECT_EQ(norma.AVL, links.AVL);
+  EXPECT_EQ(norma.istep, links.istep);
 }
 
 }  // namespace

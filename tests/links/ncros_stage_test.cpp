@@ -50,9 +50,7 @@ TEST(NcrosStage, ConsoleAndLogOfASmallRun) {
   // is 100 % close to linking code 1 and name 2 to linking code 2, so
   // T(1,2) = 100 x 1 x 100 and T(1,1) = T(2,2) = 0. f = 10000 x 0.0001f,
   // and pkrat 1 x 1 = 1 gives PL = f; pkrat 1 < 2 gives 0 on the diagonal.
-  const float f12 = static_cast<float>(10000.0 * static_cast<double>(0.0001f));
-  std::string pl;
-  append_free_real32(pl, f12);
+  // 10000 x 0.0001f is 0.99999997..., nearest to the 32-bit real 1.
   const std::vector<std::string> log = {
       " np=           1",
       " k=           5",
@@ -62,7 +60,7 @@ TEST(NcrosStage, ConsoleAndLogOfASmallRun) {
       " " + std::string(42, '='),
       " SCHET KOSVENNYH SVYAZEI 1->2",
       " i=           1 j=           1 PL=    0.000000E+00",
-      " i=           1 j=           2 PL= " + pl,
+      " i=           1 j=           2 PL=        1.000000",
       " i=           2 j=           2 PL=    0.000000E+00",
   };
   ASSERT_TRUE(run.log);
@@ -82,11 +80,7 @@ TEST(NcrosStage, OneLogRecordPerPairInOrder) {
   std::vector<std::string> want;
   for (int u = 1; u <= 4; ++u) {
     for (int v = u; v <= 4; ++v) {
-      std::string s = " i= ";
-      append_free_int(s, u);
-      s += " j= ";
-      append_free_int(s, v);
-      want.push_back(s);
+      want.push_back(" i=           " + std::to_string(u) + " j=           " + std::to_string(v));
     }
   }
   EXPECT_EQ(pairs, want);

@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "link_fixtures.hpp"
-#include "links/31_Loop_r.hpp"
+#include "reference/near_occurrences.hpp"
+#include "support/expect_stop.hpp"
 
 namespace nl::test {
 namespace {
@@ -38,7 +39,7 @@ TEST(NearOccurrences, ReferenceCountMatchesHandCounts) {
   for (const NearCase& c : kNearCases) {
     WorkingStatePtr st = make_working_state();
     set_linking_list(st->lists, c.list, 0);
-    EXPECT_EQ(count_near_occurrences(st->lists, c.a, c.b, c.np, 0), c.expected) << c.what;
+    EXPECT_EQ(reference::count_near_occurrences(st->lists, c.a, c.b, c.np, 0), c.expected) << c.what;
   }
 }
 
@@ -57,20 +58,17 @@ TEST(NearOccurrences, OnePassCountMatchesHandCounts) {
 TEST(NearOccurrences, PositionsCutOffAtTheEndAreNotCounted) {
   WorkingStatePtr st = make_working_state();
   set_linking_list(st->lists, {1, 2, 2}, 0);
-  EXPECT_EQ(count_near_occurrences(st->lists, 1, 2, 5, 0), 2);
-  EXPECT_EQ(count_near_occurrences(st->lists, 1, 2, 5, 1), 1);
+  EXPECT_EQ(reference::count_near_occurrences(st->lists, 1, 2, 5, 0), 2);
+  EXPECT_EQ(reference::count_near_occurrences(st->lists, 1, 2, 5, 1), 1);
 }
 
 TEST(NearOccurrences, ANonPositiveCodeStopsTheRun) {
   WorkingStatePtr st = make_working_state();
   set_linking_list(st->lists, {1, 2}, 0);
   for (auto [a, b] : {std::pair{0, 1}, std::pair{1, -1}}) {
-    try {
-      count_near_occurrences(st->lists, a, b, 1, 0);
-      ADD_FAILURE() << "no stop for " << a << ", " << b;
-    } catch (const StopRun& stop) {
-      EXPECT_EQ(stop.message, "ERROR(invalid code) IN LOOP");
-    }
+    EXPECT_STOP(reference::count_near_occurrences(st->lists, a, b, 1, 0),
+                "ERROR(invalid code) IN LOOP")
+        << a << ", " << b;
   }
 }
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "link_fixtures.hpp"
-#include "links/31_Loop_r.hpp"
 #include "links/indirect_links.hpp"
 #include "links/simple_links.hpp"
 #include "reference/links.hpp"
@@ -16,7 +15,7 @@
 namespace nl::test {
 namespace {
 
-// The loops as written (the reference library).
+// The straightforward form of the loops (the reference library).
 using Straightforward = reference::Links;
 const auto straightforward = reference::links;
 

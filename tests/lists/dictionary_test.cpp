@@ -10,6 +10,7 @@
 #include "lists/list_test_support.hpp"
 #include "lists/name_dictionary.hpp"
 #include "state/working_state.hpp"
+#include "support/expect_stop.hpp"
 
 namespace nl {
 namespace {
@@ -97,13 +98,9 @@ TEST(Dictionary, LimitsInTheirOrder) {
       {4000, 3000, 4001, "koldif_2>LDIFTOTAL!(uprcod)"},
   };
   for (const Case& c : cases) {
-    std::optional<std::string> got;
-    try {
-      check_dictionary_limits(c.koldif, c.koldif_1, c.koldif_2);
-    } catch (const StopRun& stop) {
-      got = stop.message;
-    }
-    EXPECT_EQ(got, c.stop) << c.koldif << " " << c.koldif_1 << " " << c.koldif_2;
+    EXPECT_EQ(test::stop_of([&] { check_dictionary_limits(c.koldif, c.koldif_1, c.koldif_2); }),
+              c.stop)
+        << c.koldif << " " << c.koldif_1 << " " << c.koldif_2;
   }
 }
 

@@ -2,16 +2,15 @@
 // the console in memory, so that the tables it leaves can be inspected.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 
 #include "lists/10_uprcod.hpp"
 #include "lists/list_test_support.hpp"
+#include "support/expect_stop.hpp"
 #include "support/harness.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace nl {
 namespace {
@@ -26,25 +25,12 @@ struct StageRun {
 };
 
 StageRun run_stage(const test::Files& inputs, const std::string& answers) {
-  std::string tmpl = (fs::temp_directory_path() / "namelinks-lists-XXXXXX").string();
-  const fs::path dir(mkdtemp(tmpl.data()));
-  for (const auto& [name, bytes] : inputs) std::ofstream(dir / name, std::ios::binary) << bytes;
-  const fs::path back = fs::current_path();
-  fs::current_path(dir);
+  test::ScratchDir dir;
+  for (const auto& [name, bytes] : inputs) test::ScratchDir::write(name, bytes);
   StageRun run;
   Io io(OutFile::memory(), InFile::memory(answers, "console"), ConsoleAlphabets{});
-  try {
-    unit_10_uprcod(*run.state, io);
-  } catch (const StopRun& s) {
-    run.stop = s.message;
-  } catch (...) {
-    fs::current_path(back);
-    fs::remove_all(dir);
-    throw;
-  }
+  run.stop = test::stop_of([&] { unit_10_uprcod(*run.state, io); });
   run.console = io.out.contents();
-  fs::current_path(back);
-  fs::remove_all(dir);
   return run;
 }
 
@@ -124,6 +110,37 @@ TEST(ListStage, TitlesNumbersAndYears) {
   EXPECT_EQ(t.last_year_2, 0);
   EXPECT_EQ(t.koldif_2, 0);
   EXPECT_EQ(t.koldif, 2);
+}
+
+TEST(ListStage, ModePromptKeepsItsValueAcrossReAsks) {
+  // A slash or a null value leaves the answer as it was: after the invalid 7
+  // the slash leaves 7, which asks again, and the next valid answer counts.
+  const struct {
+    const char* answers;
+    int32_t mode;
+  } cases[] = {{"7\n/\n1\n", 1}, {"5\n1*\n2\n", 2}};
+  for (const auto& c : cases) {
+    StageRun run = run_stage(lists(test::win("1 W\r\nИВАН 1 2\r\n"), test::win("2 L\r\n")),
+                             c.answers);
+    ASSERT_FALSE(run.stop) << *run.stop;
+    EXPECT_EQ(run.state->lists.simplification_mode, c.mode) << c.answers;
+  }
+}
+
+TEST(ListStage, SlashInALetterTableLeavesAZeroByte) {
+  // The capital table's first record (А) holds only a slash: the entry stays
+  // a zero byte, so a small а becomes a zero byte, and in mode 1 the blank of
+  // an underscore matches no letter and produces nothing.
+  test::Files files = lists(test::win("1 W\r\nБаба 1 2\r\nБ_Б 2 3\r\n"), test::win("2 L\r\n"));
+  std::string& capitals = files["azbuka-bol.TXT"];
+  capitals.replace(0, 1, "/");
+  StageRun run = run_stage(files, "0\n");
+  ASSERT_FALSE(run.stop) << *run.stop;
+  EXPECT_EQ(run.state->lists.upper_letters[1], '\0');
+  EXPECT_EQ(text_of(run.state->lists.working_list_records[1].name), cp1251("Б") + '\0' + cp1251("Б") + '\0');
+  run = run_stage(files, "1\n");
+  ASSERT_FALSE(run.stop) << *run.stop;
+  EXPECT_EQ(text_of(run.state->lists.working_list_records[2].name), cp1251("В"));
 }
 
 TEST(ListStage, InvariantsOnTheBundledExampleLists) {

@@ -6,6 +6,7 @@
 
 #include "bmp_reader.hpp"
 #include "m_vrem_fixture.hpp"
+#include "reference/window_pairs.hpp"
 
 namespace nl::test {
 namespace {
@@ -71,16 +72,12 @@ TEST(BlackAndWhiteImage, PixelsFollowTheTable) {
   const int32_t n = 45;
   std::mt19937 rng(3);
   std::vector<int32_t> table;
-  std::vector<int> dense;
-  while (dense.size() < static_cast<size_t>(n * n)) {
+  for (int32_t cells = 0; cells < n * n;) {
     const int32_t v = std::uniform_int_distribution<int32_t>(-60, 3)(rng);
     table.push_back(v);
-    if (v >= 0) {
-      dense.push_back(v);
-    } else {
-      dense.insert(dense.end(), static_cast<size_t>(-v), 0);
-    }
+    cells += v >= 0 ? 1 : -v;
   }
+  const std::vector<int32_t> dense = reference::links_table_cells(table);
   const BwRun r = run_54(n, table);
   ASSERT_EQ(r.image.error, "");
   int differ = 0;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/named_cases.hpp"
+
 namespace nl::test {
 namespace {
 
@@ -40,44 +42,41 @@ std::string slots(const char* sign, const char* th, const char* hu, const char* 
   return std::string(sign) + "." + th + "." + hu + "." + te + "." + un;
 }
 
-TEST(YearGlyphs, MinusFiveHundred) {
+struct LabelCase : NamedCase {
+  int32_t g, year;
+  std::vector<std::string> picture;  // label_picture of the drawn label
+  int black;                         // black cells in the whole grid
+};
+
+class YearLabel : public ::testing::TestWithParam<LabelCase> {};
+
+TEST_P(YearLabel, Picture) {
+  const LabelCase& c = GetParam();
   auto m = white_grid();
-  draw_year_label(*m, 100, -500);
-  const std::vector<std::string> want = {
-      slots("..", "....", "####", ".##.", ".##."), slots("..", "....", "#...", "#..#", "#..#"),
-      slots("..", "....", "#...", "#..#", "#..#"), slots("##", "....", "###.", "#..#", "#..#"),
-      slots("..", "....", "...#", "#..#", "#..#"), slots("..", "....", "#..#", ".##.", ".##."),
-      slots("..", "....", ".##.", "....", "...."),
-  };
-  EXPECT_EQ(label_picture(*m, 100), want);
-  EXPECT_EQ(black_cells(*m), 2 + 14 + 12 + 12);
+  draw_year_label(*m, c.g, c.year);
+  EXPECT_EQ(label_picture(*m, c.g), c.picture);
+  EXPECT_EQ(black_cells(*m), c.black);
 }
 
-TEST(YearGlyphs, TwelveHundred) {
-  auto m = white_grid();
-  draw_year_label(*m, 300, 1200);
-  const std::vector<std::string> want = {
-      slots("..", "...#", ".##.", ".##.", ".##."), slots("..", "..##", "#..#", "#..#", "#..#"),
-      slots("..", "...#", "...#", "#..#", "#..#"), slots("..", "...#", "..#.", "#..#", "#..#"),
-      slots("..", "...#", ".#..", "#..#", "#..#"), slots("..", "...#", "#...", ".##.", ".##."),
-      slots("..", "....", "####", "....", "...."),
-  };
-  EXPECT_EQ(label_picture(*m, 300), want);
-  EXPECT_EQ(black_cells(*m), 7 + 12 + 12 + 12);
-}
+const char* const e = "....";
 
-TEST(YearGlyphs, YearZeroIsTheUnitsZeroOnly) {
-  auto m = white_grid();
-  draw_year_label(*m, 50, 0);
-  const char* e = "....";
-  const std::vector<std::string> want = {
-      slots("..", e, e, e, ".##."), slots("..", e, e, e, "#..#"), slots("..", e, e, e, "#..#"),
-      slots("..", e, e, e, "#..#"), slots("..", e, e, e, "#..#"), slots("..", e, e, e, ".##."),
-      slots("..", e, e, e, "...."),
-  };
-  EXPECT_EQ(label_picture(*m, 50), want);
-  EXPECT_EQ(black_cells(*m), 12);
-}
+INSTANTIATE_TEST_SUITE_P(YearGlyphs, YearLabel, ::testing::Values(
+    LabelCase{{"MinusFiveHundred"}, 100, -500, {
+        slots("..", e, "####", ".##.", ".##."), slots("..", e, "#...", "#..#", "#..#"),
+        slots("..", e, "#...", "#..#", "#..#"), slots("##", e, "###.", "#..#", "#..#"),
+        slots("..", e, "...#", "#..#", "#..#"), slots("..", e, "#..#", ".##.", ".##."),
+        slots("..", e, ".##.", e, e)}, 2 + 14 + 12 + 12},
+    LabelCase{{"TwelveHundred"}, 300, 1200, {
+        slots("..", "...#", ".##.", ".##.", ".##."), slots("..", "..##", "#..#", "#..#", "#..#"),
+        slots("..", "...#", "...#", "#..#", "#..#"), slots("..", "...#", "..#.", "#..#", "#..#"),
+        slots("..", "...#", ".#..", "#..#", "#..#"), slots("..", "...#", "#...", ".##.", ".##."),
+        slots("..", e, "####", e, e)}, 7 + 12 + 12 + 12},
+    // The year 0 is the units' zero alone.
+    LabelCase{{"YearZero"}, 50, 0, {
+        slots("..", e, e, e, ".##."), slots("..", e, e, e, "#..#"), slots("..", e, e, e, "#..#"),
+        slots("..", e, e, e, "#..#"), slots("..", e, e, e, "#..#"), slots("..", e, e, e, ".##."),
+        slots("..", e, e, e, e)}, 12}),
+    CaseName());
 
 TEST(YearGlyphs, OnlyHundredsFromMinus3400To1800HaveLabels) {
   for (int32_t year : {1900, -3500, 2000, 1250}) {

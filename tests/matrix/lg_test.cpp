@@ -5,6 +5,7 @@
 
 #include "matrica_support.hpp"
 #include "matrix/52_lg.hpp"
+#include "support/expect_stop.hpp"
 
 namespace nl::test {
 namespace {
@@ -82,12 +83,11 @@ TEST(TimeAxis, EqualFirstAndLastYears) {
     Io io = memory_io();
     const std::string stop = " STOP: N_LG in 00_nastroika.txt MUST EXCEED LG! LG = " +
                              std::string(n1 >= 100 ? 8 : 9, ' ') + std::to_string(n1);
-    try {
-      unit_52_lg(*s, io);
-      EXPECT_EQ(n1, 600);
-    } catch (const StopRun& e) {
-      EXPECT_EQ(n1, 601);
-      EXPECT_FALSE(e.has_text);
+    const std::optional<std::string> stopped = stop_of([&] { unit_52_lg(*s, io); });
+    if (n1 == 600) {
+      EXPECT_EQ(stopped, std::nullopt);
+    } else {
+      EXPECT_EQ(stopped, kStopWithoutText);
       EXPECT_EQ(io.out.contents(), stop + "\r\n");
       EXPECT_EQ(records(get_file("temp-52l.txt")).back(), stop);
     }
@@ -104,43 +104,36 @@ TEST(TimeAxis, Stops) {
     const char* what;
     int32_t k;
     std::vector<int> codes, years;
-    bool has_text;
-    const char* message;
+    const char* message;  // kStopWithoutText: a stop without text
     const char* record;   // last log record
     bool on_console;      // the record also goes to the console
   } cases[] = {
-      {"k 0", 0, {1, 2, 3}, {1, 2, 3}, true, "ERROR: k<=0 (lg)", " SUBROUTINE lg STARTED", false},
-      {"two separators", 1, {1, -1, -1, 2, 3}, {1000, 0, 0, 1100, 1200}, true,
+      {"k 0", 0, {1, 2, 3}, {1, 2, 3}, "ERROR: k<=0 (lg)", " SUBROUTINE lg STARTED", false},
+      {"two separators", 1, {1, -1, -1, 2, 3}, {1000, 0, 0, 1100, 1200},
        "LG: ERROR IN NSPSK-1: 2 separators together)",
        " LG: ERROR IN NSPSK-1: 2 separators together, i=           2", false},
-      {"code 0", 1, {1, 2, 0, 3, 4}, {1000, 1000, 1000, 1100, 1200}, true,
+      {"code 0", 1, {1, 2, 0, 3, 4}, {1000, 1000, 1000, 1100, 1200},
        "LG: INCORRECT CODE OF THE SEPARATOR. See temp-52l.txt",
        " ERROR: i=           3 code=           0", false},
       // The years fall from 2000 to 1000 across a separator: the step is
       // negative and no window reaches the first bound 1998.39.
-      {"start scan past n1", 1, {1, -1, 2, 3}, {2000, 0, 1000, 1000}, false, "",
+      {"start scan past n1", 1, {1, -1, 2, 3}, {2000, 0, 1000, 1000}, kStopWithoutText.c_str(),
        " ik > n1 !!!          3", true},
       // The first bound of the end scan is 1001.61, below every window start.
-      {"end scan below 1", 1, {1, 2, -1, 3}, {2000, 2000, 0, 1000}, false, "",
+      {"end scan below 1", 1, {1, 2, -1, 3}, {2000, 2000, 0, 1000}, kStopWithoutText.c_str(),
        " ik < 1 !!!          0", true},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
     WorkingStatePtr s = list_state(c.k, c.codes, c.years);
     Io io = memory_io();
-    try {
-      unit_52_lg(*s, io);
-      ADD_FAILURE() << "no stop: " << c.what;
-    } catch (const StopRun& e) {
-      EXPECT_EQ(e.has_text, c.has_text) << c.what;
-      EXPECT_EQ(e.message, c.message) << c.what;
-    }
+    EXPECT_STOP(unit_52_lg(*s, io), c.message) << c.what;
     EXPECT_EQ(records(get_file("temp-52l.txt")).back(), c.record) << c.what;
     if (c.on_console) {
       EXPECT_EQ(records(io.out.contents()).back(), c.record) << c.what;
     }
     // The stops before the buckets leave the time axis untouched.
-    if (c.has_text) {
+    if (c.message != kStopWithoutText) {
       EXPECT_EQ(s->matrix.na[1], 0) << c.what;
     }
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "m_vrem_fixture.hpp"
+#include "support/expect_stop.hpp"
 
 namespace nl::test {
 namespace {
@@ -75,12 +76,7 @@ TEST(LinksTableReader, CheckedReadErrorIsReportedAndStops) {
   IntegerRecordFile in = IntegerRecordFile::memory(links_table_text({2}) + " x\r\n", "sviazi.txt");
   LinksTableReader reader(in, log, console);
   std::vector<uint8_t> row(3);
-  try {
-    reader.next_cells(row.data(), 3);
-    FAIL() << "no stop";
-  } catch (const StopRun& s) {
-    EXPECT_EQ(s.message, "READING FROM sviazi.TXT ERROR");
-  }
+  EXPECT_STOP(reader.next_cells(row.data(), 3), "READING FROM sviazi.TXT ERROR");
   const std::string want = records({{"READING FROM sviazi.TXT ERROR, iostat = ", kReadError},
                                     {"previous value which was read nsp = ", int32_t{2}}});
   EXPECT_EQ(log.contents(), want);

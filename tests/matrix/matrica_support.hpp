@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "io/console.hpp"
+#include "support/records.hpp"
 #include "support/scratch_dir.hpp"
 #include "state/working_state.hpp"
 
@@ -33,19 +34,6 @@ inline bool file_exists(const std::string& name) { return std::filesystem::exist
 
 inline Io memory_io() {
   return Io(OutFile::memory(), InFile::memory("", "console"), ConsoleAlphabets{});
-}
-
-// The records of a text written with CR LF ends, without the ends.
-inline std::vector<std::string> records(const std::string& text) {
-  std::vector<std::string> out;
-  size_t from = 0;
-  while (from < text.size()) {
-    size_t end = text.find("\r\n", from);
-    if (end == std::string::npos) throw std::runtime_error("record without CR LF");
-    out.push_back(text.substr(from, end - from));
-    from = end + 2;
-  }
-  return out;
 }
 
 // A file of one integer per record, as the links table is written.

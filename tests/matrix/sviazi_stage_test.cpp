@@ -3,6 +3,7 @@
 
 #include "matrica_support.hpp"
 #include "matrix/51_sviazi.hpp"
+#include "support/expect_stop.hpp"
 
 namespace nl::test {
 namespace {
@@ -108,12 +109,7 @@ TEST(LinksTableStep, Stops) {
     if (c.threshold_file) put_file("rv-porog.txt", "#\r\n-1\r\n#\r\n1 1 1 1 1 1 1\r\n#\r\n"
                                                    "1 1 1 1 1 1 1\r\n#\r\n1 1 1 1 1 1 1\r\n");
     Io io = memory_io();
-    try {
-      unit_51_sviazi(*state, io);
-      ADD_FAILURE() << "no stop: " << c.what;
-    } catch (const StopRun& s) {
-      EXPECT_EQ(s.message, c.message) << c.what;
-    }
+    EXPECT_STOP(unit_51_sviazi(*state, io), c.message) << c.what;
     // Both files were created before the stop and keep what they got.
     EXPECT_EQ(get_file("sviazi.txt"), "") << c.what;
     const std::string want_log =

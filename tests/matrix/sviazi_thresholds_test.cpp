@@ -3,6 +3,7 @@
 
 #include "matrica_support.hpp"
 #include "matrix/51_sviazi.hpp"
+#include "support/expect_stop.hpp"
 
 namespace nl::test {
 namespace {
@@ -52,13 +53,16 @@ TEST(ThresholdFile, UnreadableFileStops) {
       "#\n-1\n#\n1 2 3 4 5 6 7\n#\n1 2 3 4 5 6 7\n#\n1 2 3\n",
   };
   for (const char* text : cases) {
-    try {
-      read_text(text);
-      ADD_FAILURE() << "no stop for: " << text;
-    } catch (const StopRun& s) {
-      EXPECT_EQ(s.message, "ERROR reading rv-porog.TXT (sviazi)") << text;
-    }
+    EXPECT_STOP(read_text(text), "ERROR reading rv-porog.TXT (sviazi)") << text;
   }
+}
+
+TEST(ThresholdFile, SlashRecordAfterTheFirstValueIsTheFirstGroupsMarker) {
+  // The first item of the marker search keeps the "#" of the first marker
+  // across the record of the value, so the slash counts as a marker.
+  const ThresholdFile f = read_text(
+      "#\n-1\n/\n0 1 2 3 4 5 6\n#\n7 8 9 10 11 12 13\n#\n14 15 16 17 18 19 20\n");
+  for (int n = 0; n <= 20; ++n) EXPECT_EQ(f.thresholds[n], n);
 }
 
 TEST(ThresholdBand, SinglePrecisionPercent) {
@@ -92,18 +96,6 @@ TEST(LinkClass, AroundTheBand) {
   EXPECT_EQ(link_class(50, none), 0);
   // A negative lower bound puts a zero link into class 1 or more.
   EXPECT_EQ(link_class(0, threshold_band(0, -5)), 3);
-}
-
-TEST(NormalisedLink, DivisionFirstTruncated) {
-  WindowPair p{1, 2, true, 2, 1, 0.75f, 3};
-  EXPECT_EQ(normalised_link(400.0, p), 150);
-  p.S = 0.7f;  // 200 x 0.699999988 = 139.9999976
-  EXPECT_EQ(normalised_link(400.0, p), 139);
-  p.t2 = 0;
-  EXPECT_EQ(normalised_link(400.0, p), 0);
-  p.t2 = 1;
-  p.S = 1.0f;
-  EXPECT_EQ(normalised_link(1e300, p), 2147483647);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "matrica_support.hpp"
 #include "matrix/links_table_writer.hpp"
+#include "reference/window_pairs.hpp"
 
 namespace nl::test {
 namespace {
@@ -43,14 +44,7 @@ TEST(LinksTableWriter, WorkedExampleNineValues) {
 
 // Expands the coded values cell by cell into the n x n square.
 std::vector<int> decode(const std::vector<int>& values, int n) {
-  std::vector<int> cells;
-  for (int v : values) {
-    if (v >= 0) {
-      cells.push_back(v);
-    } else {
-      cells.insert(cells.end(), static_cast<size_t>(-v), 0);
-    }
-  }
+  const std::vector<int> cells = reference::links_table_cells(values);
   EXPECT_EQ(cells.size(), static_cast<size_t>(n) * n);
   return cells;
 }

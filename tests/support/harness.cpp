@@ -1,7 +1,6 @@
 #include "support/harness.hpp"
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +10,7 @@
 
 #include "io/console.hpp"
 #include "support/alphabet_files.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace fs = std::filesystem;
 
@@ -43,11 +43,14 @@ std::string fixture_path(const std::string& relative) {
 
 RunResult run_namelinks(const Files& inputs, const std::string& answers, const std::string& args,
                         const std::string& env) {
-  std::string tmpl = (fs::temp_directory_path() / "namelinks-test-XXXXXX").string();
-  const char* made = mkdtemp(tmpl.data());
-  if (made == nullptr) throw std::runtime_error("mkdtemp failed");
-  fs::path dir(made);
-  for (const auto& [name, bytes] : inputs) write_file(dir / name, bytes);
+  const TempDir dir;
+  for (const auto& [name, bytes] : inputs) dir.write(name, bytes);
+  return run_namelinks_in(dir.path().string(), answers, args, env);
+}
+
+RunResult run_namelinks_in(const std::string& folder, const std::string& answers,
+                           const std::string& args, const std::string& env) {
+  const fs::path dir(folder);
   write_file(dir / ".answers", answers);
   std::string cmd = "cd '" + dir.string() + "' && " + env + " '" + NAMELINKS_BINARY + "' " + args +
                     " < .answers > .stdout 2> .stderr";
@@ -60,7 +63,6 @@ RunResult run_namelinks(const Files& inputs, const std::string& answers, const s
   fs::remove(dir / ".stdout");
   fs::remove(dir / ".stderr");
   r.files = read_folder(dir.string());
-  fs::remove_all(dir);
   return r;
 }
 

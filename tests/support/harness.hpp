@@ -21,6 +21,9 @@ struct RunResult {
 // on standard input. Extra environment settings are "NAME=value" strings.
 RunResult run_namelinks(const Files& inputs, const std::string& answers,
                         const std::string& args = "", const std::string& env = "");
+// The same in a folder made ready by the caller; the folder keeps its files.
+RunResult run_namelinks_in(const std::string& folder, const std::string& answers,
+                           const std::string& args = "", const std::string& env = "");
 
 // Reads a whole file / all files of a folder (fixtures).
 std::string read_file(const std::string& path);

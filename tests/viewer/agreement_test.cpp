@@ -1,10 +1,7 @@
 // The viewer and the matrix stage agree: the threshold files the viewer
 // offers read back as the thresholds it suggested, and its band and link
-// classes are those of the links table. (Compiled once the matrix stage's
-// threshold step is part of the program.)
+// classes are those of the links table.
 #include <gtest/gtest.h>
-
-#if __has_include("matrix/51_sviazi.hpp")
 
 #include "io/record_io.hpp"
 #include "matrix/51_sviazi.hpp"
@@ -48,5 +45,3 @@ TEST(ViewerAgreement, BandAndLinkClassesAreThoseOfTheLinksTable) {
 
 }  // namespace
 }  // namespace nl::view
-
-#endif

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.hpp"
 #include "viewer/cli.hpp"
 
 namespace nl::view {
@@ -20,13 +21,6 @@ namespace fs = std::filesystem;
 
 class ViewerCli : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "nlview-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   void write(const std::string& name, const std::string& bytes) {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
   }
@@ -42,9 +36,26 @@ class ViewerCli : public ::testing::Test {
     return run_cli(args, out_, err_);
   }
 
-  fs::path dir_;
+  test::TempDir temp_;
+  fs::path dir_ = temp_.path();
   std::ostringstream out_, err_;
 };
+
+// A page fetches nothing: no address with a scheme but data:, no style sheet
+// or script from elsewhere. Links to the sibling pages (plain file names) and
+// within the page are allowed.
+void expect_self_contained(const std::string& page) {
+  for (const char* outside : {"http:", "https:", "file:", "<link", "@import", "<iframe", "<img"})
+    EXPECT_EQ(page.find(outside), std::string::npos) << outside;
+  for (const std::string attr : {"href=\"", "src=\"", "url("}) {
+    for (size_t at = page.find(attr); at != std::string::npos; at = page.find(attr, at + 1)) {
+      const std::string value = page.substr(at + attr.size(), 40);
+      const size_t colon = value.find(':'), end = value.find_first_of("\")");
+      const bool scheme = colon != std::string::npos && (end == std::string::npos || colon < end);
+      EXPECT_TRUE(!scheme || value.rfind("data:", 0) == 0) << attr << value;
+    }
+  }
+}
 
 // 201 records of 21 fields; class 5 holds 50 pairs at link value 10, 30 at
 // 20, 15 at 30 and 5 at 40, all other classes nothing.
@@ -66,7 +77,7 @@ std::string histogram() {
 TEST_F(ViewerCli, WritesTheSelfContainedPageBesideTheHistogram) {
   write("rvd.txt", histogram());
   write("rv-param.txt", "# np\r\n3\r\n# k\r\n2\r\n# AVL\r\n1.0\r\n# istep\r\n7\r\n");
-  ASSERT_EQ(run({dir_.string()}), 0) << err_.str();
+  ASSERT_EQ(run({"--lang", "en", dir_.string()}), 0) << err_.str();
   EXPECT_EQ(out_.str(), (dir_ / "rvd.html").string() + "\n");
   const std::string page = read("rvd.html");
   // 5% of 100 pairs: 5 lie above 30, 20 above 29. Every other class has no
@@ -74,14 +85,14 @@ TEST_F(ViewerCli, WritesTheSelfContainedPageBesideTheHistogram) {
   EXPECT_NE(page.find("# classes 0..6\r\n  30  30  30  30  30  30  30\r\n"), std::string::npos);
   EXPECT_NE(page.find("# one threshold for every class\r\n30\r\n"), std::string::npos);
   EXPECT_NE(page.find("istep = 7</b> (from rv-param.txt)"), std::string::npos);
-  for (const char* outside : {"http:", "https:", "src=", "<link", "@import"})
-    EXPECT_EQ(page.find(outside), std::string::npos) << outside;
+  expect_self_contained(page);
 }
 
 TEST_F(ViewerCli, OptionsChooseShareIstepAndPage) {
   write("hist.txt", histogram());
   const std::string page = (dir_ / "sub.html").string();
-  ASSERT_EQ(run({"--tail", "20", "--istep", "12", "-o", page, (dir_ / "hist.txt").string()}), 0) << err_.str();
+  ASSERT_EQ(run({"--tail", "20", "--lang", "en", "--istep", "12", "-o", page, (dir_ / "hist.txt").string()}), 0)
+      << err_.str();
   const std::string html = read("sub.html");
   EXPECT_NE(html.find("# one threshold for every class\r\n20\r\n"), std::string::npos);
   EXPECT_NE(html.find("istep = 12</b> (from the command line)"), std::string::npos);
@@ -108,6 +119,10 @@ TEST_F(ViewerCli, WrongCommandLinesGiveStatusTwo) {
   }
   EXPECT_EQ(run({"--help"}), 0);
   EXPECT_NE(out_.str().find("--png"), std::string::npos);
+  // Every mode has a help of its own, wherever its flag stands.
+  EXPECT_EQ(run({"--help", "--png"}), 0);
+  EXPECT_NE(out_.str().find("Usage: namelinks-view --png"), std::string::npos) << out_.str();
+  EXPECT_EQ(out_.str().find("--istep"), std::string::npos);
 }
 
 TEST_F(ViewerCli, PngConvertsBothImagesOfAFolder) {

@@ -145,19 +145,27 @@ TEST(ViewerRule, SmallestThresholdWhoseUpperTailFitsTheShare) {
   EXPECT_EQ(tail_threshold({}, 500), -1);
 }
 
-TEST(ViewerRule, EmptyClassTakesTheThresholdOfAllClassesTogether) {
+TEST(ViewerRule, EmptyOrSparseClassTakesTheThresholdOfAllClassesTogether) {
   RvdTable t;
-  t.count[0][100] = 10;
-  t.count[2][50] = 10;
-  // All classes: 10 at 50 and 10 at 100; 5% of 20 is 1 pair, so T = 100.
+  t.count[0][100] = 100;
+  t.count[2][50] = 100;
+  // 99 pairs: their upper 5% would hold 4.95 pairs, fewer than 5.
+  t.count[3][70] = 99;
+  // All classes: 100 at 50, 99 at 70 and 100 at 100; 5% of 299 is 14.95
+  // pairs, so T = 100.
   const Suggestion s = suggest(t, 500);
   EXPECT_EQ(s.common, 100);
   EXPECT_EQ(s.threshold[0], 100);
   EXPECT_EQ(s.origin[0], Origin::own_tail);
-  EXPECT_EQ(s.threshold[2], 50);
+  EXPECT_EQ(s.threshold[2], 50);  // 100 pairs: 5 in the tail, enough
+  EXPECT_EQ(s.origin[2], Origin::own_tail);
+  EXPECT_EQ(s.threshold[3], 100);
+  EXPECT_EQ(s.origin[3], Origin::too_few);
   EXPECT_EQ(s.threshold[1], 100);
   EXPECT_EQ(s.origin[1], Origin::pooled);
   EXPECT_EQ(s.threshold[20], 100);
+  // A tail share of 0 asks for the top value of every class: no class is too small.
+  EXPECT_EQ(suggest(t, 0).origin[3], Origin::own_tail);
 
   const Suggestion none = suggest(RvdTable{}, 500);
   EXPECT_EQ(none.common, 200);

@@ -1,10 +1,10 @@
-#include "links/31_Loop_r.hpp"
+#include "reference/near_occurrences.hpp"
 
 #include <algorithm>
 
 #include "io/record_io.hpp"
 
-namespace nl {
+namespace nl::reference {
 
 int32_t count_near_occurrences(const ListTables& lists, int32_t a, int32_t b, int32_t R,
                                int32_t S) {
@@ -27,4 +27,4 @@ int32_t count_near_occurrences(const ListTables& lists, int32_t a, int32_t b, in
   return static_cast<int32_t>(count);
 }
 
-}  // namespace nl
+}  // namespace nl::reference

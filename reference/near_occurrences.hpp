@@ -1,11 +1,12 @@
-// Near occurrences of two names in the linking list.
+// Near occurrences of two names in the linking list, one pair at a time: the
+// straightforward form of the simple link counts.
 #pragma once
 
 #include <cstdint>
 
 #include "state/list_tables.hpp"
 
-namespace nl {
+namespace nl::reference {
 
 // For every position j = 1..kolnam_2 - S of the linking list holding name a
 // (a code of distinct_names), counts the positions within R of j that hold
@@ -14,8 +15,8 @@ namespace nl {
 // therefore counts every pair of its nearby occurrences twice. A code that
 // is not positive stops the run ("ERROR(invalid code) IN LOOP").
 //
-// This is the reference form: the stage counts all pairs at once in one pass
-// over the list (count_simple_links), which gives the same numbers.
+// The stage counts all pairs at once in one pass over the list
+// (count_simple_links), which gives the same numbers.
 int32_t count_near_occurrences(const ListTables& lists, int32_t a, int32_t b, int32_t R, int32_t S);
 
-}  // namespace nl
+}  // namespace nl::reference

@@ -1,0 +1,37 @@
+// The two values of a valid window pair that the histogram and the links
+// table both sort it by: its normalised link and its coincidence class.
+// Inline: both are taken for every one of up to 3 x 10^7 pairs a walk.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace nl {
+
+// XNORMA / (t1 x t2) x S in double precision, division first, truncated
+// toward zero; 0 when t1 x t2 is 0. A value of 2^31 or more, +inf and NaN
+// give 2147483647 (a large AVL must not wrap around); a value below 0, which
+// no run makes (links, S and XNORMA are never negative), gives 0, so that the
+// result can always index the histogram.
+inline int32_t normalised_link(double XNORMA, int32_t t1, int32_t t2, float S) {
+  const int64_t t = static_cast<int64_t>(t1) * t2;
+  if (t == 0) return 0;
+  const double value = XNORMA / static_cast<double>(t) * static_cast<double>(S);
+  // Written so that NaN fails the test and saturates with the large values.
+  if (!(value < 2147483648.0)) return std::numeric_limits<int32_t>::max();
+  if (!(value > 0.0)) return 0;
+  return static_cast<int32_t>(value);
+}
+
+// coincidence_count x 20 / ismax, formed in 64 bits and truncated toward
+// zero; ismax > 0. It lies in 0..20 while ismax is the largest
+// coincidence_count of the same pairs; a value beyond the 32-bit range
+// saturates, so that the callers' range test sees it.
+inline int32_t coincidence_class(int32_t coincidence_count, int32_t ismax) {
+  const int64_t c = static_cast<int64_t>(coincidence_count) * 20 / ismax;
+  return static_cast<int32_t>(std::clamp<int64_t>(c, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace nl

@@ -1,0 +1,531 @@
+#include "tools/check.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "histogram/41_norma.hpp"
+#include "io/record_io.hpp"
+#include "links/link_parameters.hpp"
+#include "lists/10_uprcod.hpp"
+#include "lists/list_files.hpp"
+#include "lists/name_dictionary.hpp"
+#include "lists/name_letters.hpp"
+#include "matrix/threshold_file.hpp"
+#include "state/list_tables.hpp"
+#include "io/terminal.hpp"
+#include "tools/display_text.hpp"
+#include "tools/explanations.hpp"
+
+namespace nl {
+
+namespace fs = std::filesystem;
+
+int CheckResult::errors() const {
+  return static_cast<int>(std::count_if(findings.begin(), findings.end(),
+                                        [](const Finding& f) { return f.error; }));
+}
+int CheckResult::warnings() const { return static_cast<int>(findings.size()) - errors(); }
+
+namespace {
+
+// Findings of one kind in one file beyond this many are summed up in one line.
+constexpr int kSameKindShown = 10;
+
+// A year or a parameter as a person writes it.
+std::string number_text(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.9g", v);
+  return buf;
+}
+
+class Checker {
+ public:
+  explicit Checker(std::string folder) : folder_(std::move(folder)) {}
+  CheckResult run();
+
+ private:
+  // The bytes of an input file, or nullopt with its finding when it is not
+  // there (`error`: whether the run then fails).
+  std::optional<std::string> input(const std::string& name, bool error);
+  void add(Finding f, bool error);
+  void add_capped(Finding f, bool error);
+  void check_list(int list, const std::string& bytes);
+  void check_letter_table(const std::string& name, const std::string& bytes, int capacity,
+                          const char* code_page);
+  void check_names();
+  void check_segments();
+  void check_parameters(const std::string& bytes);
+  void check_thresholds(const std::string& bytes);
+
+  std::string folder_;
+  CheckResult result_;
+  std::map<std::pair<std::string, std::string>, int> counted_;  // (file, kind) -> findings
+  std::optional<ListFile> lists_[3];
+  bool list_utf8_[3] = {false, false, false};
+  std::optional<LetterFile> small_, capital_;
+  int32_t k_ = -1;  // the window half-width, when the parameters could be read
+  bool tables_utf8_ = false;  // a letter table in UTF-8 makes every letter foreign
+};
+
+void Checker::add(Finding f, bool error) {
+  f.error = error;
+  result_.findings.push_back(std::move(f));
+}
+
+void Checker::add_capped(Finding f, bool error) {
+  const int n = ++counted_[{f.file, f.kind}];
+  if (n <= kSameKindShown) add(std::move(f), error);
+}
+
+std::optional<std::string> Checker::input(const std::string& name, bool error) {
+  const fs::path path = fs::path(folder_) / name;
+  std::error_code ec;
+  if (fs::is_regular_file(path, ec)) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+      add(Finding{"io.read", true, name, 0, "", "cannot read", {}}, true);
+      return std::nullopt;
+    }
+    return bytes;
+  }
+  // The same name in other letter case?
+  std::string other;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder_, ec)) {
+    const std::string found = e.path().filename().string();
+    if (found.size() == name.size() &&
+        std::equal(found.begin(), found.end(), name.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) ==
+                 std::tolower(static_cast<unsigned char>(b));
+        })) {
+      other = found;
+    }
+  }
+  Finding f;
+  f.file = name;
+  if (!other.empty()) {
+    f.kind = "check.case";
+    f.args = {other};
+  } else if (name == "azbuka_win.txt" || name == "azbuka_dos.txt") {
+    f.kind = "check.alphabet_missing";
+  } else if (name == "rv-porog.txt") {
+    f.kind = "check.porog_missing";
+  } else {
+    f.kind = "file.missing";
+  }
+  add(std::move(f), error);
+  return std::nullopt;
+}
+
+// The command that fixes a file of the wrong code page, the title (first
+// line) and the names (the rest) each to their own.
+std::string recode_command(const std::string& file, const char* title_from, const char* names_from) {
+  const std::string q = "'" + file + "'";
+  std::string head = "head -n 1 " + q;
+  if (title_from) head += std::string(" | iconv -f ") + title_from + " -t CP866";
+  std::string tail = "tail -n +2 " + q;
+  if (names_from) tail += std::string(" | iconv -f ") + names_from + " -t CP1251";
+  return "{ " + head + "; " + tail + "; } > " + q + ".new && mv " + q + ".new " + q;
+}
+
+// Which code page the high bytes of the names look like: the CP1251 letters
+// are C0..FF, A8, B8; the CP866 ones 80..AF, E0..F1, with B0..DF box drawing.
+struct HighBytes {
+  int cp1251_only = 0;  // C0..DF, F2..FF: letters in CP1251, no letters in CP866
+  int cp866_only = 0;   // 80..AF: letters in CP866, rare signs in CP1251
+};
+HighBytes high_bytes(std::string_view s) {
+  HighBytes h;
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c >= 0xC0 && c <= 0xDF) || c >= 0xF2) ++h.cp1251_only;
+    else if (c >= 0x80 && c <= 0xAF) ++h.cp866_only;
+  }
+  return h;
+}
+
+void Checker::check_list(int list, const std::string& bytes) {
+  const std::string name = list == 1 ? "rv-spsk-1.TXT" : "rv-spsk-2.TXT";
+  const int32_t limit = list == 1 ? cap::kWorkingEntries : cap::kLinkingEntries;
+  InFile in = InFile::memory(bytes, name);
+  ListFile f = read_list_file(in, list, limit);
+
+  list_utf8_[list] = looks_utf8_cyrillic(bytes);
+  if (list_utf8_[list]) {
+    add(Finding{"check.utf8", false, name, 0, "", "", {recode_command(name, "UTF-8", "UTF-8")}},
+        false);
+  } else {
+    std::string names;
+    for (const ListEntry& e : f.entries) names += e.name;
+    const HighBytes h = high_bytes(names);
+    if (h.cp866_only > h.cp1251_only) {
+      add(Finding{"check.cp866", false, name, 0, "", "", {recode_command(name, nullptr, "CP866")}},
+          false);
+    }
+    const HighBytes t = high_bytes(f.title);
+    if (f.failure.kind != "list.header" && t.cp1251_only > t.cp866_only) {
+      add(Finding{"check.title_cp1251", false, name, f.header_record, "", "",
+                  {recode_command(name, "CP1251", nullptr)}},
+          false);
+    }
+  }
+  if (!f.failure.empty()) add(f.failure, true);
+  if (f.failure.kind == "list.header") return;
+  if (f.title_cut) add(Finding{"check.title_cut", false, name, f.header_record, "", "", {}}, false);
+  if (f.failure.empty() && f.entries_read + 1 > limit) {
+    add(Finding{"list.size", true, name, 0, "", "",
+                {std::to_string(f.entries_read), std::to_string(limit - 1)}},
+        true);
+  }
+
+  // Entry by entry, inside the segments between separators.
+  const ListEntry* previous = nullptr;
+  bool previous_odd = false;
+  for (size_t i = 0; i < f.entries.size(); ++i) {
+    const ListEntry& e = f.entries[i];
+    const std::string shown_name(rtrim(e.name));
+    if (e.name_cut) add_capped(Finding{"check.name_cut", false, name, e.record, "", "", {}}, false);
+    const bool separator = e.name.find_first_not_of(' ') != std::string::npos &&
+                           e.name[e.name.find_first_not_of(' ')] == '-';
+    if (separator) {
+      previous = nullptr;
+      continue;
+    }
+    if (e.year_from > e.year_to) {
+      add_capped(Finding{"check.years_reversed", false, name, e.record, "", "",
+                         {number_text(e.year_from), number_text(e.year_to)}},
+                 false);
+    }
+    // A year far from both neighbours, which lie close together.
+    const ListEntry* next = nullptr;
+    if (i + 1 < f.entries.size()) {
+      const ListEntry& n = f.entries[i + 1];
+      const size_t b = n.name.find_first_not_of(' ');
+      if (b == std::string::npos || n.name[b] != '-') next = &n;
+    }
+    bool odd = false;
+    if (previous && next) {
+      constexpr double kFar = 300.0;
+      const double y = e.year_from, p = previous->year_from, q = next->year_from;
+      if (std::fabs(y - p) > kFar && std::fabs(y - q) > kFar && std::fabs(p - q) <= kFar) {
+        odd = true;
+        add_capped(Finding{"check.year_outlier", false, name, e.record, "", "",
+                           {number_text(y), number_text(p), std::to_string(previous->record),
+                            number_text(q), std::to_string(next->record)}},
+                   false);
+      }
+    }
+    // A first year below the one before it; the stage orders by the middle
+    // year, and inside a segment only.
+    if (previous && !previous_odd && !odd && e.year_from < previous->year_from) {
+      add_capped(Finding{"check.years_order", false, name, e.record, "", "",
+                         {number_text(e.year_from), number_text(previous->year_from),
+                          std::to_string(previous->record)}},
+                 false);
+    }
+    previous = &e;
+    previous_odd = odd;
+  }
+  lists_[list] = std::move(f);
+}
+
+void Checker::check_letter_table(const std::string& name, const std::string& bytes, int capacity,
+                                 const char* code_page) {
+  if (looks_utf8_cyrillic(bytes)) {
+    if (capacity == 33) tables_utf8_ = true;
+    const std::string q = "'" + name + "'";
+    add(Finding{"check.letters_utf8", false, name, 0, "", "",
+                {"iconv -f UTF-8 -t " + std::string(code_page) + " " + q + " > " + q +
+                 ".new && mv " + q + ".new " + q}},
+        false);
+  }
+  InFile in = InFile::memory(bytes, name);
+  LetterFile t = read_letter_file(in, capacity);
+  if (t.count < capacity) {
+    add(Finding{"check.letters_short", false, name, 0, "", "",
+                {std::to_string(t.count), std::to_string(capacity)}},
+        false);
+  }
+  if (name == "azbuka-mal.TXT") small_ = std::move(t);
+  if (name == "azbuka-bol.TXT") capital_ = std::move(t);
+}
+
+// The names as the list stage brings them to capital letters: foreign
+// characters, and the distinct names in each simplification mode.
+void Checker::check_names() {
+  if (!small_ || !capital_) return;
+  LetterTables letters;
+  for (int32_t n = 1; n <= small_->count; ++n) letters.lower[n] = small_->letters[n];
+  for (int32_t n = 1; n <= capital_->count; ++n) letters.upper[n] = capital_->letters[n];
+  letters.lower_count = small_->count;
+  letters.upper_count = capital_->count;
+
+  auto tables = std::make_unique<ListTables>();
+  ListTables& t = *tables;
+  for (int list = 1; list <= 2; ++list) {
+    if (!lists_[list]) return;
+    const ListFile& f = *lists_[list];
+    ListRecord* records = list == 1 ? t.working_list_records.data() : t.linking_list_records.data();
+    int32_t k = 0;
+    for (const ListEntry& e : f.entries) {
+      ListRecord& r = records[++k];
+      std::copy(e.name.begin(), e.name.end(), r.name.begin());
+      r.name_length = static_cast<int32_t>(rtrim(e.name).size());
+      r.year_from = e.year_from;
+      r.year_to = e.year_to;
+      trim_name(r);
+      if (is_separator(r)) continue;
+      std::string foreign;
+      normalise_letters(r, letters, [&](ForeignChar c) {
+        if (foreign.find(c.c) == std::string::npos) foreign.push_back(c.c);
+      });
+      if (!foreign.empty() && !list_utf8_[list] && !tables_utf8_) {
+        add_capped(Finding{"check.foreign", false, list == 1 ? "rv-spsk-1.TXT" : "rv-spsk-2.TXT",
+                           e.record, "", std::string(rtrim(e.name)),
+                           {std::to_string(k), foreign}},
+                   false);
+      }
+    }
+    (list == 1 ? t.kolnam_1 : t.kolnam_2) = k;
+    if (!f.failure.empty() || f.entries_read != k) return;
+  }
+  for (int32_t k = 1; k <= t.kolnam_1; ++k) combine_letters(t.working_list_records[k], letters.upper);
+  for (int32_t k = 1; k <= t.kolnam_2; ++k) combine_letters(t.linking_list_records[k], letters.upper);
+
+  // The counts in every mode; modes 1 and 2 only merge names.
+  std::string fitting;
+  Finding over;
+  const ListTables plain = t;
+  for (int32_t mode = 0; mode <= 2; ++mode) {
+    t = plain;
+    if (mode != 0) {
+      simplify_names(t.working_list_records.data(), t.kolnam_1, mode, letters.upper);
+      simplify_names(t.linking_list_records.data(), t.kolnam_2, mode, letters.upper);
+    }
+    build_dictionary(t);
+    Finding f;
+    if (t.koldif_1 > cap::kWorkingDistinct) {
+      f = Finding{"list.distinct", true, "rv-spsk-1.TXT", 0, "", "",
+                  {std::to_string(t.koldif_1), std::to_string(cap::kWorkingDistinct)}};
+    } else if (t.koldif > cap::kDistinct || t.koldif_2 > cap::kDistinct) {
+      f = Finding{"list.distinct", true, "rv-spsk-2.TXT", 0, "", "",
+                  {std::to_string(std::max(t.koldif, t.koldif_2)), std::to_string(cap::kDistinct)}};
+    }
+    if (f.empty()) fitting += (fitting.empty() ? "" : " или ") + std::to_string(mode);
+    else if (mode == 0) over = f;
+  }
+  if (over.empty()) return;
+  if (fitting.empty()) {
+    add(over, true);
+  } else {
+    over.kind = "check.distinct_mode";
+    over.args.push_back(fitting);
+    add(over, false);
+  }
+}
+
+// Windows of 2k+1 names of the working list between separators.
+void Checker::check_segments() {
+  if (k_ < 1 || !lists_[1] || !lists_[1]->failure.empty()) return;
+  const ListFile& f = *lists_[1];
+  const int32_t window = 2 * k_ + 1;
+  bool any_window = false;
+  struct Segment {
+    int64_t first, last;
+    int32_t names;
+  };
+  std::vector<Segment> short_ones;
+  Segment s{0, 0, 0};
+  auto close = [&] {
+    if (s.names == 0) return;
+    if (s.names >= window) any_window = true;
+    else short_ones.push_back(s);
+  };
+  for (const ListEntry& e : f.entries) {
+    const size_t b = e.name.find_first_not_of(' ');
+    if (b != std::string::npos && e.name[b] == '-') {
+      close();
+      s = Segment{0, 0, 0};
+      continue;
+    }
+    if (s.names == 0) s.first = e.record;
+    s.last = e.record;
+    ++s.names;
+  }
+  close();
+  if (f.entries.empty()) return;
+  if (!any_window) {
+    add(Finding{"check.no_window", true, "rv-spsk-1.TXT", 0, "", "", {std::to_string(window)}},
+        true);
+    return;
+  }
+  for (const Segment& g : short_ones) {
+    add_capped(Finding{"check.short_segment", false, "rv-spsk-1.TXT", g.first, "", "",
+                       {std::to_string(g.first), std::to_string(g.last), std::to_string(g.names),
+                        std::to_string(window)}},
+               false);
+  }
+}
+
+// "80,9": a number followed by a comma and a digit.
+bool decimal_comma(std::string_view text) {
+  size_t i = text.find_first_not_of(" \t");
+  if (i == std::string_view::npos) return false;
+  if (text[i] == '+' || text[i] == '-') ++i;
+  const size_t digits = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  return i > digits && i + 1 < text.size() && text[i] == ',' && text[i + 1] >= '0' &&
+         text[i + 1] <= '9';
+}
+
+void Checker::check_parameters(const std::string& bytes) {
+  const std::string name = "rv-param.txt";
+  InFile in = InFile::memory(bytes, name);
+  const NormaParameters p = read_norma_parameters(in);
+  if (!p.failure.empty()) {
+    add(p.failure, true);
+    return;
+  }
+  const Finding refused = refused_norma_parameter(p);
+  if (!refused.empty()) {
+    add(refused, true);
+    return;
+  }
+  k_ = p.k;
+  const char* names[4] = {"np", "k", "AVL", "istep"};
+  const std::string read[4] = {std::to_string(p.np), std::to_string(p.k), number_text(p.AVL),
+                               std::to_string(p.istep)};
+  for (int n = 0; n < 4; ++n) {
+    const MarkedValue& at = p.places[n];
+    if (decimal_comma(at.value_text)) {
+      std::string_view t = at.value_text;
+      t.remove_prefix(std::min(t.size(), t.find_first_not_of(" \t")));
+      t = t.substr(0, t.find_first_of(" \t"));
+      add(Finding{"check.decimal_comma", false, name, at.value_record, at.value_text,
+                  std::string(t), {read[n], names[n]}},
+          false);
+    }
+  }
+  auto at = [&](int n, const char* kind, bool error) {
+    add(Finding{kind, error, name, p.places[n].value_record, p.places[n].value_text, read[n],
+                {names[n]}},
+        error);
+  };
+  if (p.np == 0) at(0, "check.np_zero", true);
+  if (p.k == 0) at(1, "param.k_zero", true);
+  if (p.AVL == 0.0) at(2, "check.avl_zero", true);
+  if (p.istep > 100) at(3, "check.istep_large", false);
+}
+
+void Checker::check_thresholds(const std::string& bytes) {
+  InFile in = InFile::memory(bytes, "rv-porog.txt");
+  const ThresholdReading r = read_threshold_records(in);
+  if (!r.failure.empty()) {
+    add(r.failure, true);
+    return;
+  }
+  if (r.file.common) return;
+  for (int n = 0; n <= 20; ++n) {
+    const int32_t t = r.file.thresholds[n];
+    if (t >= 0 && t <= 200) continue;
+    const int group = n / 7 + 1;
+    add(Finding{"check.porog_range", false, "rv-porog.txt", r.marker_records[group], "",
+                std::to_string(t), {std::to_string(group), std::to_string(n % 7 + 1)}},
+        false);
+  }
+}
+
+CheckResult Checker::run() {
+  const auto list1 = input("rv-spsk-1.TXT", true);
+  const auto list2 = input("rv-spsk-2.TXT", true);
+  const auto small = input("azbuka-mal.TXT", true);
+  const auto capital = input("azbuka-bol.TXT", true);
+  const auto win = input("azbuka_win.txt", false);
+  const auto dos = input("azbuka_dos.txt", false);
+  const auto param = input("rv-param.txt", true);
+  const auto porog = input("rv-porog.txt", false);
+
+  if (param) check_parameters(*param);
+  if (list1) check_list(1, *list1);
+  if (list2) check_list(2, *list2);
+  if (small) check_letter_table("azbuka-mal.TXT", *small, 33, "CP1251");
+  if (capital) check_letter_table("azbuka-bol.TXT", *capital, 33, "CP1251");
+  if (win) check_letter_table("azbuka_win.txt", *win, 66, "CP1251");
+  if (dos) check_letter_table("azbuka_dos.txt", *dos, 66, "CP866");
+  check_names();
+  check_segments();
+  if (porog) check_thresholds(*porog);
+
+  // One line for what the cap left out, per file and kind.
+  for (const auto& [key, n] : counted_) {
+    if (n > kSameKindShown) {
+      add(Finding{"check.more", false, key.first, 0, "", "",
+                  {std::to_string(n - kSameKindShown), key.second}},
+          false);
+    }
+  }
+  return std::move(result_);
+}
+
+}  // namespace
+
+CheckResult check_folder(const std::string& folder) { return Checker(folder).run(); }
+
+std::string finding_lines(const CheckResult& r) {
+  std::string out;
+  for (const Finding& f : r.findings) out += finding_line(f) + "\n";
+  return out;
+}
+
+namespace {
+
+// A text for people on `to`, in the console's shown encoding.
+void say(std::FILE* to, const std::string& utf8) {
+  const std::string shown = console_shown() == ConsoleShown::utf8 ? utf8 : utf8_to_cp866(utf8);
+  std::fputs(shown.c_str(), to);
+  std::fflush(to);
+}
+
+}  // namespace
+
+int check_command(const std::string& folder, std::FILE* out) {
+  const CheckResult r = check_folder(folder);
+  say(out, finding_lines(r) + "Ошибок: " + std::to_string(r.errors()) + ", предупреждений: " +
+               std::to_string(r.warnings()) + ".\n");
+  return r.errors() > 0 ? 1 : 0;
+}
+
+void add_check_command(CLI::App& app, int& status) {
+  auto folder = std::make_shared<std::string>(".");
+  CLI::App* cmd = app.add_subcommand(
+      "check", "Read every input file of a run as the run would, and list what is wrong");
+  cmd->add_option("FOLDER", *folder, "The folder of the input files (default: the current one)")
+      ->check(CLI::ExistingDirectory);
+  cmd->footer(
+      "One line per finding: the file, the line, what was found and how to fix it\n"
+      "(in Russian). An error means the run would stop or fail; a warning, that\n"
+      "it goes on but the result is likely not what was meant. Nothing is written\n"
+      "into the folder.\n"
+      "\n"
+      "Exit status: 0 no errors, 1 errors, 2 wrong command line.\n");
+  cmd->callback([folder, &status] { status = check_command(*folder, stdout); });
+}
+
+std::string report_before_run() {
+  const CheckResult r = check_folder(".");
+  if (r.findings.empty()) return "";
+  return finding_lines(r) + "namelinks: перед расчётом найдено ошибок " +
+         std::to_string(r.errors()) + ", предупреждений " + std::to_string(r.warnings()) +
+         " (namelinks check покажет их снова); расчёт начинается.\n";
+}
+
+}  // namespace nl

@@ -1,0 +1,1024 @@
+#include "tools/import_table.hpp"
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "io/terminal.hpp"
+#include "state/capacities.hpp"
+
+namespace nl {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Text helpers
+
+// Decodes one UTF-8 character at s[i] (advancing i); false for a byte that
+// does not begin a well-formed character (overlong forms and surrogates are
+// not well-formed).
+bool next_code_point(std::string_view s, size_t& i, char32_t& cp) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b0 = byte(i);
+  if (b0 < 0x80) {
+    cp = b0;
+    ++i;
+    return true;
+  }
+  size_t extra;
+  char32_t min;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    extra = 1, cp = b0 & 0x1F, min = 0x80;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    extra = 2, cp = b0 & 0x0F, min = 0x800;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    extra = 3, cp = b0 & 0x07, min = 0x10000;
+  } else {
+    return false;
+  }
+  if (i + extra >= s.size()) return false;
+  for (size_t k = 1; k <= extra; ++k) {
+    const unsigned char b = byte(i + k);
+    if ((b & 0xC0) != 0x80) return false;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+  i += extra + 1;
+  return true;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+std::u32string decode(std::string_view utf8) {  // input known to be well-formed
+  std::u32string out;
+  char32_t cp = 0;
+  for (size_t i = 0; i < utf8.size();) {
+    if (!next_code_point(utf8, i, cp)) {
+      cp = 0xFFFD;
+      ++i;
+    }
+    out += cp;
+  }
+  return out;
+}
+
+std::string encode_utf8(std::u32string_view text) {
+  std::string out;
+  for (char32_t cp : text) append_utf8(out, cp);
+  return out;
+}
+
+// Blanks as spreadsheets write them, no-break and thin spaces included.
+bool is_blank(char32_t cp) {
+  return cp == ' ' || cp == '\t' || cp == '\n' || cp == '\r' || cp == '\v' || cp == '\f' ||
+         cp == 0xA0 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F || cp == 0x205F ||
+         cp == 0x3000;
+}
+
+bool is_control(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
+
+std::u32string trim(std::u32string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && is_blank(s[b])) ++b;
+  while (e > b && is_blank(s[e - 1])) --e;
+  return std::u32string(s.substr(b, e - b));
+}
+
+std::string hex_code(char32_t cp) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
+  return buf;
+}
+
+// A character as the messages show it: itself when it is visible, and its
+// code point beside it.
+std::string shown(char32_t cp) {
+  if (is_control(cp) || is_blank(cp)) return hex_code(cp);
+  std::string s = "\"";
+  append_utf8(s, cp);
+  return s + "\" (" + hex_code(cp) + ")";
+}
+
+// ---------------------------------------------------------------------------
+// The names' code page, taken from the system's iconv: for every byte 0x80
+// to 0xFF the character it stands for (bytes below 0x80 are ASCII).
+
+class CodePage {
+ public:
+  explicit CodePage(const char* name) {
+    iconv_t cd = iconv_open("UTF-8", name);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return;
+    for (int b = 0x80; b <= 0xFF; ++b) {
+      char in = static_cast<char>(b);
+      char out[8];
+      char* in_p = &in;
+      char* out_p = out;
+      size_t in_left = 1, out_left = sizeof out;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      if (iconv(cd, &in_p, &in_left, &out_p, &out_left) == static_cast<size_t>(-1)) continue;
+      size_t i = 0;
+      char32_t cp = 0;
+      const std::string_view got(out, sizeof out - out_left);
+      if (!got.empty() && next_code_point(got, i, cp) && i == got.size()) {
+        byte_of_.emplace(cp, static_cast<char>(b));
+      }
+    }
+    iconv_close(cd);
+    available_ = !byte_of_.empty();
+  }
+  bool available() const { return available_; }
+  // The byte of a character, or nothing when the code page lacks it.
+  std::optional<char> byte(char32_t cp) const {
+    if (cp < 0x80) return static_cast<char>(cp);
+    auto it = byte_of_.find(cp);
+    if (it == byte_of_.end()) return std::nullopt;
+    return it->second;
+  }
+
+ private:
+  std::unordered_map<char32_t, char> byte_of_;
+  bool available_ = false;
+};
+
+const CodePage& cp1251_page() {
+  static const CodePage page("CP1251");
+  return page;
+}
+// A title character in CP866, by the console's own table (which writes '?'
+// for a character the code page lacks).
+std::optional<char> cp866_byte(char32_t cp) {
+  std::string one;
+  append_utf8(one, cp);
+  const std::string b = utf8_to_cp866(one);
+  if (b.size() != 1 || (b[0] == '?' && cp != '?')) return std::nullopt;
+  return b[0];
+}
+
+// ---------------------------------------------------------------------------
+// Problems
+
+class Problems {
+ public:
+  explicit Problems(ImportResult& r) : r_(r) {}
+  void add(int64_t line, std::string russian, std::string english) {
+    ++r_.problem_count;
+    if (r_.problems.size() < ImportResult::kShownProblems) {
+      r_.problems.push_back({line, std::move(russian), std::move(english)});
+    }
+  }
+  bool any() const { return r_.problem_count > 0; }
+
+ private:
+  ImportResult& r_;
+};
+
+// ---------------------------------------------------------------------------
+// The table: rows of fields, by the quoting rules of RFC 4180 for both TSV
+// and CSV. A field that begins with a double quote runs to the matching
+// quote, with a doubled quote standing for one and line ends kept; what
+// follows the closing quote up to the delimiter is kept as it stands. Rows
+// end with LF, CR LF or CR.
+
+struct Row {
+  int64_t line = 0;  // the table line where the row begins
+  std::vector<std::string> fields;
+};
+
+// The most fields of a row kept, and the most bytes of a field: the columns
+// the import needs come first in any table a person makes, and a name or a
+// year is far shorter (a longer cell in a column the import uses is refused).
+constexpr size_t kFieldsKept = 256;
+constexpr size_t kCellLimit = 4096;
+
+class RowReader {
+ public:
+  RowReader(std::string_view text, char delimiter) : s_(text), delimiter_(delimiter) {}
+
+  // The next row, or false at the end of the table. `unclosed` is the line of
+  // a quote that the table never closes (0 when none).
+  bool next(Row& row, int64_t& unclosed) {
+    unclosed = 0;
+    if (pos_ >= s_.size()) return false;
+    row.line = line_;
+    row.fields.clear();
+    std::string field;
+    bool at_field_start = true;
+    bool quoted = false;
+    int64_t quote_line = 0;
+    auto end_field = [&] {
+      if (row.fields.size() < kFieldsKept) row.fields.push_back(std::move(field));
+      field.clear();
+      at_field_start = true;
+    };
+    while (pos_ < s_.size()) {
+      const char c = s_[pos_];
+      if (quoted) {
+        ++pos_;
+        if (c == '"') {
+          if (pos_ < s_.size() && s_[pos_] == '"') {
+            if (field.size() <= kCellLimit) field += '"';
+            ++pos_;
+          } else {
+            quoted = false;
+          }
+        } else {
+          if (c == '\n' || (c == '\r' && (pos_ >= s_.size() || s_[pos_] != '\n'))) ++line_;
+          if (field.size() <= kCellLimit) field += c;
+        }
+        continue;
+      }
+      if (at_field_start && c == '"') {
+        quoted = true;
+        quote_line = line_;
+        at_field_start = false;
+        ++pos_;
+        continue;
+      }
+      if (c == delimiter_) {
+        ++pos_;
+        end_field();
+        continue;
+      }
+      if (c == '\n' || c == '\r') {
+        ++pos_;
+        if (c == '\r' && pos_ < s_.size() && s_[pos_] == '\n') ++pos_;
+        ++line_;
+        end_field();
+        return true;
+      }
+      if (field.size() <= kCellLimit) field += c;
+      at_field_start = false;
+      ++pos_;
+    }
+    if (quoted) unclosed = quote_line;
+    end_field();
+    return true;
+  }
+
+ private:
+  std::string_view s_;
+  char delimiter_;
+  size_t pos_ = 0;
+  int64_t line_ = 1;
+};
+
+// The delimiter, from the first line that holds anything: a tab makes the
+// table TSV; otherwise the more frequent of semicolon (what spreadsheets set
+// to Russian write) and comma, counted outside quotes.
+char detect_delimiter(std::string_view s) {
+  size_t tabs = 0, semicolons = 0, commas = 0;
+  bool quoted = false, seen = false;
+  for (char c : s) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '\n' || c == '\r') {
+      if (seen) break;
+      continue;
+    }
+    if (c != ' ') seen = true;
+    if (c == '\t') ++tabs;
+    if (c == ';') ++semicolons;
+    if (c == ',') ++commas;
+  }
+  if (tabs > 0) return '\t';
+  return semicolons > commas ? ';' : ',';
+}
+
+// ---------------------------------------------------------------------------
+// Column names of a header row, compared in small letters with ё as е and
+// blanks, underscores and hyphens as one blank.
+
+std::string header_key(std::string_view cell) {
+  std::u32string t = trim(decode(cell));
+  std::u32string key;
+  bool blank = false;
+  for (char32_t cp : t) {
+    if (cp >= 'A' && cp <= 'Z') cp += 'a' - 'A';
+    if (cp >= 0x410 && cp <= 0x42F) cp += 0x20;
+    if (cp == 0x401 || cp == 0x451) cp = 0x435;
+    if (is_blank(cp) || cp == '_' || cp == '-') {
+      blank = true;
+      continue;
+    }
+    if (cp == ':' || cp == '.') continue;
+    if (blank && !key.empty()) key += ' ';
+    blank = false;
+    key += cp;
+  }
+  return encode_utf8(key);
+}
+
+enum class Column { none, name, from, to };
+
+Column column_of(std::string_view cell) {
+  static const std::unordered_map<std::string, Column> kNames = {
+      {"name", Column::name},
+      {"names", Column::name},
+      {"имя", Column::name},
+      {"имена", Column::name},
+      {"название", Column::name},
+      {"person", Column::name},
+      {"персона", Column::name},
+      {"from", Column::from},
+      {"year from", Column::from},
+      {"from year", Column::from},
+      {"first year", Column::from},
+      {"start", Column::from},
+      {"start year", Column::from},
+      {"begin", Column::from},
+      {"since", Column::from},
+      {"от", Column::from},
+      {"с", Column::from},
+      {"год от", Column::from},
+      {"с года", Column::from},
+      {"начало", Column::from},
+      {"год начала", Column::from},
+      {"первый год", Column::from},
+      {"to", Column::to},
+      {"year to", Column::to},
+      {"to year", Column::to},
+      {"last year", Column::to},
+      {"end", Column::to},
+      {"end year", Column::to},
+      {"until", Column::to},
+      {"till", Column::to},
+      {"до", Column::to},
+      {"по", Column::to},
+      {"год до", Column::to},
+      {"до года", Column::to},
+      {"конец", Column::to},
+      {"год конца", Column::to},
+      {"год окончания", Column::to},
+      {"последний год", Column::to},
+  };
+  auto it = kNames.find(header_key(cell));
+  return it == kNames.end() ? Column::none : it->second;
+}
+
+// ---------------------------------------------------------------------------
+// Values
+
+// A year: a whole number with an optional sign (the minus sign U+2212
+// counts as '-'), within the import's limit.
+enum class YearFault { none, empty, not_whole, out_of_range };
+
+YearFault parse_year(std::string_view cell, int32_t& year) {
+  std::u32string t = trim(decode(cell));
+  if (t.empty()) return YearFault::empty;
+  size_t i = 0;
+  bool negative = false;
+  if (t[0] == '+' || t[0] == '-' || t[0] == 0x2212) {
+    negative = t[0] != '+';
+    i = 1;
+  }
+  if (i == t.size()) return YearFault::not_whole;
+  int64_t v = 0;
+  for (; i < t.size(); ++i) {
+    if (t[i] < '0' || t[i] > '9') return YearFault::not_whole;
+    if (v <= kImportYearLimit) v = v * 10 + (t[i] - '0');
+  }
+  if (v > kImportYearLimit) return YearFault::out_of_range;
+  year = static_cast<int32_t>(negative ? -v : v);
+  return YearFault::none;
+}
+
+std::string utf8_of(std::u32string_view t) { return encode_utf8(t); }
+
+// The name of an entry in CP1251: blanks inside become one underscore each
+// run; every character must be one CP1251 holds and the list reader takes
+// as part of a name.
+std::optional<std::string> list_name(std::string_view cell, bool yo_to_e, int64_t line,
+                                     Problems& problems) {
+  const std::u32string t = trim(decode(cell));
+  if (t.empty()) {
+    problems.add(line, "пустое имя", "the name is empty");
+    return std::nullopt;
+  }
+  std::u32string name;
+  for (size_t i = 0; i < t.size(); ++i) {
+    char32_t cp = t[i];
+    if (is_blank(cp)) {
+      if (name.empty() || name.back() != '_' || !is_blank(t[i - 1])) name += '_';
+      continue;
+    }
+    if (yo_to_e && cp == 0x451) cp = 0x435;
+    if (yo_to_e && cp == 0x401) cp = 0x415;
+    name += cp;
+  }
+  const std::string shown_name = "\"" + utf8_of(name) + "\"";
+  bool ok = true;
+  std::string bytes;
+  for (char32_t cp : name) {
+    if (is_control(cp)) {
+      problems.add(line, "в имени " + shown_name + " управляющий символ " + hex_code(cp),
+                   "the name holds the control character " + hex_code(cp));
+      ok = false;
+      continue;
+    }
+    const std::optional<char> b = cp1251_page().byte(cp);
+    if (!b) {
+      problems.add(
+          line,
+          "в имени " + shown_name + " символ " + shown(cp) + ", которого нет в кодировке CP1251",
+          "the name holds the character " + shown(cp) + ", which CP1251 cannot hold");
+      ok = false;
+      continue;
+    }
+    bytes += *b;
+  }
+  if (!ok) return std::nullopt;
+  // What the list reader would not take as one name: a comma or a slash ends
+  // a value, a quote at the start opens a quoted one, digits and a '*' at
+  // the start are a repeat count.
+  for (char32_t bad : {U',', U'/'}) {
+    if (name.find(bad) != std::u32string::npos) {
+      std::string ch;
+      append_utf8(ch, bad);
+      problems.add(
+          line,
+          "в имени " + shown_name + " знак \"" + ch + "\": программа читает его как конец имени",
+          "the name holds '" + ch + "', which the list reader takes as the end of the name");
+      ok = false;
+    }
+  }
+  if (name[0] == '"' || name[0] == '\'') {
+    problems.add(line, "имя " + shown_name + " начинается с кавычки",
+                 "the name begins with a quote, which the list reader takes as a quoted text");
+    ok = false;
+  }
+  size_t digits = 0;
+  while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
+  if (digits > 0 && digits < name.size() && name[digits] == '*') {
+    problems.add(
+        line, "имя " + shown_name + " начинается с цифр и \"*\" (так пишется повтор значения)",
+        "the name begins with digits and '*', which the list reader takes as a repeat count");
+    ok = false;
+  }
+  if (bytes.size() > static_cast<size_t>(cap::kNameLen)) {
+    problems.add(line,
+                 "имя " + shown_name + " длиннее " + std::to_string(cap::kNameLen) + " букв (" +
+                     std::to_string(bytes.size()) + ")",
+                 "the name is longer than " + std::to_string(cap::kNameLen) + " letters (" +
+                     std::to_string(bytes.size()) + ")");
+    ok = false;
+  }
+  if (!ok) return std::nullopt;
+  return bytes;
+}
+
+// The header line of the list file: the number and the quoted title in
+// CP866 (a double quote inside is doubled, as the reader takes it).
+std::optional<std::string> header_line(const ImportSettings& s, Problems& problems) {
+  size_t i = 0;
+  char32_t cp = 0;
+  std::string_view title = s.title;
+  std::string quoted;
+  int32_t length = 0;
+  bool ok = true;
+  while (i < title.size()) {
+    if (!next_code_point(title, i, cp)) {
+      problems.add(kTitleLine, "заголовок списка (--title) не в UTF-8",
+                   "the title (--title) is not UTF-8 text");
+      return std::nullopt;
+    }
+    if (is_control(cp)) {
+      problems.add(kTitleLine, "в заголовке списка управляющий символ " + hex_code(cp),
+                   "the title holds the control character " + hex_code(cp));
+      ok = false;
+      continue;
+    }
+    const std::optional<char> b = cp866_byte(cp);
+    if (!b) {
+      problems.add(kTitleLine,
+                   "в заголовке списка символ " + shown(cp) + ", которого нет в кодировке CP866",
+                   "the title holds the character " + shown(cp) + ", which CP866 cannot hold");
+      ok = false;
+      continue;
+    }
+    ++length;
+    quoted += *b;
+    if (*b == '"') quoted += '"';
+  }
+  if (length > cap::kTitleLen) {
+    problems.add(kTitleLine,
+                 "заголовок списка длиннее " + std::to_string(cap::kTitleLen) + " знаков (" +
+                     std::to_string(length) + ")",
+                 "the title is longer than " + std::to_string(cap::kTitleLen) + " characters (" +
+                     std::to_string(length) + ")");
+    ok = false;
+  }
+  if (!ok) return std::nullopt;
+  return std::to_string(s.number) + " \"" + quoted + "\"\r\n";
+}
+
+std::string count_en(int64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// A count with its Russian noun in the right form: one, few (2-4) or many.
+std::string count_ru(int64_t n, const char* one, const char* few, const char* many) {
+  const int64_t last2 = n % 100, last = n % 10;
+  const char* word = (last2 >= 11 && last2 <= 14) ? many
+                     : last == 1                  ? one
+                     : (last >= 2 && last <= 4)   ? few
+                                                  : many;
+  return std::to_string(n) + " " + word;
+}
+
+bool blank_row(const Row& row) {
+  for (const std::string& f : row.fields) {
+    if (!trim(decode(f)).empty()) return false;
+  }
+  return true;
+}
+
+// The line and byte of the first byte that is not UTF-8, if any.
+bool find_bad_utf8(std::string_view s, int64_t& line, size_t& offset) {
+  line = 1;
+  char32_t cp = 0;
+  for (size_t i = 0; i < s.size();) {
+    if (s[i] == '\n') ++line;
+    const size_t at = i;
+    if (!next_code_point(s, i, cp)) {
+      offset = at;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Where the three columns stand.
+struct Columns {
+  size_t name = 0, from = 1, to = 2;
+};
+
+// The first row that holds anything: a header when it names a column the
+// import knows and does not hold two years where a data row has them (a
+// header must then name all three); otherwise a data row. False when the
+// header lacks a column.
+bool read_header(const Row& row, bool& is_header, Columns& columns, Problems& problems) {
+  int32_t y = 0;
+  const bool years_there = row.fields.size() >= 3 &&
+                           parse_year(row.fields[1], y) == YearFault::none &&
+                           parse_year(row.fields[2], y) == YearFault::none;
+  std::optional<size_t> found[4];
+  bool any = false;
+  for (size_t c = 0; c < row.fields.size(); ++c) {
+    const Column k = column_of(row.fields[c]);
+    if (k == Column::none) continue;
+    any = true;
+    if (!found[static_cast<int>(k)]) found[static_cast<int>(k)] = c;
+  }
+  is_header = any && !years_there;
+  if (!is_header) return true;
+  const struct {
+    Column k;
+    const char* ru;
+    const char* en;
+  } kNeeded[] = {{Column::name, "имени (имя, name)", "the name (name, имя)"},
+                 {Column::from, "первого года (от, from)", "the first year (from, от)"},
+                 {Column::to, "последнего года (до, to)", "the last year (to, до)"}};
+  std::string ru_missing, en_missing;
+  for (const auto& n : kNeeded) {
+    if (found[static_cast<int>(n.k)]) continue;
+    ru_missing += std::string(ru_missing.empty() ? "" : ", ") + n.ru;
+    en_missing += std::string(en_missing.empty() ? "" : ", ") + n.en;
+  }
+  if (!ru_missing.empty()) {
+    problems.add(row.line, "в строке заголовка нет столбца " + ru_missing,
+                 "the header row has no column for " + en_missing);
+    return false;
+  }
+  columns = {*found[static_cast<int>(Column::name)], *found[static_cast<int>(Column::from)],
+             *found[static_cast<int>(Column::to)]};
+  return true;
+}
+
+// One year of an entry (which = 0 the first, 1 the last); `first_row` adds
+// the hint for a header row whose names the import does not know.
+std::optional<int32_t> entry_year(const std::string& cell, int which, bool first_row, int64_t line,
+                                  Problems& problems) {
+  const char* const ru = which == 0 ? "первый год" : "последний год";
+  const char* const en = which == 0 ? "the first year" : "the last year";
+  const std::string value = utf8_of(trim(decode(cell)));
+  const std::string limits = std::to_string(kImportYearLimit);
+  int32_t year = 0;
+  switch (parse_year(cell, year)) {
+    case YearFault::none:
+      return year;
+    case YearFault::empty:
+      problems.add(line, std::string(ru) + " не указан", std::string(en) + " is missing");
+      break;
+    case YearFault::not_whole:
+      problems.add(
+          line,
+          std::string(ru) + " \"" + value + "\" не целое число" +
+              (first_row ? "; если это строка заголовка, назовите столбцы: имя, от, до" : ""),
+          std::string(en) + " '" + value + "' is not a whole number" +
+              (first_row ? "; if this is a header row, name the columns: name, from, to" : ""));
+      break;
+    case YearFault::out_of_range:
+      problems.add(
+          line, std::string(ru) + " \"" + value + "\" вне пределов от -" + limits + " до " + limits,
+          std::string(en) + " '" + value + "' is outside -" + limits + " to " + limits);
+      break;
+  }
+  return std::nullopt;
+}
+
+// The line of the list file for one data row, or nothing after saying why.
+std::optional<std::string> entry_line(const Row& row, const Columns& col, bool first_row,
+                                      const ImportSettings& settings, Problems& problems) {
+  const size_t needed = std::max({col.name, col.from, col.to}) + 1;
+  if (row.fields.size() < needed) {
+    problems.add(
+        row.line,
+        "в строке " +
+            count_ru(static_cast<int64_t>(row.fields.size()), "столбец", "столбца", "столбцов") +
+            ", а нужно " + std::to_string(needed) + " (имя, первый год, последний год)",
+        "the row has " + count_en(static_cast<int64_t>(row.fields.size()), "column", "columns") +
+            ", " + std::to_string(needed) + " are needed (name, first year, last year)");
+    return std::nullopt;
+  }
+  for (size_t c : {col.name, col.from, col.to}) {
+    if (row.fields[c].size() > kCellLimit) {
+      problems.add(row.line,
+                   "ячейка длиннее " + std::to_string(kCellLimit) + " байт: это не имя и не год",
+                   "a cell is longer than " + std::to_string(kCellLimit) +
+                       " bytes: neither a name nor a year");
+      return std::nullopt;
+    }
+  }
+  const std::optional<std::string> name =
+      list_name(row.fields[col.name], settings.yo_to_e, row.line, problems);
+  const std::optional<int32_t> from =
+      entry_year(row.fields[col.from], 0, first_row, row.line, problems);
+  const std::optional<int32_t> to =
+      entry_year(row.fields[col.to], 1, first_row, row.line, problems);
+  if (!name || !from || !to) return std::nullopt;
+  return *name + ' ' + std::to_string(*from) + ' ' + std::to_string(*to) + "\r\n";
+}
+
+}  // namespace
+
+ImportResult convert_table(std::string_view table, const ImportSettings& settings) {
+  ImportResult result;
+  Problems problems(result);
+  if (!cp1251_page().available()) {
+    problems.add(0, "в системе нет перекодировки CP1251 (iconv)",
+                 "the system's iconv lacks the CP1251 conversion");
+    return result;
+  }
+  if (table.substr(0, 3) == "\xEF\xBB\xBF") table.remove_prefix(3);
+
+  const std::optional<std::string> header = header_line(settings, problems);
+
+  int64_t bad_line = 0;
+  size_t bad_offset = 0;
+  if (find_bad_utf8(table, bad_line, bad_offset)) {
+    char byte[8];
+    std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(table[bad_offset]));
+    problems.add(bad_line,
+                 std::string("байт ") + byte +
+                     " не из UTF-8: сохраните таблицу как UTF-8 (или перекодируйте: iconv -f "
+                     "CP1251 -t UTF-8)",
+                 std::string("the byte ") + byte +
+                     " is not UTF-8: save the table as UTF-8 (or convert it: iconv -f CP1251 -t "
+                     "UTF-8)");
+    return result;
+  }
+
+  std::string list = header ? *header : std::string();
+  RowReader reader(table, detect_delimiter(table));
+  Row row;
+  int64_t unclosed = 0;
+  bool first_row = true;
+  Columns columns;
+  int64_t entries = 0;
+  int64_t first_beyond = 0;  // the line of the first entry beyond the capacity
+  while (reader.next(row, unclosed)) {
+    if (unclosed != 0) {
+      problems.add(unclosed, "кавычка в этой строке не закрыта до конца таблицы",
+                   "a quote opened on this line is not closed before the end of the table");
+      break;
+    }
+    if (blank_row(row)) continue;
+    if (first_row) {
+      bool is_header = false;
+      if (!read_header(row, is_header, columns, problems)) break;
+      if (is_header) {
+        first_row = false;
+        continue;
+      }
+    }
+    ++entries;
+    if (entries > settings.capacity) {
+      if (first_beyond == 0) first_beyond = row.line;
+      continue;
+    }
+    const std::optional<std::string> line = entry_line(row, columns, first_row, settings, problems);
+    first_row = false;
+    if (!line) continue;
+    ++((*line)[0] == '-' ? result.separators : result.names);
+    list += *line;
+  }
+  if (first_beyond != 0) {
+    problems.add(
+        first_beyond,
+        "в таблице " + count_ru(entries, "запись", "записи", "записей") + ", а список вмещает " +
+            std::to_string(settings.capacity) + " (имена и разделители вместе)",
+        "the table holds " + count_en(entries, "entry", "entries") + ", the list takes at most " +
+            std::to_string(settings.capacity) + " (names and separators together)");
+  }
+  if (!problems.any()) result.list = std::move(list);
+  return result;
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The command
+
+// A text for the person at the terminal, on stderr in the console's shown
+// encoding: the Russian line and the English one beneath it.
+void tell(const std::string& russian, const std::string& english) {
+  std::string text = "namelinks import: " + russian + "\n";
+  if (!english.empty()) text += "    (" + english + ")\n";
+  say_to_person(text);
+}
+
+std::string errno_text(int error) { return std::strerror(error); }
+
+// Reads the whole table, at most kImportTableLimit bytes.
+bool read_table(const std::string& path, std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    const int e = errno;
+    tell("не открывается таблица " + path + ": " + errno_text(e),
+         "cannot open the table " + path + ": " + errno_text(e));
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    tell(path + ": это папка, а нужна таблица", path + " is a folder, not a table");
+    return false;
+  }
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int e = errno;
+      ::close(fd);
+      tell("не читается таблица " + path + ": " + errno_text(e),
+           "cannot read the table " + path + ": " + errno_text(e));
+      return false;
+    }
+    bytes.append(buf, static_cast<size_t>(n));
+    if (bytes.size() > kImportTableLimit) {
+      ::close(fd);
+      tell("таблица " + path + " больше " + std::to_string(kImportTableLimit >> 20) +
+               " МБ: это не список имён",
+           "the table " + path + " is larger than " + std::to_string(kImportTableLimit >> 20) +
+               " MB: not a list of names");
+      return false;
+    }
+  }
+  ::close(fd);
+  return true;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// The name the list is written under when --output is not given.
+std::string default_output(int32_t number) {
+  return number == 1 || number == 2 ? "rv-spsk-" + std::to_string(number) + ".TXT" : "";
+}
+
+// The capacity of the list the output becomes: by the file name the run
+// reads, otherwise by the list number; a list that is neither takes the
+// larger capacity (no list holds more).
+int32_t capacity_for(const std::string& output, int32_t number) {
+  std::string base = std::filesystem::path(output).filename().string();
+  for (char& c : base) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (base == "rv-spsk-1.txt") return cap::kWorkingEntries - 1;
+  if (base == "rv-spsk-2.txt") return cap::kLinkingEntries - 1;
+  if (number == 1) return cap::kWorkingEntries - 1;
+  return cap::kLinkingEntries - 1;
+}
+
+// Puts the finished bytes in place: through a new file beside the output,
+// which then takes the output's name (with --force, replacing it at once, so
+// that the old file stays whole until then; without, only if no file of
+// that name has appeared meanwhile).
+int write_list(const std::string& output, const std::string& bytes, bool force,
+               const struct stat* existing) {
+  namespace fs = std::filesystem;
+  const fs::path out(output);
+  const fs::path dir = out.parent_path().empty() ? fs::path(".") : out.parent_path();
+  std::string temp = (dir / ("." + out.filename().string() + ".import-XXXXXX")).string();
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    const int e = errno;
+    tell("не записывается " + output + ": " + errno_text(e),
+         "cannot write " + output + ": " + errno_text(e));
+    return 1;
+  }
+  mode_t mode;
+  if (existing != nullptr) {
+    mode = existing->st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, bytes);
+  int e = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    e = errno;
+  }
+  if (ok) {
+    if (force) {
+      ok = ::rename(temp.c_str(), output.c_str()) == 0;
+      e = errno;
+    } else if (::link(temp.c_str(), output.c_str()) == 0) {
+      ::unlink(temp.c_str());
+    } else if (errno == EEXIST) {
+      ::unlink(temp.c_str());
+      tell("файл " + output + " уже есть; чтобы заменить его, добавьте --force",
+           output + " exists; add --force to replace it");
+      return 1;
+    } else {
+      // A file system without hard links: the name is free (checked before).
+      ok = ::rename(temp.c_str(), output.c_str()) == 0;
+      e = errno;
+    }
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    tell("не записывается " + output + ": " + errno_text(e) + "; ничего не записано",
+         "cannot write " + output + ": " + errno_text(e) + "; nothing written");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int run_import(const ImportOptions& o) {
+  const std::string output = o.output.empty() ? default_output(o.number) : o.output;
+  std::string table;
+  if (!read_table(o.table, table)) return 1;
+
+  ImportSettings settings;
+  settings.number = o.number;
+  settings.title = o.title;
+  settings.capacity = capacity_for(output, o.number);
+  settings.yo_to_e = o.yo_to_e;
+  const ImportResult result = convert_table(table, settings);
+  if (result.problem_count > 0) {
+    for (const ImportProblem& p : result.problems) {
+      const std::string where_ru = p.line > 0
+                                       ? o.table + ", строка " + std::to_string(p.line) + ": "
+                                   : p.line == 0 ? o.table + ": "
+                                                 : std::string();
+      const std::string where_en = p.line > 0 ? "line " + std::to_string(p.line) + ": " : "";
+      tell(where_ru + p.russian, where_en + p.english);
+    }
+    if (result.problem_count > static_cast<int64_t>(result.problems.size())) {
+      const std::string more =
+          std::to_string(result.problem_count - static_cast<int64_t>(result.problems.size()));
+      tell("и ещё " + more + " ошибок того же рода", more + " more problems not shown");
+    }
+    tell("файл " + output + " не записан", "nothing written");
+    return 1;
+  }
+
+  struct stat in_st {
+  }, out_st{};
+  const bool out_exists = ::stat(output.c_str(), &out_st) == 0;
+  if (out_exists && ::stat(o.table.c_str(), &in_st) == 0 && in_st.st_dev == out_st.st_dev &&
+      in_st.st_ino == out_st.st_ino) {
+    tell(output + ": это сама таблица; список пишется в другой файл (--output)",
+         output + " is the table itself; write the list to another file (--output)");
+    return 1;
+  }
+  if (out_exists && S_ISDIR(out_st.st_mode)) {
+    tell(output + ": это папка; укажите имя файла (--output)",
+         output + " is a folder; give a file name (--output)");
+    return 1;
+  }
+  struct stat link_st {};
+  const bool name_taken = out_exists || ::lstat(output.c_str(), &link_st) == 0;
+  if (name_taken && !o.force) {
+    tell("файл " + output + " уже есть; чтобы заменить его, добавьте --force",
+         output + " exists; add --force to replace it");
+    return 1;
+  }
+  if (write_list(output, result.list, o.force, out_exists ? &out_st : nullptr) != 0) return 1;
+  tell("записан " + output + ": список " + std::to_string(o.number) + ", " +
+           count_ru(result.names, "имя", "имени", "имён") + " и " +
+           count_ru(result.separators, "разделитель", "разделителя", "разделителей"),
+       "wrote " + output + ": list " + std::to_string(o.number) + ", " +
+           count_en(result.names, "name", "names") + " and " +
+           count_en(result.separators, "separator", "separators"));
+  return 0;
+}
+
+void add_import_command(CLI::App& app, int& status) {
+  auto options = std::make_shared<ImportOptions>();
+  CLI::App* cmd = app.add_subcommand(
+      "import",
+      "Составить файл списка (rv-spsk-1.TXT, rv-spsk-2.TXT) из таблицы в UTF-8\n"
+      "(make a list file from a UTF-8 table: TSV or CSV)");
+  cmd->add_option("TABLE", options->table, "таблица TSV или CSV в UTF-8 (the table)")->required();
+  cmd->add_option("-n,--number", options->number, "номер списка, 0..9999 (the list number)")
+      ->required()
+      ->check(CLI::Range(0, 9999));
+  cmd->add_option("-t,--title", options->title,
+                  "заголовок списка, до 64 знаков (the list title, at most 64 characters)")
+      ->required();
+  cmd->add_option("-o,--output", options->output,
+                  "файл списка; без него rv-spsk-1.TXT или rv-spsk-2.TXT по номеру 1 или 2\n"
+                  "(the list file; without it, rv-spsk-N.TXT for list number 1 or 2)");
+  cmd->add_flag("-f,--force", options->force,
+                "заменить уже существующий файл (replace an existing file)");
+  cmd->add_flag("--yo-to-e", options->yo_to_e,
+                "писать в именах е вместо ё (write е for ё in names)");
+  cmd->footer(
+      "В таблице три столбца: имя, первый год, последний год: либо первые три\n"
+      "столбца, либо столбцы, названные так в строке заголовка (имя, от, до или\n"
+      "name, from, to и похожие названия; прочие столбцы не берутся). Разделитель\n"
+      "полей (табуляция, точка с запятой или запятая) узнаётся по первой строке,\n"
+      "поля могут быть в кавычках \"...\". Пробелы внутри имени становятся '_',\n"
+      "имя, начинающееся с '-', разделяет список. Годы - целые числа.\n"
+      "Файл пишется, только если верны все строки; иначе каждая ошибка\n"
+      "называется со своей строкой, и ничего не пишется. Существующий файл\n"
+      "заменяется только с --force. В рабочем списке (rv-spsk-1.TXT, список 1)\n"
+      "не больше 7699 записей, в связывающем - 8999 (вместе с разделителями).\n"
+      "\n"
+      "The table has three columns, name, first year, last year: the first three,\n"
+      "or those a header row names so (name/имя, from/от, to/до and similar). Tab,\n"
+      "semicolon or comma is found from the first row; fields may be quoted.\n"
+      "Blanks in a name become '_'; a name beginning with '-' is a separator.\n"
+      "Nothing is written unless every row is right; an existing file is replaced\n"
+      "only with --force. At most 7699 entries in list 1, 8999 in list 2.\n"
+      "\n"
+      "Пример (example):\n"
+      "  namelinks import popes.tsv --number 1 --title \"Папы римские\"\n"
+      "\n"
+      "Код завершения (exit status): 0 записано (written), 1 отказ (refused),\n"
+      "2 ошибка в командной строке (wrong command line).\n");
+  cmd->callback([options, &status] {
+    if (options->output.empty() && default_output(options->number).empty()) {
+      throw CLI::ValidationError("--output",
+                                 "для номера списка не 1 и не 2 укажите --output (give --output "
+                                 "for a list number other than 1 or 2)");
+    }
+    status = run_import(*options);
+  });
+}
+
+}  // namespace nl

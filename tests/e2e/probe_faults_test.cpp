@@ -1,0 +1,51 @@
+// Faults of the run's edges found by probing the program: what a rejected
+// answer shows, a stage-times file that cannot be written.
+#include <gtest/gtest.h>
+
+#include "e2e/bad_input_run.hpp"
+
+namespace nl::test {
+namespace {
+
+using namespace bad_input;
+
+// The rejected answer in the report is cut to 64 bytes, its control bytes
+// and NUL written as \xNN, and the report is one line.
+TEST(ProbeFaults, ARejectedAnswerIsShownCutAndWithItsControlBytesVisible) {
+  struct Case {
+    std::string answer;
+    std::string shown;
+  } cases[] = {
+      {std::string("1\0x\x1b", 4), "cannot convert '1\\x00x\\x1B'"},
+      {std::string(1000000, 'y'),
+       "cannot convert '" + std::string(64, 'y') + "... (1000000 bytes in all)'"},
+  };
+  for (const Case& c : cases) {
+    Workdir s = complete_run();
+    s.answers = c.answer + "\n";
+    const RunResult r = run(s);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("read error on file 'console': " + c.shown + "\n"), std::string::npos)
+        << r.err.substr(0, 300);
+    // The report line stays short, and nothing else on stderr echoes the
+    // whole answer (the check's warnings and the stop's explanation come too).
+    const size_t report = r.err.find("namelinks: run-time error:");
+    ASSERT_NE(report, std::string::npos);
+    EXPECT_LT(r.err.find('\n', report) - report, 400u);
+    EXPECT_LT(r.err.size(), 4000u);
+  }
+}
+
+TEST(ProbeFaults, AStageTimesFileThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn) {
+  Workdir s = complete_run();
+  const RunResult plain = run_namelinks(s.files, s.answers);
+  const RunResult r =
+      run_namelinks(s.files, s.answers, "", "NAMELINKS_STAGE_TIMES=/nonexistent/times.txt");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, plain.out);
+  EXPECT_EQ(count_of(r.err, "cannot write the stage times to /nonexistent/times.txt"), 1u)
+      << r.err;
+}
+
+}  // namespace
+}  // namespace nl::test

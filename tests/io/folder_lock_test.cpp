@@ -1,0 +1,47 @@
+#include "io/folder_lock.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/harness.hpp"
+#include "support/scratch_dir.hpp"
+
+namespace nl {
+namespace {
+
+// flock(2) locks belong to an open file description, so a second lock in
+// the same process meets the first as another run would.
+TEST(FolderLock, ASecondLockOnTheFolderIsRefusedUntilTheFirstGoes) {
+  test::ScratchDir dir;
+  {
+    FolderLock first(".");
+    ASSERT_EQ(first.state(), FolderLock::State::held) << first.detail();
+    FolderLock second(".");
+    EXPECT_EQ(second.state(), FolderLock::State::busy);
+    EXPECT_EQ(second.folder(), std::filesystem::current_path().string());
+  }
+  FolderLock again(".");
+  EXPECT_EQ(again.state(), FolderLock::State::held);
+  // Nothing was added to the folder.
+  EXPECT_TRUE(std::filesystem::is_empty("."));
+}
+
+TEST(FolderLock, ARunInABusyFolderRefusesAtOnceAndWritesNothing) {
+  test::ScratchDir dir;
+  FolderLock held(".");
+  ASSERT_EQ(held.state(), FolderLock::State::held);
+  const std::string folder = std::filesystem::current_path().string();
+  const std::string cmd = std::string("'") + NAMELINKS_BINARY +
+                          "' < /dev/null > out.txt 2> err.txt; echo $? > status.txt";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(test::ScratchDir::read("status.txt"), "1\n");
+  EXPECT_EQ(test::ScratchDir::read("out.txt"), "");
+  const std::string err = test::ScratchDir::read("err.txt");
+  EXPECT_NE(err.find("the folder " + folder + " is in use"), std::string::npos) << err;
+  // No alphabet file was created: the run did not start.
+  EXPECT_FALSE(test::ScratchDir::exists("azbuka_win.txt"));
+}
+
+}  // namespace
+}  // namespace nl

@@ -1,0 +1,404 @@
+// `namelinks check` through the program: a clean folder gives no finding and
+// status 0; each way of getting an input file wrong gives its exact line and
+// status; the golden runs' folders are checked without an error and without
+// a byte written; and a plain run shows the same findings on stderr before
+// the dialogue while its console, files and status stay as they were.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "io/terminal.hpp"
+#include "state/capacities.hpp"
+#include "support/harness.hpp"
+
+namespace nl::test {
+namespace {
+
+const std::string kUtf8 = "NAMELINKS_CONSOLE=utf-8";
+
+// Two lists of eight names each in two segments of four (k = 1: windows of
+// three), every letter in the tables, years rising; all input files there.
+Files clean_folder() {
+  Files f = standard_alphabets();
+  f["rv-spsk-1.TXT"] = "1 \"" + utf8_to_cp866("Рабочий") + "\"\r\n" +
+                       win(crlf("ИВАН 1500 1510\nПЕТР 1510 1520\nИВАН 1520 1530\nЛУКА 1530 1540\n"
+                                "- 1540 1540\nПЕТР 1540 1550\nЛУКА 1550 1560\nИВАН 1560 1570\n"
+                                "ПЕТР 1570 1580"));
+  f["rv-spsk-2.TXT"] = "2 \"" + utf8_to_cp866("Связи") + "\"\r\n" +
+                       win(crlf("ИВАН 1500 1510\nЛУКА 1510 1520\nПЕТР 1520 1530\nЛУКА 1530 1540"));
+  f["rv-param.txt"] = crlf("# np\n1\n# k\n1\n# AVL\n1.0\n# istep\n10");
+  f["rv-porog.txt"] = crlf("# one threshold\n50");
+  return f;
+}
+
+RunResult check(const Files& folder) { return run_namelinks(folder, "", "check", kUtf8); }
+
+std::string& line_of(Files& f, const std::string& file, const std::string& from,
+                     const std::string& to) {
+  std::string& bytes = f[file];
+  const std::string w = win(from);
+  const size_t at = bytes.find(w);
+  if (at == std::string::npos) throw std::runtime_error("no " + from + " in " + file);
+  bytes.replace(at, w.size(), win(to));
+  return bytes;
+}
+
+// A working list of the given entries (UTF-8, one per line) after the header.
+std::string working(const std::vector<std::string>& entries) {
+  std::string out = "1 \"" + utf8_to_cp866("Рабочий") + "\"\r\n";
+  for (const std::string& e : entries) out += win(e) + "\r\n";
+  return out;
+}
+
+// n distinct names from the letters: all words of `length` letters whose
+// neighbours differ, in order.
+std::vector<std::string> words(const std::vector<std::string>& letters, int length, int n) {
+  std::vector<std::string> out;
+  std::vector<int> at(static_cast<size_t>(length), 0);
+  while (static_cast<int>(out.size()) < n) {
+    bool ok = true;
+    for (int i = 1; i < length; ++i) ok = ok && at[i] != at[i - 1];
+    if (ok) {
+      std::string w;
+      for (int i : at) w += letters[static_cast<size_t>(i)];
+      out.push_back(w);
+    }
+    for (int i = length - 1; i >= 0; --i) {
+      if (++at[static_cast<size_t>(i)] < static_cast<int>(letters.size())) break;
+      at[static_cast<size_t>(i)] = 0;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> dated(const std::vector<std::string>& names) {
+  std::vector<std::string> out;
+  int year = 1000;
+  for (const std::string& n : names) {
+    out.push_back(n + " " + std::to_string(year) + " " + std::to_string(year + 1));
+    ++year;
+  }
+  return out;
+}
+
+struct Row {
+  const char* what;
+  std::function<void(Files&)> change;
+  std::string line;  // the finding's whole line
+  int status;
+};
+
+const std::string kWhere = "Как исправить: ";
+
+std::vector<Row> rows() {
+  const std::string entry_fix =
+      "имя, затем первый и последний год через пробел; пробел внутри имени пишется как \"_\"; "
+      "пример: Иоанн_Павел 1978 2005";
+  return {
+      // --- Mistakes people make -------------------------------------------
+      {"a list saved as UTF-8",
+       [](Files& f) {
+         f["rv-spsk-2.TXT"] = "2 \"Связи\"\r\nИВАН 1500 1510\r\nЛУКА 1510 1520\r\n";
+       },
+       "rv-spsk-2.TXT: предупреждение: rv-spsk-2.TXT записан в UTF-8, а программа читает имена "
+       "в CP1251. Как исправить: перекодируйте: { head -n 1 'rv-spsk-2.TXT' | iconv -f UTF-8 -t "
+       "CP866; tail -n +2 'rv-spsk-2.TXT' | iconv -f UTF-8 -t CP1251; } > 'rv-spsk-2.TXT'.new && "
+       "mv 'rv-spsk-2.TXT'.new 'rv-spsk-2.TXT'",
+       0},
+      {"a decimal comma in AVL",
+       [](Files& f) { f["rv-param.txt"] = crlf("# np\n1\n# k\n1\n# AVL\n80,9\n# istep\n10"); },
+       "rv-param.txt, строка 6: предупреждение: \"80,9\": дробная часть отделена запятой, "
+       "программа прочтёт 80. Как исправить: точку в дробных числах; пример: 80.9",
+       0},
+      {"a year typo far from its neighbours",
+       [](Files& f) { line_of(f, "rv-spsk-1.TXT", "ЛУКА 1550 1560", "ЛУКА 5550 1560"); },
+       "rv-spsk-1.TXT, строка 8: предупреждение: год 5550 далеко от соседей: 1540 (строка 7) и "
+       "1560 (строка 9); похоже на опечатку. Как исправить: проверьте год",
+       0},
+      {"years reversed within an entry",
+       [](Files& f) { line_of(f, "rv-spsk-1.TXT", "ПЕТР 1510 1520", "ПЕТР 1520 1510"); },
+       "rv-spsk-1.TXT, строка 3: предупреждение: первый год 1520 больше последнего 1510. Как "
+       "исправить: сначала первый год, потом последний; пример: Лин 67 76",
+       0},
+      {"a comment between a marker and its value",
+       [](Files& f) {
+         f["rv-param.txt"] = crlf("# np\n1\n# k\nhalf-width\n1\n# AVL\n1.0\n# istep\n10");
+       },
+       "rv-param.txt, строка 4: ошибка: после строки \"#\" (строка 3) для параметра k стоит "
+       "\"half-width\", а не число. Как исправить: сразу после строки \"#\" - строка, которая "
+       "начинается со значения; пояснения пишите в самой строке \"#\"; пример: 5",
+       1},
+      {"a list file named in other letter case",
+       [](Files& f) {
+         f["rv-spsk-1.txt"] = f["rv-spsk-1.TXT"];
+         f.erase("rv-spsk-1.TXT");
+       },
+       "rv-spsk-1.TXT: ошибка: файла rv-spsk-1.TXT нет, но есть \"rv-spsk-1.txt\": имя "
+       "отличается большими и малыми буквами. Как исправить: переименуйте: mv 'rv-spsk-1.txt' "
+       "'rv-spsk-1.TXT'",
+       1},
+      {"no console alphabet",
+       [](Files& f) { f.erase("azbuka_win.txt"); },
+       "azbuka_win.txt: предупреждение: нет файла azbuka_win.txt: русский текст диалога не "
+       "будет перекодирован, а программа создаст пустой azbuka_win.txt. Как исправить: "
+       "скопируйте azbuka_win.txt из examples/ рядом со списками",
+       0},
+
+      // --- The lists ----------------------------------------------------------
+      {"a title in CP1251",
+       [](Files& f) { f["rv-spsk-2.TXT"].replace(3, 5, win("Связи")); },
+       "rv-spsk-2.TXT, строка 1: предупреждение: название списка похоже на CP1251, а оно "
+       "выводится на консоль как текст CP866. Как исправить: перекодируйте первую строку: { head "
+       "-n 1 'rv-spsk-2.TXT' | iconv -f CP1251 -t CP866; tail -n +2 'rv-spsk-2.TXT'; } > "
+       "'rv-spsk-2.TXT'.new && mv 'rv-spsk-2.TXT'.new 'rv-spsk-2.TXT'",
+       0},
+      {"names in CP866",
+       [](Files& f) {
+         f["rv-spsk-2.TXT"] = "2 \"Links\"\r\n" + utf8_to_cp866("ИВАН 1500 1510\r\nЛУКА 1510 1520\r\n");
+       },
+       "rv-spsk-2.TXT: предупреждение: имена в rv-spsk-2.TXT похожи на кодировку CP866, а "
+       "программа читает CP1251. Как исправить: перекодируйте: { head -n 1 'rv-spsk-2.TXT'; tail "
+       "-n +2 'rv-spsk-2.TXT' | iconv -f CP866 -t CP1251; } > 'rv-spsk-2.TXT'.new && mv "
+       "'rv-spsk-2.TXT'.new 'rv-spsk-2.TXT'",
+       0},
+      {"a letter outside the letter tables",
+       [](Files& f) { line_of(f, "rv-spsk-2.TXT", "ЛУКА 1510", "ЛУKА 1510"); },
+       "rv-spsk-2.TXT, строка 3: предупреждение: в имени \"ЛУKА\" (запись 2) знаки вне таблиц "
+       "букв: K. Как исправить: исправьте имя (программа оставит эти знаки как есть) или таблицы "
+       "букв",
+       0},
+      {"a name of 61 letters",
+       [](Files& f) {
+         std::string name;
+         for (int i = 0; i < 61; ++i) name += "А";
+         line_of(f, "rv-spsk-2.TXT", "ПЕТР 1520", name + " 1520");
+       },
+       "rv-spsk-2.TXT, строка 4: предупреждение: имя длиннее 60 букв, будет обрезано до 60. Как "
+       "исправить: имена не длиннее 60 букв",
+       0},
+      {"a title of 65 characters",
+       [](Files& f) { f["rv-spsk-2.TXT"].replace(0, 11, "2 \"" + std::string(65, 'T') + "\""); },
+       "rv-spsk-2.TXT, строка 1: предупреждение: название списка длиннее 64 знаков, будет "
+       "обрезано. Как исправить: название не длиннее 64 знаков; пример: 1 \"Папы римские\"",
+       0},
+      {"an entry whose year is not a number",
+       [](Files& f) { line_of(f, "rv-spsk-1.TXT", "ЛУКА 1530 1540", "ЛУКА 1530 l540"); },
+       "rv-spsk-1.TXT, строка 5: ошибка: запись 4 списка 1 не читается: \"l540\" не число; "
+       "строка: \"ЛУКА 1530 l540\". " + kWhere + entry_fix,
+       1},
+      {"a header without a number",
+       [](Files& f) { f["rv-spsk-2.TXT"].replace(0, 1, "N"); },
+       "rv-spsk-2.TXT, строка 1: ошибка: первая строка (шапка) списка 2 не читается как номер и "
+       "название; строка: \"N \"Связи\"\". Как исправить: номер списка (целое число), пробел и "
+       "название списка в кавычках; пример: 1 \"Папы римские\"",
+       1},
+      {"more entries than the working list holds",
+       [](Files& f) {
+         std::vector<std::string> e;
+         for (int i = 0; i < cap::kWorkingEntries; ++i) e.push_back("ИВАН 1500 1510");
+         f["rv-spsk-1.TXT"] = working(e);
+       },
+       "rv-spsk-1.TXT: ошибка: в списке rv-spsk-1.TXT 7700 записей, больше предельных 7699. Как "
+       "исправить: не больше 7699 записей (имён и разделителей) в файле",
+       1},
+      {"more distinct names than the working list holds, in every mode",
+       [](Files& f) {
+         f["rv-spsk-1.TXT"] = working(dated(words({"Б", "М", "С", "К", "Р", "Т"}, 6, 3001)));
+       },
+       "rv-spsk-1.TXT: ошибка: различных имён 3001, больше предельных 3000 (файл rv-spsk-1.TXT). "
+       "Как исправить: не больше 3000 различных имён; режимы упрощения 1 и 2 сливают похожие "
+       "имена и уменьшают их число",
+       1},
+      {"more distinct names than mode 0 takes",
+       [](Files& f) {
+         std::vector<std::string> names = words({"А", "О", "У", "Е", "И"}, 6, 3001);
+         for (std::string& n : names) n = "Б" + n;
+         f["rv-spsk-1.TXT"] = working(dated(names));
+       },
+       "rv-spsk-1.TXT: предупреждение: различных имён 3001 в режиме упрощения 0, больше 3000. "
+       "Как исправить: при вопросе об упрощении выберите режим 1 или 2",
+       0},
+      {"first years out of order within a segment",
+       [](Files& f) { line_of(f, "rv-spsk-1.TXT", "ЛУКА 1530 1540", "ЛУКА 1505 1506"); },
+       "rv-spsk-1.TXT, строка 5: предупреждение: первый год 1505 меньше первого года "
+       "предыдущей записи (1520, строка 4); программа переставляет записи по годам только внутри "
+       "отрезка между разделителями. Как исправить: записи по возрастанию годов",
+       0},
+      {"a segment shorter than a window",
+       [](Files& f) { line_of(f, "rv-spsk-1.TXT", "ЛУКА 1550 1560", "- 1550 1560"); },
+       "rv-spsk-1.TXT, строка 7: предупреждение: отрезок строк 7-7 между разделителями короче "
+       "окна: имён 1, а в окне 2k+1 = 3; окна с этими именами не считаются. Как исправить: "
+       "отрезки между разделителями не короче 2k+1 имён, или меньшее k",
+       0},
+      {"no window at all",
+       [](Files& f) { f["rv-param.txt"] = crlf("# np\n1\n# k\n4\n# AVL\n1.0\n# istep\n10"); },
+       "rv-spsk-1.TXT: ошибка: в рабочем списке нет отрезка из 2k+1 = 9 имён подряд без "
+       "разделителя: все связи будут нулевые. Как исправить: меньшее k в rv-param.txt или более "
+       "длинные отрезки",
+       1},
+
+      // --- The letter tables ------------------------------------------------
+      {"a short letter table",
+       [](Files& f) { f["azbuka-mal.TXT"].resize(32 * 3); },
+       "azbuka-mal.TXT: предупреждение: в azbuka-mal.TXT 32 записей из 33: недостающие буквы "
+       "будут чужими. Как исправить: по одной букве в строке, 33 строк",
+       0},
+      {"a letter table in UTF-8",
+       [](Files& f) { f["azbuka-bol.TXT"] = crlf("А\nБ\nВ\nГ\nД\nЕ\nЁ\nЖ\nЗ\nИ\nЙ\nК\nЛ\nМ\nН\nО\nП\nР\nС\nТ\nУ\nФ\nХ\nЦ\nЧ\nШ\nЩ\nЪ\nЫ\nЬ\nЭ\nЮ\nЯ"); },
+       "azbuka-bol.TXT: предупреждение: таблица букв azbuka-bol.TXT записана в UTF-8. Как "
+       "исправить: перекодируйте: iconv -f UTF-8 -t CP1251 'azbuka-bol.TXT' > "
+       "'azbuka-bol.TXT'.new && mv 'azbuka-bol.TXT'.new 'azbuka-bol.TXT'",
+       0},
+      {"a missing letter table",
+       [](Files& f) { f.erase("azbuka-mal.TXT"); },
+       "azbuka-mal.TXT: ошибка: нет файла azbuka-mal.TXT в папке запуска. Как исправить: файл "
+       "azbuka-mal.TXT рядом с остальными входными файлами; имя пишется точно так, с теми же "
+       "большими и малыми буквами",
+       1},
+
+      // --- The parameter file -------------------------------------------------
+      {"k = 0",
+       [](Files& f) { f["rv-param.txt"] = crlf("# np\n1\n# k\n0\n# AVL\n1.0\n# istep\n10"); },
+       "rv-param.txt, строка 4: ошибка: k = 0: окно из одной позиции, матрица связей не "
+       "строится. Как исправить: k от 1 до 200 в строке после \"# k\"; пример: 5",
+       1},
+      {"k = 201",
+       [](Files& f) { f["rv-param.txt"] = crlf("# np\n1\n# k\n201\n# AVL\n1.0\n# istep\n10"); },
+       "rv-param.txt, строка 4: ошибка: k = 201 больше 200: окно шире 401 позиции. Как "
+       "исправить: k от 1 до 200; пример: 5",
+       1},
+      {"np = 0",
+       [](Files& f) { f["rv-param.txt"] = crlf("# np\n0\n# k\n1\n# AVL\n1.0\n# istep\n10"); },
+       "rv-param.txt, строка 2: ошибка: np = 0: простых связей не будет, все связи окон "
+       "нулевые. Как исправить: np не меньше 1; пример: 3",
+       1},
+      {"AVL = 0",
+       [](Files& f) { f["rv-param.txt"] = crlf("# np\n1\n# k\n1\n# AVL\n0\n# istep\n10"); },
+       "rv-param.txt, строка 6: ошибка: AVL = 0: расчёт матрицы остановится. Как исправить: AVL "
+       "больше нуля, намного меньше 200; пример: 20.0",
+       1},
+      {"a negative istep",
+       [](Files& f) { f["rv-param.txt"] = crlf("# np\n1\n# k\n1\n# AVL\n1.0\n# istep\n-5"); },
+       "rv-param.txt, строка 8: ошибка: параметр istep = -5 меньше нуля. Как исправить: np не "
+       "меньше 1, k от 1 до 200, AVL больше 0, istep от 0 до 100; пример: 5",
+       1},
+      {"istep above 100",
+       [](Files& f) { f["rv-param.txt"] = crlf("# np\n1\n# k\n1\n# AVL\n1.0\n# istep\n150"); },
+       "rv-param.txt, строка 8: предупреждение: istep = 150 больше 100: полосы порогов шире "
+       "самих порогов. Как исправить: istep от 0 до 100; пример: 10",
+       0},
+      {"fewer markers than parameters",
+       [](Files& f) { f["rv-param.txt"] = crlf("# np\n1\n# k\n1\n# AVL\n1.0"); },
+       "rv-param.txt, строка 6: ошибка: в файле нет строки, начинающейся с \"#\", перед "
+       "значением параметра istep; строка: \"1.0\". Как исправить: четыре строки \"#\", и сразу "
+       "после каждой - значение: np, k, AVL, istep по порядку; пример: # k: половина ширины окна",
+       1},
+
+      // --- The threshold file -------------------------------------------------
+      {"a letter O in a threshold",
+       [](Files& f) { f["rv-porog.txt"] = crlf("#\n-1\n#\n60 55 5O 50 45 45 40\n#\n1\n#\n1"); },
+       "rv-porog.txt, строка 4: ошибка: группа 1 (классы 0-6), значение 3: \"5O\" не целое "
+       "число; строка: \"60 55 5O 50 45 45 40\". Как исправить: ожидалось число от 0 до 200, "
+       "целое; пример: 60 55 50 50 45 45 40",
+       1},
+      {"a group without its marker",
+       [](Files& f) { f["rv-porog.txt"] = crlf("#\n-1\n#\n1 2 3 4 5 6 7\n#\n1 2 3 4 5 6 7\n"); },
+       "rv-porog.txt, строка 6: ошибка: группа 3 (классы 14-20): нет строки, начинающейся с "
+       "\"#\"; строка: \"1 2 3 4 5 6 7\". Как исправить: строка \"#\", затем число от 0 до 200 "
+       "для всех классов, или число вне 0..200 и три группы по семь порогов, каждая после своей "
+       "строки \"#\"; пример: # пороги классов 0..6",
+       1},
+      {"a group of six values",
+       [](Files& f) {
+         f["rv-porog.txt"] = crlf("#\n-1\n#\n1 2 3 4 5 6 7\n#\n1 2 3 4 5 6 7\n#\n1 2 3 4 5 6");
+       },
+       "rv-porog.txt, строка 8: ошибка: группа 3 (классы 14-20): файл кончился раньше значения 7 "
+       "из 7; строка: \"1 2 3 4 5 6\". Как исправить: семь целых чисел после строки \"#\" "
+       "группы; пример: 60 55 50 50 45 45 40",
+       1},
+      {"a group threshold above 200",
+       [](Files& f) {
+         f["rv-porog.txt"] = crlf("#\n-1\n#\n1 2 3 4 5 6 7\n#\n1 2 3 250 5 6 7\n#\n1 2 3 4 5 6 7");
+       },
+       "rv-porog.txt, строка 5: предупреждение: группа 2 (классы 7-13), значение 4: порог 250 "
+       "вне 0..200. Как исправить: пороги групп от 0 до 200; пример: 60 55 50 50 45 45 40",
+       0},
+      {"no threshold file yet",
+       [](Files& f) { f.erase("rv-porog.txt"); },
+       "rv-porog.txt: предупреждение: нет файла порогов rv-porog.txt: он нужен к ответу \"1\" "
+       "после гистограммы. Как исправить: запишите пороги в rv-porog.txt до ответа \"1\"; пример: "
+       "45",
+       0},
+  };
+}
+
+TEST(Check, ACleanFolderHasNoFinding) {
+  const RunResult r = check(clean_folder());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Ошибок: 0, предупреждений: 0.\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(Check, EachMistakeHasItsLineAndStatus) {
+  for (const Row& row : rows()) {
+    SCOPED_TRACE(row.what);
+    Files folder = clean_folder();
+    row.change(folder);
+    const RunResult r = check(folder);
+    EXPECT_EQ(r.status, row.status) << r.err;
+    EXPECT_NE(r.out.find(row.line + "\n"), std::string::npos) << r.out;
+    // Nothing is written into the folder, not even an empty alphabet file.
+    EXPECT_EQ(r.files, folder);
+  }
+}
+
+TEST(Check, AWrongCommandLineIsStatus2) {
+  EXPECT_EQ(run_namelinks(clean_folder(), "", "check one two", kUtf8).status, 2);
+  EXPECT_EQ(run_namelinks(clean_folder(), "", "check no-such-folder", kUtf8).status, 2);
+}
+
+// The folders of the golden runs and the bundled example, checked where they
+// are: no error, and not a byte of them changes.
+TEST(Check, TheGoldenAndExampleFoldersHaveNoErrorAndStayAsTheyAre) {
+  for (const std::string dir : {fixture_path("golden/sample-a/input"),
+                                fixture_path("golden/sample-b/input"),
+                                fixture_path("../../examples")}) {
+    SCOPED_TRACE(dir);
+    const Files before = read_folder(dir);
+    const RunResult r = run_namelinks({}, "", "check '" + dir + "'", kUtf8);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("ошибка"), std::string::npos) << r.out;
+    EXPECT_EQ(read_folder(dir), before);
+  }
+}
+
+// A plain run of each golden run: console, files and status as the golden
+// run has them, and on stderr exactly the check's findings, before the run.
+TEST(Check, APlainRunShowsTheFindingsFirstAndGoesOnUnchanged) {
+  for (const std::string name : {"sample-a", "sample-b"}) {
+    SCOPED_TRACE(name);
+    const std::string dir = fixture_path("golden/" + name + "/input");
+    const Files inputs = read_folder(dir);
+    // Both through a pipe: shown in CP866, like the console.
+    const RunResult checked = run_namelinks({}, "", "check '" + dir + "'");
+    const RunResult run = run_namelinks(inputs, inputs.at("answers"));
+    const std::string expected = fixture_path("golden/" + name + "/expected/");
+    EXPECT_EQ(run.status, std::stoi(read_file(expected + "exit-status.txt")));
+    EXPECT_TRUE(run.out == read_file(expected + "console.txt"));
+    for (const auto& [file, bytes] : read_folder(expected)) {
+      if (file == "console.txt" || file == "exit-status.txt") continue;
+      ASSERT_EQ(run.files.count(file), 1u) << file;
+      EXPECT_TRUE(run.files.at(file) == bytes) << file;
+    }
+    // The findings come first, with a line that says the run begins.
+    const std::string findings = checked.out.substr(0, checked.out.rfind(utf8_to_cp866("Ошибок:")));
+    ASSERT_NE(findings, "");
+    EXPECT_EQ(run.err.substr(0, findings.size()), findings);
+    EXPECT_NE(run.err.find(utf8_to_cp866("расчёт начинается")), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace nl::test

@@ -1,0 +1,234 @@
+// `namelinks import`: tables turned into list files (checked byte for byte
+// and read back by the list reader's own free-form reader), the tables it
+// refuses with their line and reason, and the command around it: the bundled
+// example rebuilt, files never overwritten without --force, never the table
+// itself, nothing written on a refusal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "io/record_io.hpp"
+#include "io/terminal.hpp"
+#include "state/capacities.hpp"
+#include "support/harness.hpp"
+#include "tools/import_table.hpp"
+
+namespace nl {
+namespace {
+
+using test::win;
+
+// "Тест" in CP866, the console code page of list titles.
+const std::string kTestTitle866 = "\x92\xA5\xE1\xE2";
+
+ImportSettings settings(std::string title = "Тест", bool yo_to_e = false) {
+  ImportSettings s;
+  s.number = 7;
+  s.title = std::move(title);
+  s.capacity = cap::kWorkingEntries - 1;
+  s.yo_to_e = yo_to_e;
+  return s;
+}
+
+struct Converts {
+  const char* what;
+  std::string table;
+  ImportSettings settings;
+  std::string list;
+};
+
+std::string repeated(const std::string& piece, int n) {
+  std::string t;
+  for (int i = 0; i < n; ++i) t += piece;
+  return t;
+}
+
+TEST(Import, TablesBecomeListFiles) {
+  const std::string header = "7 \"" + kTestTitle866 + "\"\r\n";
+  const std::string name60 = repeated("Я", 60);
+  const std::vector<Converts> cases = {
+      {"TSV without a header, ё kept, separator passed", "Пётр\t30\t67\n-\t308\t308\nЛин\t67\t76\n",
+       settings(), header + win("Пётр 30 67\r\n- 308 308\r\nЛин 67 76\r\n")},
+      {"ё written as е on request", "Пётр\t30\t67\nЁлка\t1\t2\n", settings("Тест", true),
+       header + win("Петр 30 67\r\nЕлка 1 2\r\n")},
+      {"semicolon CSV with BOM, Russian header, a column left out, blank rows, CR LF",
+       "\xEF\xBB\xBFПримечание;Имя;С;По\r\nx;\"Иоанн  Павел\";1978;2005\r\n;;;\r\ny;Лев;-5;"
+       "\xE2\x88\x92"
+       "3\r\n",
+       settings(), header + win("Иоанн_Павел 1978 2005\r\nЛев -5 -3\r\n")},
+      {"comma CSV, English header in another order, quotes and line ends inside a field",
+       "to,name,from\n2,\"Лев \"\"X\"\"\",1\n4,\"Анна\nМария\",3\r5,Ян,  4 \n", settings(),
+       header + win("Лев_\"X\" 1 2\r\nАнна_Мария 3 4\r\nЯн 4 5\r\n")},
+      {"a name of 60 letters", name60 + ",1,2\n", settings(), header + win(name60) + " 1 2\r\n"},
+      {"an empty table", "", settings(), header},
+      {"title with a quote", "", settings("\"Q\""), "7 \"\"\"Q\"\"\"\r\n"},
+  };
+  for (const Converts& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ImportResult r = convert_table(c.table, c.settings);
+    ASSERT_EQ(r.problem_count, 0) << r.problems[0].english;
+    EXPECT_EQ(r.list, c.list);
+  }
+}
+
+TEST(Import, TheListReaderTakesWhatIsWritten) {
+  const ImportResult r = convert_table("Иоанн Павел\t1978\t2005\n-\t-44\t-44\nД'Артаньян\t1\t2\n",
+                                       settings("Папы, \"римские\" / 1"));
+  ASSERT_EQ(r.problem_count, 0);
+  InFile in = InFile::memory(r.list, "list");
+  int32_t number = 0;
+  std::string title;
+  ASSERT_EQ(in.read_status({number, text(title, cap::kTitleLen)}), kReadOk);
+  EXPECT_EQ(number, 7);
+  // "Папы, "римские" / 1" in CP866.
+  EXPECT_EQ(rtrim(title), "\x8F\xA0\xAF\xEB, \"\xE0\xA8\xAC\xE1\xAA\xA8\xA5\" / 1");
+  const std::vector<std::tuple<std::string, float, float>> expected = {
+      {win("Иоанн_Павел"), 1978.0f, 2005.0f},
+      {"-", -44.0f, -44.0f},
+      {win("Д'Артаньян"), 1.0f, 2.0f}};
+  for (const auto& [name, from, to] : expected) {
+    std::string got;
+    float f = 0, t = 0;
+    ASSERT_EQ(in.read_status({text(got, cap::kNameLen), f, t}), kReadOk);
+    EXPECT_EQ(rtrim(got), name);
+    EXPECT_EQ(f, from);
+    EXPECT_EQ(t, to);
+  }
+  std::string rest;
+  float f = 0, t = 0;
+  EXPECT_EQ(in.read_status({text(rest, cap::kNameLen), f, t}), kReadEnd);
+}
+
+struct Refusal {
+  const char* what;
+  std::string table;
+  ImportSettings settings;
+  int64_t line;
+  std::string russian;  // the start of the message
+};
+
+std::string rows(int n) { return repeated("Иван\t1\t2\n", n); }
+
+TEST(Import, RefusedTablesSayLineAndReason) {
+  const std::string long_name = repeated("ж", 61);
+  const std::vector<Refusal> cases = {
+      {"CP1251 bytes", "Пётр\t30\t67\n" + win("Лин\t67\t76\n"), settings(), 2,
+       "байт 0xCB не из UTF-8"},
+      {"a character CP1251 lacks", "Ωmega\t1\t2\n", settings(), 1,
+       "в имени \"Ωmega\" символ \"Ω\" (U+03A9), которого нет в кодировке CP1251"},
+      {"a control character", "Ив\x01ан\t1\t2\n", settings(), 1,
+       "в имени \"Ив\x01ан\" управляющий символ U+0001"},
+      {"a year with a fraction", "Лин\t67\t76.5\n", settings(), 1,
+       "последний год \"76.5\" не целое число"},
+      {"a year out of range", "Лин\t-10000000\t76\n", settings(), 1,
+       "первый год \"-10000000\" вне пределов от -9999999 до 9999999"},
+      {"a missing year", "Лин\t\t76\n", settings(), 1, "первый год не указан"},
+      {"a header row of unknown names", "имя\tгод\n", settings(), 1,
+       "в строке заголовка нет столбца"},
+      {"too few columns", "Лин\t67\n", settings(), 1, "в строке 2 столбца, а нужно 3"},
+      {"a name of 61 letters", "x\t1\t2\n" + long_name + "\t1\t2\n", settings(), 2,
+       "имя \"" + long_name + "\" длиннее 60 букв (61)"},
+      {"a comma inside a name", "\"Лев, X\",1,2\n", settings(), 1, "в имени \"Лев,_X\" знак \",\""},
+      {"a repeat count at a name's start", "3*Ян\t1\t2\n", settings(), 1,
+       "имя \"3*Ян\" начинается с цифр и \"*\""},
+      {"a quote never closed", "Лин\t1\t2\n\"Ян\t1\t2\n", settings(), 2,
+       "кавычка в этой строке не закрыта"},
+      {"more entries than the working list takes", rows(7700), settings(), 7700,
+       "в таблице 7700 записей, а список вмещает 7699"},
+      {"a title of 65 characters", "", settings(std::string(65, 'x')), kTitleLine,
+       "заголовок списка длиннее 64 знаков (65)"},
+      {"a title character CP866 lacks", "", settings("€"), kTitleLine,
+       "в заголовке списка символ \"€\" (U+20AC), которого нет в кодировке CP866"},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ImportResult r = convert_table(c.table, c.settings);
+    ASSERT_GE(r.problem_count, 1);
+    EXPECT_EQ(r.list, "");
+    EXPECT_EQ(r.problems[0].line, c.line);
+    EXPECT_EQ(r.problems[0].russian.substr(0, c.russian.size()), c.russian);
+  }
+  // At the limits: 7699 entries and a 64-character title are taken.
+  EXPECT_EQ(convert_table(rows(7699), settings(std::string(64, 'x'))).problem_count, 0);
+  // Every row is checked; the messages shown stop at a fixed number.
+  const ImportResult many =
+      convert_table(std::string(30, '\n') + repeated("Ян\tx\t1\n", 30), settings());
+  EXPECT_EQ(many.problem_count, 30);
+  EXPECT_EQ(many.problems.size(), ImportResult::kShownProblems);
+  EXPECT_EQ(many.problems[0].line, 31);
+}
+
+// The command through the binary.
+
+const std::string kPopes = "Пётр\t30\t67\nЛин\t67\t76\n";
+
+TEST(ImportCommand, TheBundledExampleIsRebuiltByteForByte) {
+  const std::string examples = test::fixture_path("../../examples/");
+  const test::Files tables = {
+      {"popes.tsv", test::read_file(examples + "sources/popes.tsv")},
+      {"patriarchs.tsv", test::read_file(examples + "sources/patriarchs_constantinople.tsv")}};
+  test::RunResult r =
+      test::run_namelinks(tables, "", "import popes.tsv --number 1 --title 'Папы римские'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.files["rv-spsk-1.TXT"], test::read_file(examples + "rv-spsk-1.TXT"));
+  r = test::run_namelinks(tables, "",
+                          "import patriarchs.tsv -n 2 -t 'Патриархи Константинопольские'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.files["rv-spsk-2.TXT"], test::read_file(examples + "rv-spsk-2.TXT"));
+  EXPECT_TRUE(r.out.empty());
+}
+
+TEST(ImportCommand, ExistingFilesAndTheTableItselfAreKept) {
+  const test::Files inputs = {{"t.tsv", kPopes}, {"rv-spsk-1.TXT", "old"}};
+  test::RunResult r = test::run_namelinks(inputs, "", "import t.tsv -n 1 -t x");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.files["rv-spsk-1.TXT"], "old");
+  // Standard output is no terminal here, so the messages come in CP866.
+  EXPECT_NE(r.err.find(
+                utf8_to_cp866("файл rv-spsk-1.TXT уже есть; чтобы заменить его, добавьте --force")),
+            std::string::npos)
+      << r.err;
+  r = test::run_namelinks(inputs, "", "import t.tsv -n 1 -t x --force");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.files["rv-spsk-1.TXT"], "1 \"x\"\r\n" + win("Пётр 30 67\r\nЛин 67 76\r\n"));
+  EXPECT_EQ(r.files.size(), 2u);  // no file left beside it
+  r = test::run_namelinks(inputs, "", "import t.tsv -n 1 -t x --force -o ./t.tsv");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.files["t.tsv"], kPopes);
+  EXPECT_NE(r.err.find(utf8_to_cp866("это сама таблица")), std::string::npos) << r.err;
+}
+
+TEST(ImportCommand, ARefusalWritesNothing) {
+  test::RunResult r = test::run_namelinks({{"t.tsv", kPopes + "Ян\t19x\t20\n"}}, "",
+                                          "import t.tsv -n 2 -t x", "NAMELINKS_CONSOLE=utf-8");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.files.size(), 1u);
+  EXPECT_NE(r.err.find("t.tsv, строка 3: первый год \"19x\" не целое число"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("файл rv-spsk-2.TXT не записан"), std::string::npos) << r.err;
+}
+
+TEST(ImportCommand, TheCapacityFollowsTheListTheFileBecomes) {
+  const test::Files table = {{"t.tsv", rows(7700)}};
+  EXPECT_EQ(test::run_namelinks(table, "", "import t.tsv -n 1 -t x").status, 1);
+  EXPECT_EQ(test::run_namelinks(table, "", "import t.tsv -n 2 -t x").status, 0);
+  EXPECT_EQ(test::run_namelinks(table, "", "import t.tsv -n 2 -t x -o rv-spsk-1.TXT").status, 1);
+  EXPECT_EQ(test::run_namelinks(table, "", "import t.tsv -n 1 -t x -o rv-spsk-2.TXT").status, 0);
+}
+
+TEST(ImportCommand, AWrongCommandLineIsStatusTwo) {
+  for (const char* args : {"import", "import t.tsv -n 1", "import t.tsv -n x -t y",
+                           "import t.tsv -n 10000 -t y", "import t.tsv -n 3 -t y"}) {
+    test::RunResult r = test::run_namelinks({{"t.tsv", kPopes}}, "", args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_NE(r.err.find("usage: namelinks"), std::string::npos) << args;
+    EXPECT_EQ(r.files.size(), 1u) << args;
+  }
+  test::RunResult help = test::run_namelinks({}, "", "import --help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--yo-to-e"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace nl

@@ -1,0 +1,133 @@
+// The warnings of the histogram page, each on a hand-made histogram that
+// shows it and absent from one that does not.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "viewer/advice.hpp"
+
+namespace nl::view {
+namespace {
+
+std::vector<std::string> keys_of(const RvdTable& t, int32_t istep, std::optional<double> avl = 20.0) {
+  const Suggestion s = suggest(t, 500);
+  AdviceInput in;
+  in.table = &t;
+  in.suggestion = &s;
+  in.istep = istep;
+  in.avl = avl;
+  std::vector<std::string> keys;
+  for (const Note& n : histogram_advice(in)) keys.push_back(n.key);
+  return keys;
+}
+
+bool has(const std::vector<std::string>& keys, const std::string& key) {
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+// Class 0: 10 pairs at every link value 20..120 (1010 pairs).
+RvdTable spread() {
+  RvdTable t;
+  for (int r = 20; r <= 120; ++r) t.count[0][r] = 10;
+  return t;
+}
+
+TEST(ViewerAdvice, NoWarningOnAWideHistogram) { EXPECT_TRUE(keys_of(spread(), 10).empty()); }
+
+TEST(ViewerAdvice, EachRuleOnAHistogramThatShowsIt) {
+  struct Case {
+    const char* name;
+    std::function<RvdTable()> make;
+    int32_t istep;
+    const char* key;
+  };
+  const Case cases[] = {
+      // All links in 84..88, as on real lists with AVL 20: 5 values.
+      {"few values", [] { RvdTable t; for (int r = 84; r <= 88; ++r) t.count[0][r] = 200; return t; }, 10,
+       "warn-few-values-avl"},
+      // 15 values (the rule is fewer than 16) and no AVL to scale.
+      {"few values, no AVL", [] { RvdTable t; for (int r = 50; r <= 64; ++r) t.count[0][r] = 100; return t; }, 10,
+       "warn-few-values"},
+      // Links 90..130 with istep 30: T = 128, h = 38, the band holds them all;
+      // istep 5 (h = 6) holds 12 of 41 values.
+      {"wide band", [] { RvdTable t; for (int r = 90; r <= 130; ++r) t.count[0][r] = 100; return t; }, 30,
+       "warn-wide-band-istep"},
+      // A spike at one value: the suggestion is that value, nothing above it.
+      {"nothing above", [] { RvdTable t = spread(); t.count[1][100] = 1000; return t; }, 10, "warn-nothing-above"},
+      // 99 pairs: an upper 5% of 4.95 pairs, fewer than 5.
+      {"too few", [] { RvdTable t = spread(); for (int r = 30; r < 129; ++r) t.count[4][r] = 1; return t; }, 10,
+       "warn-too-few"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> keys = keys_of(c.make(), c.istep, std::string(c.key) == "warn-few-values"
+                                                                         ? std::nullopt
+                                                                         : std::optional<double>(20.0));
+    EXPECT_TRUE(has(keys, c.key)) << c.name;
+  }
+}
+
+TEST(ViewerAdvice, FewValuesProposesAnAvlThatSpreadsTheLinks) {
+  RvdTable t;
+  for (int r = 84; r <= 88; ++r) t.count[0][r] = 200;
+  const Suggestion s = suggest(t, 500);
+  AdviceInput in;
+  in.table = &t;
+  in.suggestion = &s;
+  in.avl = 20.0;
+  const std::vector<Note> notes = histogram_advice(in);
+  ASSERT_FALSE(notes.empty());
+  EXPECT_EQ(notes[0].key, "warn-few-values-avl");
+  // The largest value 88 and the 2 the smoothing takes off a spike: 90; AVL
+  // 20 x 150 / 90.
+  EXPECT_EQ(notes[0].args[4], "90");
+  EXPECT_EQ(notes[0].args[6], "33.3");
+}
+
+TEST(ViewerAdvice, WideBandProposesTheLargestIstepThatKeepsBelowHalf) {
+  RvdTable t;
+  for (int r = 90; r <= 130; ++r) t.count[0][r] = 100;
+  const Suggestion s = suggest(t, 500);
+  ASSERT_EQ(s.threshold[0], 128);  // 200 pairs above 128 is 4.9% of 4100
+  AdviceInput in;
+  in.table = &t;
+  in.suggestion = &s;
+  in.istep = 30;
+  in.avl = 20.0;
+  for (const Note& n : histogram_advice(in)) {
+    if (n.key != "warn-wide-band-istep") continue;
+    // istep 15: h = 19, values 110..130 in the band (21 of 41, more than
+    // half); istep 14: h = 17, values 112..130 (19 of 41).
+    EXPECT_EQ(n.args[2], "14");
+    return;
+  }
+  ADD_FAILURE() << "no wide-band warning";
+}
+
+}  // namespace
+}  // namespace nl::view
+
+namespace nl::view {
+namespace {
+
+TEST(ViewerAdvice, ExactLinksCountWithoutTheSmoothingsSpread) {
+  // 13 exact values: few for the histogram's rule (fewer than 16, which
+  // allows for the smoothing's spread of 4), enough for the exact links'
+  // rule (fewer than 12).
+  RvdTable t;
+  for (int r = 50; r <= 62; ++r) t.count[0][r] = 100;
+  const Suggestion s = suggest(t, 500);
+  AdviceInput in;
+  in.table = &t;
+  in.suggestion = &s;
+  EXPECT_EQ(histogram_advice(in).front().key, "warn-few-values");
+  in.exact = &t;
+  for (const Note& n : histogram_advice(in)) EXPECT_NE(n.key, "warn-few-values");
+  // 11 exact values are few.
+  RvdTable narrow;
+  for (int r = 50; r <= 60; ++r) narrow.count[0][r] = 100;
+  in.exact = &narrow;
+  EXPECT_EQ(histogram_advice(in).front().key, "warn-few-values");
+}
+
+}  // namespace
+}  // namespace nl::view

@@ -1,0 +1,186 @@
+// What the viewer reads from a run folder: the header of the bundled
+// example's run, the current thresholds by the matrix pass's own reader, the
+// warnings of stale or disagreeing files, and --write-thresholds.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "io/record_io.hpp"
+#include "matrix/51_sviazi.hpp"
+#include "support/harness.hpp"
+#include "support/scratch_dir.hpp"
+#include "viewer/cli.hpp"
+#include "viewer/histogram.hpp"
+#include "viewer/page.hpp"
+#include "viewer/run_folder.hpp"
+
+namespace nl::view {
+namespace {
+
+namespace fs = std::filesystem;
+using nl::test::ScratchDir;
+
+// The bundled example run once, its files left in the scratch folder.
+void run_example() {
+  const std::string examples = nl::test::fixture_path("../../examples");
+  nl::test::Files in;
+  for (const char* f : {"rv-spsk-1.TXT", "rv-spsk-2.TXT", "azbuka-mal.TXT", "azbuka-bol.TXT", "azbuka_win.txt",
+                        "azbuka_dos.txt", "rv-param.txt", "rv-porog.txt"})
+    in[f] = nl::test::read_file(examples + "/" + f);
+  const nl::test::RunResult r = nl::test::run_namelinks(in, nl::test::read_file(examples + "/answers"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const auto& [name, bytes] : r.files) ScratchDir::write(name, bytes);
+  // The histogram made after its inputs, as in a real run.
+  const auto now = fs::file_time_type::clock::now();
+  for (const char* f : {"rv-spsk-1.TXT", "rv-spsk-2.TXT", "rv-param.txt"}) fs::last_write_time(f, now - std::chrono::hours(1));
+}
+
+bool has_warning(const RunFolder& f, const std::string& key) {
+  for (const Note& n : f.warnings)
+    if (n.key == key) return true;
+  return false;
+}
+
+TEST(ViewerFolder, HeaderOfTheBundledExample) {
+  ScratchDir dir;
+  run_example();
+  const RunFolder f = read_run_folder(".");
+  // The lists as the README describes them: 267 popes and 8 separators, 283
+  // bishops and patriarchs and 6 separators; the first and last lines of the
+  // files give the years.
+  EXPECT_EQ(f.lists[0].number, 1);
+  EXPECT_EQ(f.lists[0].title, "Папы римские");
+  EXPECT_EQ(f.lists[0].entries, 275);
+  EXPECT_EQ(f.lists[0].separators, 8);
+  EXPECT_EQ(f.lists[0].first_year, 30);
+  EXPECT_EQ(f.lists[0].last_year, 2025);
+  EXPECT_EQ(f.lists[1].number, 2);
+  EXPECT_EQ(f.lists[1].title, "Патриархи Константинопольские");
+  EXPECT_EQ(f.lists[1].entries, 289);
+  EXPECT_EQ(f.lists[1].separators, 6);
+  // rv-param.txt of the example: np 1, k 3, AVL 80, istep 10.
+  ASSERT_TRUE(f.parameters);
+  EXPECT_EQ(f.parameters->np, 1);
+  EXPECT_EQ(f.parameters->k, 3);
+  EXPECT_EQ(f.parameters->AVL, 80.0);
+  EXPECT_EQ(f.parameters->istep, 10);
+  // The answers: no simplification, unit weights; the cut-off 0.6.
+  EXPECT_EQ(f.histogram_copy, "$rvd0001_0002_L2_03-01-00-01-06.txt");
+  ASSERT_TRUE(f.stem);
+  EXPECT_EQ(f.stem->simplification_mode, 0);
+  EXPECT_EQ(f.stem->weights_mode, 1);
+  EXPECT_EQ(f.stem->iepsd, 6);
+  EXPECT_TRUE(f.warnings.empty()) << f.warnings.front().key;
+  // One matrix pass with the example's thresholds in its report.
+  ASSERT_EQ(f.passes.size(), 1u);
+  ASSERT_TRUE(f.passes[0].thresholds);
+  EXPECT_EQ(*f.passes[0].thresholds, f.current.thresholds);
+  EXPECT_FALSE(f.passes[0].bw_image.empty());
+  EXPECT_FALSE(f.passes[0].grey_image.empty());
+  EXPECT_FALSE(f.passes[0].strong_links.empty());
+}
+
+TEST(ViewerFolder, StaleOrDisagreeingFilesAreNamed) {
+  ScratchDir dir;
+  run_example();
+  // rv-param.txt changed after the histogram, to k = 4.
+  ScratchDir::write("rv-param.txt", "# np\r\n1\r\n# k\r\n4\r\n# AVL\r\n80\r\n# istep\r\n10\r\n");
+  fs::last_write_time("rv-param.txt", fs::last_write_time("rvd.txt") + std::chrono::seconds(5));
+  RunFolder f = read_run_folder(".");
+  EXPECT_TRUE(has_warning(f, "warn-stale"));
+  EXPECT_TRUE(has_warning(f, "warn-stem-k"));
+  EXPECT_FALSE(has_warning(f, "warn-stem-np"));
+  // rvd.txt that no named copy matches: left from another run.
+  ScratchDir::write("rvd.txt", ScratchDir::read("rvd.txt") + "\r\n");
+  f = read_run_folder(".");
+  EXPECT_TRUE(has_warning(f, "warn-no-copy"));
+  EXPECT_FALSE(f.stem);
+}
+
+TEST(ViewerFolder, CurrentThresholdsAreThoseOfTheMatrixReader) {
+  ScratchDir dir;
+  const std::pair<std::string, bool> files[] = {
+      {"# one\r\n45\r\n", true},
+      {"x\r\n# sel\r\n-1\r\n# a\r\n1 2 3\r\n4 5 6 7\r\n# b\r\n8 9 10 11 12 13 14\r\n# c\r\n15 16 17 18 19 20 999\r\n", true},
+      {"# sel\r\n-1\r\n# a\r\n1 2 3\r\n", false},  // ends before the groups are read
+      {"45\r\n", false},                           // no marker
+  };
+  for (const auto& [text, readable] : files) {
+    ScratchDir::write("rv-porog.txt", text);
+    const RunFolder f = read_run_folder(".");
+    InFile in = InFile::memory(text, "rv-porog.txt");
+    if (readable) {
+      const ThresholdFile t = read_threshold_file(in);
+      ASSERT_TRUE(f.current.read) << text << f.current.problem;
+      EXPECT_EQ(f.current.thresholds, t.thresholds);
+      EXPECT_EQ(f.current.common, t.common);
+    } else {
+      EXPECT_FALSE(f.current.read);
+      EXPECT_THROW(read_threshold_file(in), StopRun);
+      EXPECT_FALSE(f.current.problem.empty());
+    }
+  }
+}
+
+// A histogram whose class 5 holds 50 pairs at 10, 30 at 20, 15 at 30 and 5
+// at 40.
+std::string histogram() {
+  std::string out;
+  for (int r = 0; r <= 200; ++r) {
+    for (int c = 0; c <= 20; ++c) {
+      const int v = c != 5 ? 0 : r == 10 ? 50 : r == 20 ? 30 : r == 30 ? 15 : r == 40 ? 5 : 0;
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "%9d", v);
+      out += buf;
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+TEST(ViewerFolder, WriteThresholdsKeepsTheOldFileAndReadsBack) {
+  ScratchDir dir;
+  ScratchDir::write("rvd.txt", histogram());
+  ScratchDir::write("rv-porog.txt", "# old\r\n77\r\n");
+  std::ostringstream out, err;
+  ASSERT_EQ(run_cli({"--write-thresholds", "."}, out, err), 0) << err.str();
+  EXPECT_EQ(ScratchDir::read("rv-porog.txt.bak"), "# old\r\n77\r\n");
+  EXPECT_NE(out.str().find("rv-porog.txt"), std::string::npos);
+  EXPECT_NE(out.str().find(ScratchDir::read("rv-porog.txt")), std::string::npos);  // prints what it wrote
+  InFile back = InFile::memory(ScratchDir::read("rv-porog.txt"), "rv-porog.txt");
+  const ThresholdFile t = read_threshold_file(back);
+  EXPECT_EQ(t.thresholds, suggest(parse_rvd(histogram(), "rvd.txt"), 500).threshold);
+
+  ASSERT_EQ(run_cli({"--write-thresholds", "--one", "--tail", "20", "."}, out, err), 0) << err.str();
+  InFile one = InFile::memory(ScratchDir::read("rv-porog.txt"), "rv-porog.txt");
+  const ThresholdFile o = read_threshold_file(one);
+  EXPECT_TRUE(o.common);
+  EXPECT_EQ(o.thresholds[0], 20);  // 20% of 100: 20 pairs above 20
+  EXPECT_NE(ScratchDir::read("rv-porog.txt.bak").find("-1"), std::string::npos);  // the previous three groups
+}
+
+TEST(ViewerFolder, WritingCommandsRefuseWhileARunHoldsTheFolder) {
+  ScratchDir dir;
+  ScratchDir::write("rvd.txt", histogram());
+  ScratchDir::write("rv-porog.txt", "# old\r\n77\r\n");
+  // The lock a namelinks run holds: flock on the folder, taken by another
+  // open file description.
+  const int fd = ::open(".", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  std::ostringstream out, err;
+  EXPECT_EQ(run_cli({"--write-thresholds", "."}, out, err), 1);
+  EXPECT_NE(err.str().find("is in use by a run of namelinks"), std::string::npos) << err.str();
+  EXPECT_EQ(ScratchDir::read("rv-porog.txt"), "# old\r\n77\r\n");
+  EXPECT_FALSE(ScratchDir::exists("rv-porog.txt.bak"));
+  ::close(fd);
+  EXPECT_EQ(run_cli({"--write-thresholds", "."}, out, err), 0) << err.str();
+}
+
+}  // namespace
+}  // namespace nl::view

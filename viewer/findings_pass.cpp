@@ -1,0 +1,258 @@
+#include "viewer/findings_pass.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "io/console.hpp"
+#include "io/record_io.hpp"
+#include "matrix/links_table_reader.hpp"
+#include "matrix/51_sviazi.hpp"
+#include "viewer/png.hpp"
+
+namespace nl::view {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kChangedHint =
+    "Входные файлы (списки, алфавиты, rv-param.txt) или пороги изменены после этого прохода; "
+    "повторите проход матрицы (ответ 1) или верните прежние файлы.\n"
+    "The input files (lists, alphabets, rv-param.txt) or the thresholds were changed after this "
+    "pass; run the matrix pass again (answer 1) or put the old files back.";
+
+bool pass_name_shape(const std::string& name) {
+  // stem (27) "_" and six fields of three digits (or asterisks).
+  if (name.size() != 46 || name[27] != '_') return false;
+  for (size_t c = 28; c < 46; ++c) {
+    if ((name[c] < '0' || name[c] > '9') && name[c] != '*') return false;
+  }
+  return parse_result_stem(std::string_view(name).substr(0, 27)).has_value();
+}
+
+std::string slurp(const fs::path& p, bool& ok) {
+  std::ifstream in(p, std::ios::binary);
+  ok = bool(in);
+  std::ostringstream s;
+  s << in.rdbuf();
+  ok = ok && !in.bad();
+  return s.str();
+}
+
+// The threshold as the pass's name writes it: three digits, or asterisks
+// for a value that does not fit.
+std::string name_field(int32_t t) {
+  std::string s;
+  append_fixed(s, field_int(t, 3, 3));
+  return s;
+}
+
+bool agrees_with_name(const PassFiles& pass, const std::array<int32_t, 21>& t) {
+  for (int n = 0; n < 6; ++n) {
+    if (name_field(t[n]) != pass.name.substr(28 + 3 * n, 3)) return false;
+  }
+  return true;
+}
+
+// The 21 integers after the label "Пороги:" of the report.
+std::optional<std::array<int32_t, 21>> thresholds_of_report(const std::string& report) {
+  const std::string label = cp1251("Пороги:");
+  const size_t at = report.find(label);
+  if (at == std::string::npos) return std::nullopt;
+  const size_t end = report.find('\n', at);
+  std::istringstream line(report.substr(at + label.size(), end == std::string::npos ? std::string::npos : end - at - label.size()));
+  std::array<int32_t, 21> t{};
+  for (int32_t& v : t) {
+    std::string item;
+    if (!(line >> item)) return std::nullopt;
+    size_t used = 0;
+    try {
+      const long x = std::stol(item, &used);
+      if (used != item.size() || x < INT32_MIN || x > INT32_MAX) return std::nullopt;
+      v = int32_t(x);
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  }
+  return t;
+}
+
+}  // namespace
+
+std::optional<PassFiles> newest_pass(const fs::path& folder) {
+  std::optional<PassFiles> best;
+  fs::file_time_type best_time{};
+  int32_t count = 0;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    const std::string file = e.path().filename().string();
+    if (file.size() != 51 || file[0] != '#' || file.substr(47) != ".bmp") continue;
+    const std::string name = file.substr(1, 46);
+    if (!pass_name_shape(name)) continue;
+    ++count;
+    const fs::file_time_type t = fs::last_write_time(e.path(), ec);
+    if (best && (t < best_time || (t == best_time && name < best->name))) continue;
+    PassFiles p;
+    p.folder = folder;
+    p.name = name;
+    p.stem = *parse_result_stem(std::string_view(name).substr(0, 27));
+    p.bw_image = e.path();
+    p.grey_image = folder / ("@" + name + ".bmp");
+    p.report = folder / ("$" + name + ".txt");
+    best = p;
+    best_time = t;
+  }
+  if (best) best->passes_in_folder = count;
+  return best;
+}
+
+std::array<int32_t, 21> pass_thresholds(const PassFiles& pass, std::string& origin) {
+  bool ok = false;
+  const std::string report = slurp(pass.report, ok);
+  if (ok) {
+    if (auto t = thresholds_of_report(report); t && agrees_with_name(pass, *t)) {
+      origin = pass.report.filename().string();
+      return *t;
+    }
+  }
+  const fs::path porog = pass.folder / "rv-porog.txt";
+  std::array<int32_t, 21> t{};
+  try {
+    InFile in = InFile::open_old(porog.string());
+    t = read_threshold_file(in).thresholds;
+  } catch (const StopRun&) {
+    throw FindingsError(porog.string() + ": файл порогов не читается, а отчёта прохода " +
+                        pass.report.filename().string() + " нет или он повреждён.\n" + porog.string() +
+                        ": the threshold file cannot be read and the pass's report is missing or damaged.");
+  } catch (const IoFailure&) {
+    throw FindingsError(porog.string() + ": нет файла порогов, а отчёта прохода " +
+                        pass.report.filename().string() + " нет или он повреждён.\n" + porog.string() +
+                        ": the threshold file is missing and the pass's report is missing or damaged.");
+  }
+  if (!agrees_with_name(pass, t)) {
+    throw FindingsError(porog.string() + ": пороги в файле не те, что в имени прохода " + pass.name +
+                        ", а отчёта прохода нет или он повреждён.\n" + porog.string() +
+                        ": the thresholds differ from those in the pass's name " + pass.name +
+                        " and the pass's report is missing or damaged.");
+  }
+  origin = "rv-porog.txt";
+  return t;
+}
+
+Recomputation recompute_pass(const PassFiles& pass) {
+  try {
+    Recomputation run = Recomputation::run(pass.folder.string(), pass.stem);
+    const std::string stem = run.stem();
+    if (stem != pass.name.substr(0, 27)) {
+      throw FindingsError(pass.bw_image.string() + ": по нынешним входным файлам результаты назывались бы " +
+                          stem + ", а не " + pass.name.substr(0, 27) + ".\n" +
+                          "The present input files would name the results " + stem + ", not " +
+                          pass.name.substr(0, 27) + ".\n" + kChangedHint);
+    }
+    return run;
+  } catch (const RecomputeError& e) {
+    throw FindingsError(std::string("не удалось пересчитать проход / cannot recompute the pass: ") + e.what());
+  }
+}
+
+void walk_checked(const PassFiles& pass, const Recomputation& run,
+                  const std::array<int32_t, 21>& thresholds,
+                  const std::function<void(int32_t i, std::span<const PairValue> row)>& on_row) {
+  const std::string bw_name = pass.bw_image.string();
+  bool ok = false;
+  const std::string bytes = slurp(pass.bw_image, ok);
+  if (!ok) throw FindingsError(bw_name + ": файл не читается.\n" + bw_name + ": the file cannot be read.");
+  IndexedImage bw;
+  try {
+    bw = read_bmp(bytes, bw_name);
+  } catch (const ImageError& e) {
+    throw FindingsError(std::string(e.what()) + "\n" + bw_name + ": изображение повреждено / the image is damaged.");
+  }
+  const int32_t n = run.n();
+  if (bw.bits != 1 || bw.width != n || bw.height != n || bw.palette.size() < 2) {
+    throw FindingsError(bw_name + ": это не чёрно-белое изображение " + std::to_string(n) + " x " +
+                        std::to_string(n) + " точек, какое дал бы нынешний рабочий список.\n" + bw_name +
+                        ": not the 1-bit image of " + std::to_string(n) + " x " + std::to_string(n) +
+                        " pixels that the present working list gives.\n" + kChangedHint);
+  }
+  const bool zero_is_black = bw.palette[0] == std::array<uint8_t, 3>{0, 0, 0};
+  const size_t stride = bw.bytes_per_row();
+  auto black = [&](int32_t p, int32_t q) {
+    const uint8_t byte = bw.rows[size_t(p - 1) * stride + size_t(q - 1) / 8];
+    const bool bit = (byte >> (7 - (q - 1) % 8)) & 1;
+    return bit != zero_is_black;
+  };
+
+  // The links table, when a pass left it behind.
+  const fs::path sviazi = pass.folder / "sviazi.txt";
+  std::optional<IntegerRecordFile> table_file;
+  std::unique_ptr<LinksTableReader> table;
+  std::error_code ec;
+  if (fs::exists(sviazi, ec)) {
+    try {
+      table_file.emplace(IntegerRecordFile::open_old(sviazi.string()));
+      table = std::make_unique<LinksTableReader>(*table_file);
+    } catch (const IoFailure& e) {
+      throw FindingsError(sviazi.string() + ": файл не читается / the file cannot be read: " + e.what());
+    }
+  }
+  std::vector<uint8_t> cells(size_t(n) + 1);
+
+  int64_t differences = 0;
+  std::string first;
+  auto differ = [&](const std::string& what) {
+    if (differences++ == 0) first = what;
+  };
+  const int32_t N = run.window_starts();
+  int32_t rows = 0;
+  auto check_table_row = [&](int32_t p, std::span<const PairValue> row) {
+    if (!table) return;
+    try {
+      table->next_cells(cells.data() + 1, n);
+    } catch (const IoFailure& e) {
+      throw FindingsError(sviazi.string() + ": файл повреждён / the file is damaged: " + e.what());
+    } catch (const StopRun& e) {
+      throw FindingsError(sviazi.string() + ": файл повреждён / the file is damaged: " + e.message);
+    }
+    for (int32_t q = 1; q <= n; ++q) {
+      const int32_t expected = (q >= p && q <= N && !row.empty()) ? row[size_t(q - p)].link_class : 0;
+      if (cells[size_t(q)] != expected) {
+        differ(sviazi.filename().string() + ", row " + std::to_string(p) + ", column " + std::to_string(q) +
+               ": class " + std::to_string(cells[size_t(q)]) + ", recomputed " + std::to_string(expected));
+      }
+    }
+  };
+  run.walk(thresholds, [&](int32_t i, std::span<const PairValue> row) {
+    rows = i;
+    for (int32_t q = 1; q <= n; ++q) {
+      const bool want = q >= i && q <= N && row[size_t(q - i)].link_class >= 2;
+      if (black(i, q) != want) {
+        differ(pass.bw_image.filename().string() + ", row " + std::to_string(i) + ", column " +
+               std::to_string(q) + ": " + (want ? "white" : "black") + " in the image, recomputed class " +
+               (q >= i && q <= N ? std::to_string(row[size_t(q - i)].link_class) : std::string("0")));
+      }
+    }
+    check_table_row(i, row);
+    on_row(i, row);
+  });
+  for (int32_t p = std::max(rows, 0) + 1; p <= n; ++p) {
+    for (int32_t q = 1; q <= n; ++q) {
+      if (black(p, q)) differ(pass.bw_image.filename().string() + ", row " + std::to_string(p) + ", column " +
+                              std::to_string(q) + ": black in the image, no window pair there");
+    }
+    check_table_row(p, {});
+  }
+  if (differences > 0) {
+    throw FindingsError(pass.folder.string() + ": пересчитанные классы связей не совпадают с изображением прохода " +
+                        pass.bw_image.filename().string() +
+                        (table ? " и файлом sviazi.txt" : "") + " (" + std::to_string(differences) +
+                        " расхождений; первое: " + first + ").\n" +
+                        "The recomputed link classes differ from the pass's image" +
+                        (table ? " and sviazi.txt" : "") + " (" + std::to_string(differences) +
+                        " differences; the first: " + first + ").\n" + kChangedHint);
+  }
+}
+
+}  // namespace nl::view

@@ -1,0 +1,197 @@
+// --stretches and --repeats: what a run found, as tab-separated tables.
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <ostream>
+
+#include "io/record_io.hpp"
+#include "viewer/findings_pass.hpp"
+#include "viewer/findings_table.hpp"
+#include "viewer/modes.hpp"
+
+namespace nl::view {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kProgram = "namelinks-view: ";
+
+int refuse(ModeContext& ctx, const std::string& message) {
+  ctx.err << kProgram << message << "\n";
+  return 1;
+}
+
+void say_which_pass(ModeContext& ctx, const PassFiles& pass, const std::string& origin) {
+  ctx.err << kProgram << "проход / pass " << pass.name << " (пороги из / thresholds from " << origin << ")";
+  if (pass.passes_in_folder > 1) {
+    ctx.err << "; в папке " << pass.passes_in_folder << " проходов, взят последний / "
+            << pass.passes_in_folder << " passes in the folder, the latest taken";
+  }
+  ctx.err << "\n";
+}
+
+class StretchesMode : public Mode {
+ public:
+  std::string flag() const override { return "--stretches"; }
+  std::string summary() const override { return "linked stretch pairs of the latest matrix pass (TSV)"; }
+  std::string description() const override {
+    return "Prints the linked stretch pairs of the latest matrix pass in FOLDER (the current folder\n"
+           "when none is given) as a tab-separated UTF-8 table: 8-connected regions of window pairs of\n"
+           "link class 2 or 3 whose windows do not overlap, ranked by score (the sum of the normalised\n"
+           "links above each pair's threshold), with the name pairs that make most of each link.\n"
+           "The run is recomputed from the folder's input files and checked against the pass's\n"
+           "black-and-white image first; nothing is written to the folder.";
+  }
+  void add_options(CLI::App& app) override {
+    app.add_option("--min-score", min_score_, "leave out regions scoring less (default " +
+                                                  std::to_string(kDefaultStretchMinScore) + ")")
+        ->type_name("S");
+    app.add_option("--top", top_, "print only the first N rows (default: all)")
+        ->type_name("N")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("folder", folder_, "the folder of the run")->type_name("FOLDER");
+  }
+  int run(ModeContext& ctx) override {
+    try {
+      const std::optional<PassFiles> pass = newest_pass(folder_);
+      if (!pass) {
+        return refuse(ctx, folder_ + ": в папке нет законченного прохода матрицы (#....bmp).\n" + folder_ +
+                               ": the folder holds no finished matrix pass (#....bmp).");
+      }
+      std::string origin;
+      const std::array<int32_t, 21> thresholds = pass_thresholds(*pass, origin);
+      say_which_pass(ctx, *pass, origin);
+      const Recomputation run = recompute_pass(*pass);
+      StretchFinder finder(run, thresholds, min_score_, top_);
+      walk_checked(*pass, run, thresholds,
+                   [&](int32_t i, std::span<const PairValue> row) { finder.row(i, row); });
+      ctx.out << to_tsv(stretches_table(run, finder.finish()));
+      return 0;
+    } catch (const FindingsError& e) {
+      return refuse(ctx, e.what());
+    }
+  }
+
+ private:
+  std::string folder_ = ".";
+  int64_t min_score_ = kDefaultStretchMinScore;
+  int32_t top_ = 0;
+};
+
+// The newest stem-named histogram copy "$rvd<stem>.txt" of a folder.
+std::optional<StemFields> histogram_copy_stem(const fs::path& folder) {
+  std::optional<StemFields> best;
+  fs::file_time_type best_time{};
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    const std::string f = e.path().filename().string();
+    if (f.size() != 35 || f.rfind("$rvd", 0) != 0 || f.substr(31) != ".txt") continue;
+    const auto stem = parse_result_stem(std::string_view(f).substr(4, 27));
+    const fs::file_time_type t = fs::last_write_time(e.path(), ec);
+    if (stem && (!best || t > best_time)) {
+      best = stem;
+      best_time = t;
+    }
+  }
+  return best;
+}
+
+// k of "rv-param.txt": the value after its second "#" marker record.
+std::optional<int32_t> k_of_parameters(const fs::path& file) {
+  try {
+    InFile in = InFile::open_old(file.string());
+    int32_t value = 0;
+    for (int marker = 0; marker < 2; ++marker) {
+      for (;;) {
+        std::string first(1, ' ');
+        if (in.read_status({text(first, 1)}) != kReadOk) return std::nullopt;
+        if (first[0] == '#') break;
+      }
+      if (in.read_status({value}) != kReadOk) return std::nullopt;
+    }
+    return value;
+  } catch (const IoFailure&) {
+    return std::nullopt;
+  }
+}
+
+class RepeatsMode : public Mode {
+ public:
+  std::string flag() const override { return "--repeats"; }
+  std::string summary() const override { return "stretches of the working list repeated later (TSV)"; }
+  std::string description() const override {
+    return "Prints the repeated stretches of the working list in FOLDER (the current folder when none\n"
+           "is given) as a tab-separated UTF-8 table: the list aligned with itself at every offset of\n"
+           "at least 2k+1 positions, +1 for the same name, minus the mismatch score for another, a\n"
+           "separator ending a run; runs scoring at least the minimum, each repeat once, best first.\n"
+           "With a finished matrix pass in the folder the run is recomputed and checked against it\n"
+           "first; without one the names are coded with the modes of the histogram copy\n"
+           "($rvd....txt), else without simplification. Nothing is written to the folder.";
+  }
+  void add_options(CLI::App& app) override {
+    app.add_option("--min-score", options_.min_score, "the least score of a run (default 6)")->type_name("S");
+    app.add_option("--mismatch", options_.mismatch, "subtracted where the names differ (default 0.5)")
+        ->type_name("M")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--top", options_.top, "print only the first N rows (default: all)")
+        ->type_name("N")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("folder", folder_, "the folder of the run")->type_name("FOLDER");
+  }
+  int run(ModeContext& ctx) override {
+    try {
+      if (const std::optional<PassFiles> pass = newest_pass(folder_)) {
+        std::string origin;
+        const std::array<int32_t, 21> thresholds = pass_thresholds(*pass, origin);
+        say_which_pass(ctx, *pass, origin);
+        const Recomputation run = recompute_pass(*pass);
+        walk_checked(*pass, run, thresholds, [](int32_t, std::span<const PairValue>) {});
+        print(ctx, run, run.k());
+        return 0;
+      }
+      int32_t mode = 0;
+      std::optional<int32_t> k;
+      const std::optional<StemFields> stem = histogram_copy_stem(folder_);
+      if (stem && stem->k >= 0) {
+        mode = stem->simplification_mode;
+        k = stem->k;
+        ctx.err << kProgram << "нет прохода матрицы; режимы из копии гистограммы / no matrix pass; the modes of "
+                << "the histogram copy: k " << stem->k << ", simplification " << mode << "\n";
+      } else {
+        if (stem) mode = stem->simplification_mode;
+        k = k_of_parameters(fs::path(folder_) / "rv-param.txt");
+        if (!k || *k < 0) {
+          return refuse(ctx, (fs::path(folder_) / "rv-param.txt").string() +
+                                 ": k не читается (значение после второй строки «#»).\n" +
+                                 (fs::path(folder_) / "rv-param.txt").string() +
+                                 ": k cannot be read (the value after the second \"#\" line).");
+        }
+        ctx.err << kProgram << "нет прохода матрицы: k из rv-param.txt, упрощение имён " << mode
+                << " / no matrix pass: k from rv-param.txt, simplification " << mode << "\n";
+      }
+      const Recomputation run = Recomputation::run_lists(folder_, mode);
+      print(ctx, run, *k);
+      return 0;
+    } catch (const FindingsError& e) {
+      return refuse(ctx, e.what());
+    } catch (const RecomputeError& e) {
+      return refuse(ctx, e.what());
+    }
+  }
+
+ private:
+  void print(ModeContext& ctx, const Recomputation& run, int32_t k) {
+    ctx.out << to_tsv(repeats_table(run, find_repeats(run.state().walk, k, options_)));
+  }
+
+  std::string folder_ = ".";
+  RepeatOptions options_;
+};
+
+}  // namespace
+
+std::unique_ptr<Mode> make_stretches_mode() { return std::make_unique<StretchesMode>(); }
+std::unique_ptr<Mode> make_repeats_mode() { return std::make_unique<RepeatsMode>(); }
+
+}  // namespace nl::view

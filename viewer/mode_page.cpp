@@ -1,0 +1,178 @@
+// The default mode: the page of a histogram file.
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "viewer/histogram.hpp"
+#include "viewer/modes.hpp"
+#include "io/record_io.hpp"
+#include "viewer/exact_figures.hpp"
+#include "viewer/page.hpp"
+#include "viewer/recompute.hpp"
+#include "viewer/run_folder.hpp"
+#include "viewer/texts.hpp"
+
+namespace nl::view {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes a page and prints its path; false (with the message) when it
+// cannot be written.
+bool write_text(const fs::path& file, const std::string& text, ModeContext& ctx) {
+  std::ofstream os(file, std::ios::binary | std::ios::trunc);
+  os << text;
+  os.close();
+  if (!os) {
+    ctx.err << "namelinks-view: " << file.string() << ": cannot write the page\n";
+    return false;
+  }
+  ctx.out << file.string() << "\n";
+  return true;
+}
+
+Lang default_lang() {
+  return lang_from_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+}
+
+CLI::Validator share_validator() {
+  return CLI::Validator(
+      [](std::string& text) {
+        ShareBp share = 0;
+        return parse_share(text, share) ? std::string()
+                                        : "a percentage 0 to 100 with at most two decimals is needed";
+      },
+      "");
+}
+
+class PageMode : public Mode {
+ public:
+  std::string flag() const override { return ""; }
+  std::string summary() const override { return "the page of a histogram (the default)"; }
+  std::string description() const override {
+    return "namelinks-view: the histogram viewer and threshold helper of namelinks.\n"
+           "Reads the histogram file (FOLDER/rvd.txt; the current folder when none is given) and\n"
+           "writes a page beside it with the same name and the extension .html (rvd.html), or\n"
+           "PAGE, and a page for every matrix pass found in the folder (pass_<stem>_<t>.html).\n"
+           "Prints the pages' paths.";
+  }
+  void add_options(CLI::App& app) override {
+    istep_opt_ = app.add_option("--istep", istep_,
+                                "band width in percent for the sensitivity table; by default the istep of "
+                                "rv-param.txt beside the histogram, else 10");
+    app.add_option("--tail", tail_, "the tail share of the suggestion rule in percent (default 5; at most two "
+                                    "decimals, 0 to 100)")
+        ->check(share_validator())
+        ->type_name("PERCENT");
+    app.add_option("-o,--output", output_, "the page to write")->check([](const std::string& s) {
+      return s.empty() ? std::string("a file name is needed") : std::string();
+    })->type_name("PAGE");
+    app.add_option("--lang", lang_text_, "the language of the pages: ru or en (by default from LC_ALL, "
+                                         "LC_MESSAGES or LANG: ru unless they name another language)")
+        ->check(CLI::IsMember({"ru", "en"}))
+        ->each([this](const std::string& v) { lang_ = *parse_lang(v); });
+    app.add_option("source", source_, "a folder holding rvd.txt, or a histogram file")->type_name("FOLDER|HISTOGRAM");
+  }
+
+  int run(ModeContext& ctx) override {
+    fs::path source = source_.empty() ? fs::path(".") : fs::path(source_);
+    if (fs::is_directory(source)) source /= "rvd.txt";
+
+    PageInput in;
+    try {
+      in.table = read_rvd_file(source.string());
+    } catch (const RvdError& e) {
+      ctx.err << "namelinks-view: " << e.what() << "\n";
+      return 1;
+    }
+    in.source_name = source.filename().string();
+    in.lang = lang_;
+    parse_share(tail_, in.share);
+    const fs::path dir = source.has_parent_path() ? source.parent_path() : fs::path(".");
+    const RunFolder folder = read_run_folder(dir);
+    in.folder = &folder;
+    if (*istep_opt_) {
+      in.istep = istep_;
+      in.istep_origin = "istep-cli";
+    } else if (folder.parameters) {
+      in.istep = folder.parameters->istep;
+      in.istep_origin = "istep-param";
+    } else {
+      in.istep = 10;
+      in.istep_origin = "istep-default";
+    }
+
+    // The exact links, recomputed from the folder's input files with the
+    // program's own stages, for the counts the matrix pass will give.
+    std::optional<Recomputation> recomputed;
+    std::optional<ExactFigures> exact;
+    if (folder.stem) {
+      try {
+        recomputed = Recomputation::run(dir.string(), *folder.stem);
+        const Suggestion s = suggest(in.table, in.share);
+        std::optional<std::array<int32_t, 21>> current;
+        if (folder.current.read) current = folder.current.thresholds;
+        exact = exact_figures(*recomputed, s.threshold, current);
+        in.exact = &*exact;
+      } catch (const RecomputeError& e) {
+        in.exact_problem = e.what();
+      }
+    } else {
+      in.exact_problem = "no $rvd<stem>.txt matches rvd.txt";
+    }
+    std::optional<PositionInfo> positions;
+    if (recomputed) {
+      PositionInfo p;
+      p.k = recomputed->k();
+      for (int32_t i = 1; i <= recomputed->n(); ++i) {
+        p.years.push_back(recomputed->state().walk.working_list_years[static_cast<size_t>(i)]);
+        p.names.push_back(cp1251_to_utf8(rtrim(recomputed->position_name(i))));
+      }
+      positions = std::move(p);
+    }
+
+    const fs::path page = output_.empty() ? fs::path(source).replace_extension(".html") : fs::path(output_);
+    const fs::path pages_dir = page.has_parent_path() ? page.parent_path() : fs::path(".");
+    int status = 0;
+    // The pass pages first, so that the histogram page links only those written.
+    for (const MatrixPass& pass : folder.passes) {
+      PassPageInput pin;
+      pin.folder = &folder;
+      pin.pass = &pass;
+      pin.lang = lang_;
+      pin.histogram_page = page.filename().string();
+      // The positions belong to this run only when the pass was made from it.
+      if (positions && recomputed && pass.stem == recomputed->stem()) pin.positions = positions;
+      const fs::path file = pages_dir / pass_page_name(pass);
+      if (write_text(file, render_pass_page(pin), ctx)) {
+        in.passes.push_back({file.filename().string(), pass.key});
+      } else {
+        status = 1;
+      }
+    }
+    if (!write_text(page, render_page(in), ctx)) return 1;
+    return status;
+  }
+
+ private:
+  int32_t istep_ = 10;
+  CLI::Option* istep_opt_ = nullptr;
+  std::string tail_ = "5";
+  std::string output_;
+  std::string source_;
+  std::string lang_text_;
+  Lang lang_ = default_lang();
+};
+
+}  // namespace
+
+std::unique_ptr<Mode> make_page_mode() { return std::make_unique<PageMode>(); }
+
+}  // namespace nl::view

@@ -1,0 +1,127 @@
+// --write-thresholds: the suggested thresholds written into the folder's
+// rv-porog.txt, the old file kept as rv-porog.txt.bak.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+
+#include "io/record_io.hpp"
+#include "matrix/51_sviazi.hpp"
+#include "viewer/folder_guard.hpp"
+#include "viewer/histogram.hpp"
+#include "viewer/modes.hpp"
+
+namespace nl::view {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ThresholdsMode : public Mode {
+ public:
+  std::string flag() const override { return "--write-thresholds"; }
+  std::string summary() const override { return "the suggested thresholds written into rv-porog.txt"; }
+  std::string description() const override {
+    return "Writes the thresholds the page suggests for FOLDER/rvd.txt (the current folder when none\n"
+           "is given) into FOLDER/rv-porog.txt: three groups of seven, or one threshold for every\n"
+           "class with --one. An existing rv-porog.txt is kept as rv-porog.txt.bak (an older .bak\n"
+           "is replaced). Prints what it wrote. Refuses while a namelinks run holds the folder.";
+  }
+  void add_options(CLI::App& app) override {
+    app.add_option("--tail", tail_, "the tail share of the suggestion rule in percent (default 5)")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+              ShareBp share = 0;
+              return parse_share(text, share) ? std::string()
+                                              : "a percentage 0 to 100 with at most two decimals is needed";
+            },
+            ""))
+        ->type_name("PERCENT");
+    app.add_flag("--one", one_, "one threshold for every class (the common one)");
+    app.add_option("folder", folder_, "the run folder")->type_name("FOLDER");
+  }
+
+  int run(ModeContext& ctx) override {
+    const fs::path dir = folder_.empty() ? fs::path(".") : fs::path(folder_);
+    if (!fs::is_directory(dir)) {
+      ctx.err << "namelinks-view: " << dir.string() << ": not a folder\n";
+      return 1;
+    }
+    RvdTable table;
+    try {
+      table = read_rvd_file((dir / "rvd.txt").string());
+    } catch (const RvdError& e) {
+      ctx.err << "namelinks-view: " << e.what() << "\n";
+      return 1;
+    }
+    ShareBp share = 500;
+    parse_share(tail_, share);
+    const Suggestion s = suggest(table, share);
+    const std::string text = one_ ? porog_one_threshold(s) : porog_three_groups(s);
+
+    // The text must read back, with the matrix pass's own reader, as the
+    // thresholds suggested.
+    {
+      InFile in = InFile::memory(text, "rv-porog.txt");
+      const ThresholdFile back = read_threshold_file(in);
+      std::array<int32_t, 21> expected = s.threshold;
+      if (one_) expected.fill(s.common);
+      if (back.thresholds != expected) {
+        ctx.err << "namelinks-view: internal fault: the threshold text does not read back as written\n";
+        return 1;
+      }
+    }
+
+    const FolderGuard guard(dir.string());
+    if (guard.busy()) {
+      guard.report_busy(ctx.err);
+      return 1;
+    }
+    const fs::path target = dir / "rv-porog.txt", backup = dir / "rv-porog.txt.bak",
+                   fresh = dir / "rv-porog.txt.new";
+    {
+      std::ofstream os(fresh, std::ios::binary | std::ios::trunc);
+      os << text;
+      os.close();
+      if (!os) {
+        std::error_code ec;
+        fs::remove(fresh, ec);
+        ctx.err << "namelinks-view: " << fresh.string() << ": cannot write the file; rv-porog.txt is unchanged\n";
+        return 1;
+      }
+    }
+    std::error_code ec;
+    const bool had_old = fs::exists(target, ec);
+    if (had_old) {
+      fs::rename(target, backup, ec);
+      if (ec) {
+        fs::remove(fresh, ec);
+        ctx.err << "namelinks-view: " << backup.string() << ": cannot keep the old file (" << ec.message()
+                << "); rv-porog.txt is unchanged\n";
+        return 1;
+      }
+    }
+    fs::rename(fresh, target, ec);
+    if (ec) {
+      ctx.err << "namelinks-view: " << target.string() << ": cannot write the file (" << ec.message() << ")"
+              << (had_old ? "; the old one is " + backup.string() : std::string()) << "\n";
+      return 1;
+    }
+    ctx.out << "namelinks-view: wrote " << target.string() << (had_old ? " (the old file is now " + backup.filename().string() + ")" : std::string())
+            << ":\n" << text;
+    return 0;
+  }
+
+ private:
+  std::string tail_ = "5";
+  bool one_ = false;
+  std::string folder_;
+};
+
+}  // namespace
+
+std::unique_ptr<Mode> make_thresholds_mode() { return std::make_unique<ThresholdsMode>(); }
+
+}  // namespace nl::view

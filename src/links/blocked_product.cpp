@@ -28,7 +28,7 @@ using lanes::Doubles2;
 inline Doubles2 load2(const double* p) { return lanes::load<Doubles2>(p); }
 inline void store2(double* p, Doubles2 v) { lanes::store(p, v); }
 
-// Four of the kMR rows of the tile.
+// Four columns of the tile (b-panel columns b[0..3] of its kNR per step).
 inline void micro_kernel_4x4(int kc, const double* a, const double* b, double* c, int ldc) {
   Doubles2 c00 = {0, 0}, c01 = {0, 0}, c10 = {0, 0}, c11 = {0, 0};
   Doubles2 c20 = {0, 0}, c21 = {0, 0}, c30 = {0, 0}, c31 = {0, 0};
@@ -65,53 +65,71 @@ inline void micro_kernel_4x4(int kc, const double* a, const double* b, double* c
 
 void micro_kernel_narrow(int kc, const double* a, const double* b, double* c, int ldc) {
   micro_kernel_4x4(kc, a, b, c, ldc);
-  micro_kernel_4x4(kc, a + 4, b, c + 4 * ldc, ldc);
+  micro_kernel_4x4(kc, a, b + 4, c + 4, ldc);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
+// Four rows of two 256-bit vectors: per step two loads of b and four
+// broadcasts of a serve eight multiply-adds.
 __attribute__((target("avx2"))) void micro_kernel_wide(int kc, const double* a, const double* b,
                                                        double* c, int ldc) {
   using lanes::Doubles4;
-  Doubles4 c0 = {0, 0, 0, 0}, c1 = c0, c2 = c0, c3 = c0, c4 = c0, c5 = c0, c6 = c0, c7 = c0;
+  Doubles4 c00 = {0, 0, 0, 0}, c01 = c00, c10 = c00, c11 = c00, c20 = c00, c21 = c00, c30 = c00,
+           c31 = c00;
   for (int k = 0; k < kc; ++k) {
-    const Doubles4 bv = lanes::load<Doubles4>(b);
-    c0 += Doubles4{a[0], a[0], a[0], a[0]} * bv;
-    c1 += Doubles4{a[1], a[1], a[1], a[1]} * bv;
-    c2 += Doubles4{a[2], a[2], a[2], a[2]} * bv;
-    c3 += Doubles4{a[3], a[3], a[3], a[3]} * bv;
-    c4 += Doubles4{a[4], a[4], a[4], a[4]} * bv;
-    c5 += Doubles4{a[5], a[5], a[5], a[5]} * bv;
-    c6 += Doubles4{a[6], a[6], a[6], a[6]} * bv;
-    c7 += Doubles4{a[7], a[7], a[7], a[7]} * bv;
+    const Doubles4 b0 = lanes::load<Doubles4>(b);
+    const Doubles4 b1 = lanes::load<Doubles4>(b + 4);
+    const Doubles4 a0 = Doubles4{} + a[0], a1 = Doubles4{} + a[1], a2 = Doubles4{} + a[2],
+                   a3 = Doubles4{} + a[3];
+    c00 += a0 * b0;
+    c01 += a0 * b1;
+    c10 += a1 * b0;
+    c11 += a1 * b1;
+    c20 += a2 * b0;
+    c21 += a2 * b1;
+    c30 += a3 * b0;
+    c31 += a3 * b1;
     a += kMR;
     b += kNR;
   }
-  const Doubles4 acc[kMR] = {c0, c1, c2, c3, c4, c5, c6, c7};
+  const Doubles4 acc[kMR][2] = {{c00, c01}, {c10, c11}, {c20, c21}, {c30, c31}};
   for (int r = 0; r < kMR; ++r) {
-    lanes::store(c + r * ldc, lanes::load<Doubles4>(c + r * ldc) + acc[r]);
+    for (int h = 0; h < 2; ++h) {
+      double* p = c + r * ldc + 4 * h;
+      lanes::store(p, lanes::load<Doubles4>(p) + acc[r][h]);
+    }
   }
 }
 
 // The same tile with one fused multiply-add per element and step.
 __attribute__((target("avx2,fma"))) void micro_kernel_fused(int kc, const double* a,
                                                             const double* b, double* c, int ldc) {
-  __m256d c0 = _mm256_setzero_pd(), c1 = c0, c2 = c0, c3 = c0, c4 = c0, c5 = c0, c6 = c0, c7 = c0;
+  __m256d c00 = _mm256_setzero_pd(), c01 = c00, c10 = c00, c11 = c00, c20 = c00, c21 = c00,
+          c30 = c00, c31 = c00;
   for (int k = 0; k < kc; ++k) {
-    const __m256d bv = _mm256_loadu_pd(b);
-    c0 = _mm256_fmadd_pd(_mm256_broadcast_sd(a + 0), bv, c0);
-    c1 = _mm256_fmadd_pd(_mm256_broadcast_sd(a + 1), bv, c1);
-    c2 = _mm256_fmadd_pd(_mm256_broadcast_sd(a + 2), bv, c2);
-    c3 = _mm256_fmadd_pd(_mm256_broadcast_sd(a + 3), bv, c3);
-    c4 = _mm256_fmadd_pd(_mm256_broadcast_sd(a + 4), bv, c4);
-    c5 = _mm256_fmadd_pd(_mm256_broadcast_sd(a + 5), bv, c5);
-    c6 = _mm256_fmadd_pd(_mm256_broadcast_sd(a + 6), bv, c6);
-    c7 = _mm256_fmadd_pd(_mm256_broadcast_sd(a + 7), bv, c7);
+    const __m256d b0 = _mm256_loadu_pd(b);
+    const __m256d b1 = _mm256_loadu_pd(b + 4);
+    __m256d x = _mm256_broadcast_sd(a + 0);
+    c00 = _mm256_fmadd_pd(x, b0, c00);
+    c01 = _mm256_fmadd_pd(x, b1, c01);
+    x = _mm256_broadcast_sd(a + 1);
+    c10 = _mm256_fmadd_pd(x, b0, c10);
+    c11 = _mm256_fmadd_pd(x, b1, c11);
+    x = _mm256_broadcast_sd(a + 2);
+    c20 = _mm256_fmadd_pd(x, b0, c20);
+    c21 = _mm256_fmadd_pd(x, b1, c21);
+    x = _mm256_broadcast_sd(a + 3);
+    c30 = _mm256_fmadd_pd(x, b0, c30);
+    c31 = _mm256_fmadd_pd(x, b1, c31);
     a += kMR;
     b += kNR;
   }
-  const __m256d acc[kMR] = {c0, c1, c2, c3, c4, c5, c6, c7};
+  const __m256d acc[kMR][2] = {{c00, c01}, {c10, c11}, {c20, c21}, {c30, c31}};
   for (int r = 0; r < kMR; ++r) {
-    _mm256_storeu_pd(c + r * ldc, _mm256_add_pd(_mm256_loadu_pd(c + r * ldc), acc[r]));
+    for (int h = 0; h < 2; ++h) {
+      double* p = c + r * ldc + 4 * h;
+      _mm256_storeu_pd(p, _mm256_add_pd(_mm256_loadu_pd(p), acc[r][h]));
+    }
   }
 }
 #endif

@@ -16,8 +16,8 @@ namespace nl::product {
 
 // Blocking: micro tiles of kMR x kNR, row chunks of kMC, depth slices of
 // kKC, column blocks of kNB (a multiple of kNR).
-constexpr int kMR = 8;
-constexpr int kNR = 4;
+constexpr int kMR = 4;
+constexpr int kNR = 8;
 constexpr int kMC = 64;
 constexpr int kKC = 256;
 constexpr int kNB = 256;

@@ -538,7 +538,7 @@ void fill_name_closeness(WorkingState& state, int32_t weights_mode, float epsd_c
   // In lanes a block holds enough rows of each length to fill most groups.
   const int32_t rows_per_block = lanes_here ? 96 : 4;
   ordered_blocks(
-      1, rows + 1, rows_per_block, workers,
+      1, rows + 1, rows_per_block, workers, ordered_block_slots(workers, 4),
       [&](int worker, int /*slot*/, int b, int e) { compute_rows(worker, b, e); },
       [&](int /*slot*/, int b, int e) {
         for (int32_t i = b; i < e; ++i) {

@@ -508,16 +508,17 @@ void window_pair_walk(WorkingState& state, Io& io, const WalkActions& actions,
   // workers, whose heap arenas would keep it after the walk.
   std::vector<std::unique_ptr<RowWorker>> row_workers(static_cast<size_t>(workers));
   for (auto& w : row_workers) w = std::make_unique<RowWorker>(in, lanes);
-  std::vector<RowSlot> slots(static_cast<size_t>(ordered_block_slots(workers)) * kBlockRows);
+  // A block of rows is short work: each worker may run four blocks ahead.
+  const int block_slots = ordered_block_slots(workers, 4);
+  std::vector<RowSlot> slots(static_cast<size_t>(block_slots) * kBlockRows);
   // Rows wait in their slots for delivery with their pairs only when the
   // calling thread wants the pairs.
   const bool keep_pairs = bool(actions.on_row);
   for (RowSlot& s : slots) {
     if (keep_pairs) s.pairs.resize(size_t(in.N));
-    if (actions.on_row_computed) s.note.values.reserve(size_t(in.N));
   }
   ordered_blocks(
-      1, in.N + 1, kBlockRows, workers,
+      1, in.N + 1, kBlockRows, workers, block_slots,
       [&](int worker, int slot, int i0, int i1) {
         RowWorker* const w = row_workers[size_t(worker)].get();
         RowSlot* block[kBlockRows];

@@ -95,9 +95,12 @@ void unit_30_ncros_r_d(WorkingState& state, Io& io) {
     int32_t stops = 0;                    // rows of the block that end at a stop
   };
   const int workers = thread_count();
-  std::vector<Block> blocks(static_cast<size_t>(ordered_block_slots(workers)));
+  // A block's text holds up to 8 x 3000 records (1.2 MB): one block ahead
+  // per worker.
+  const int block_slots = ordered_block_slots(workers, 1);
+  std::vector<Block> blocks(static_cast<size_t>(block_slots));
   ordered_blocks(
-      1, K1 + 1, kRowsPerBlock, workers,
+      1, K1 + 1, kRowsPerBlock, workers, block_slots,
       [&](int /*worker*/, int slot, int b, int e) {
         Block& block = blocks[static_cast<size_t>(slot)];
         block.text.clear();

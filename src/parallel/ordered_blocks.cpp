@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -28,24 +29,25 @@ class Pipeline {
 
   void run(const std::function<void(int, int, int)>& deliver) {
     const int slots = static_cast<int>(ready_block_.size());
-    try {
-      for (int n = 0; n < blocks_; ++n) {
-        const int slot = n % slots;
-        {
-          std::unique_lock lock(mutex_);
-          ready_.wait(lock, [&] { return ready_block_[slot] == n || error_; });
-          if (ready_block_[slot] != n) break;
-        }
-        const int b = begin_ + n * block_;
-        deliver(slot, b, b + block_ < end_ ? b + block_ : end_);
-        {
-          std::lock_guard lock(mutex_);
-          delivered_ = n + 1;
-        }
-        space_.notify_one();
+    for (int n = 0; n < blocks_; ++n) {
+      const int slot = n % slots;
+      {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] { return ready_block_[slot] == n || n >= failed_block_; });
+        if (n >= failed_block_) break;
       }
-    } catch (...) {
-      fail(std::current_exception());
+      const int b = begin_ + n * block_;
+      try {
+        deliver(slot, b, b + block_ < end_ ? b + block_ : end_);
+      } catch (...) {
+        fail(n, std::current_exception());
+        break;
+      }
+      {
+        std::lock_guard lock(mutex_);
+        delivered_ = n + 1;
+      }
+      space_.notify_one();
     }
     stop_and_join();
     if (error_) std::rethrow_exception(error_);
@@ -54,32 +56,39 @@ class Pipeline {
  private:
   void work(int worker) {
     const int slots = static_cast<int>(ready_block_.size());
-    try {
-      for (;;) {
-        int n;
-        {
-          std::unique_lock lock(mutex_);
-          space_.wait(lock, [&] { return stop_ || next_ >= blocks_ || next_ < delivered_ + slots; });
-          if (stop_ || next_ >= blocks_) return;
-          n = next_++;
-        }
-        const int b = begin_ + n * block_;
-        compute_(worker, n % slots, b, b + block_ < end_ ? b + block_ : end_);
-        {
-          std::lock_guard lock(mutex_);
-          ready_block_[static_cast<size_t>(n % slots)] = n;
-        }
-        ready_.notify_one();  // only the calling thread waits for blocks
+    for (;;) {
+      int n;
+      {
+        std::unique_lock lock(mutex_);
+        space_.wait(lock, [&] { return stop_ || next_ >= blocks_ || next_ < delivered_ + slots; });
+        if (stop_ || next_ >= blocks_) return;
+        n = next_++;
       }
-    } catch (...) {
-      fail(std::current_exception());
+      const int b = begin_ + n * block_;
+      try {
+        compute_(worker, n % slots, b, b + block_ < end_ ? b + block_ : end_);
+      } catch (...) {
+        fail(n, std::current_exception());
+        return;
+      }
+      {
+        std::lock_guard lock(mutex_);
+        ready_block_[static_cast<size_t>(n % slots)] = n;
+      }
+      ready_.notify_one();  // only the calling thread waits for blocks
     }
   }
 
-  void fail(std::exception_ptr e) {
+  // Block n failed: the blocks before it are still delivered (they were
+  // all claimed before it, so they come), none after it; the error of the
+  // earliest failed block is the one rethrown, as on one thread.
+  void fail(int n, std::exception_ptr e) {
     {
       std::lock_guard lock(mutex_);
-      if (!error_) error_ = e;
+      if (n < failed_block_) {
+        failed_block_ = n;
+        error_ = e;
+      }
       stop_ = true;
     }
     ready_.notify_all();
@@ -102,6 +111,7 @@ class Pipeline {
   std::condition_variable ready_, space_;
   int next_ = 0;       // the next block to claim
   int delivered_ = 0;  // blocks delivered so far
+  int failed_block_ = std::numeric_limits<int>::max();  // the earliest block that failed
   bool stop_ = false;
   std::exception_ptr error_;
   WorkerGroup threads_;  // last: the workers end before what they use
@@ -119,7 +129,7 @@ void inline_blocks(int begin, int end, int block,
 
 }  // namespace
 
-void ordered_blocks(int begin, int end, int block, int workers,
+void ordered_blocks(int begin, int end, int block, int workers, int slots,
                     const std::function<void(int, int, int, int)>& compute,
                     const std::function<void(int, int, int)>& deliver) {
   if (end <= begin) return;
@@ -130,7 +140,7 @@ void ordered_blocks(int begin, int end, int block, int workers,
     inline_blocks(begin, end, block, compute, deliver);
     return;
   }
-  Pipeline pipeline(begin, end, block, ordered_block_slots(workers), compute);
+  Pipeline pipeline(begin, end, block, slots < 1 ? 1 : slots, compute);
   if (pipeline.start(workers) == 0) {
     inline_blocks(begin, end, block, compute, deliver);
     return;

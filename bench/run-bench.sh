@@ -50,10 +50,14 @@ run_one() {
   printf '0\n%s\n1\n2\n' "$mode" > "$d/answers"
   rm -f "$run/times/$name.txt"
   status=0
+  # The notices of the pre-run check (short segments at k = 200) go to a
+  # file of their own, out of the report.
+  mkdir -p "$run/stderr"
   (cd "$d" && NAMELINKS_THREADS=$n NAMELINKS_STAGE_TIMES="$run/times/$name.txt" \
-     "$bin" < answers > console.txt) || status=$?
+     "$bin" < answers > console.txt 2> "$run/stderr/$name.txt") || status=$?
   if [ "$status" -ne 0 ]; then
     echo "run $name ended with status $status" >&2
+    cat "$run/stderr/$name.txt" >&2
     exit 1
   fi
   if ! grep -q '^50_matrica ' "$run/times/$name.txt" ||

@@ -164,9 +164,10 @@ fi
 # The findings tables of the viewer at full capacity: namelinks-view
 # --stretches and --repeats on the kept first run of weight mode 1 for
 # k = 5 and k = 200 (each recomputes the run from the folder's inputs and
-# checks it against the pass), then --stretches on a pass whose thresholds
-# (all -1) make the whole window-pair matrix one region. Wall time and peak
-# memory of each, against 10 s and the run's own peak.
+# checks it against the pass), then --stretches on a pass of the list
+# without separators whose thresholds (all -1) make every window pair black:
+# one region over the whole matrix. Wall time and peak memory of each,
+# against 10 s and the run's own peak.
 view="$(dirname "$bin")/namelinks-view"
 if [ -x "$view" ] && [ -x /usr/bin/time ]; then
   echo
@@ -189,6 +190,11 @@ if [ -x "$view" ] && [ -x /usr/bin/time ]; then
   done
   printf '# three groups of seven\n-1\n# 0..6\n-1 -1 -1 -1 -1 -1 -1\n# 7..13\n-1 -1 -1 -1 -1 -1 -1\n# 14..20\n-1 -1 -1 -1 -1 -1 -1\n' \
     > "$run/input/rv-porog.txt"
+  # The working list without its separators: one segment, so one region
+  # covers the whole matrix (the other runs are over; the input is changed
+  # for this one).
+  grep -a -v '^-' "$run/input/rv-spsk-1.TXT" > "$run/input/one-segment.TXT"
+  mv "$run/input/one-segment.TXT" "$run/input/rv-spsk-1.TXT"
   run_one whole-matrix 1 5 "$threads" > /dev/null
   findings "--stretches, one region of all" "$run/whole-matrix" "$run/times/whole-matrix.txt" --stretches
   rm -rf "$run/whole-matrix" "$run/times/whole-matrix.txt"

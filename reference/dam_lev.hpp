@@ -1,6 +1,8 @@
-// The unit-cost distance with the checks it makes on its two names, as the
-// distance stage calls it for one pair; the stage itself makes the same
-// checks once per name and calls the core alone.
+// The straightforward form of the unit-cost distance, with the checks it
+// makes on its two names, as the distance stage calls it for one pair: the
+// whole table of edits, the last matching row searched backward for every
+// cell. The stage makes the same checks once per name and calls its fast
+// core (dam_lev_core) alone.
 #pragma once
 
 #include <cstdint>

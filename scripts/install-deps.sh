@@ -12,6 +12,8 @@ have_cmd iconv || need="$need libc-bin"
 [ -f /usr/include/gtest/gtest.h ] || need="$need libgtest-dev"
 [ -f /usr/include/CLI/CLI.hpp ] || need="$need libcli11-dev"
 [ -f /usr/include/png.h ] || need="$need libpng-dev"
+[ -f /usr/include/freetype2/ft2build.h ] || need="$need libfreetype-dev"
+[ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || need="$need fonts-dejavu-core"
 [ -n "$need" ] || exit 0
 
 command_line="apt-get update && apt-get install -y$need"

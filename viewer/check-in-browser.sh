@@ -60,17 +60,24 @@ trap 'rm -rf "$profile"' EXIT
 sandbox=""
 [ "$(id -u)" = 0 ] && sandbox="--no-sandbox"
 
-shot() {  # shot NAME URL WIDTH HEIGHT
+shot() {  # shot NAME URL WIDTH HEIGHT; a script error on the page fails the check
   # shellcheck disable=SC2086
   "$browser" --headless --disable-gpu --no-first-run --disable-background-networking \
     --disable-component-update --disable-sync --user-data-dir="$profile" $sandbox \
-    --hide-scrollbars --window-size="$3,$4" --screenshot="$out/$1" "$2" >/dev/null 2>&1
+    --enable-logging=stderr --v=0 \
+    --hide-scrollbars --window-size="$3,$4" --screenshot="$out/$1" "$2" >/dev/null 2>"$out/$1.log"
+  if grep -q 'CONSOLE.*Uncaught' "$out/$1.log"; then
+    echo "check-in-browser: a script error on $2:" >&2
+    grep 'CONSOLE.*Uncaught' "$out/$1.log" >&2
+    exit 1
+  fi
+  rm -f "$out/$1.log"
   echo "$out/$1"
 }
 
 shot page-top.png "file://$page" 1400 2600
-shot hover-cell.png "file://$page#cell=4,40" 1400 500
-shot hover-bar.png "file://$page#bar=3,36" 1400 3200
+shot hover-cell.png "file://$page#cell=4,40" 1400 1900
+shot hover-bar.png "file://$page#bar=3,36" 1400 6000
 
 # The pass pages and the pictures of each matrix pass, when there are any.
 for p in "$out"/pass_*.html; do

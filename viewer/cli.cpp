@@ -3,9 +3,12 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ostream>
 
+#include "viewer/mode_options.hpp"
 #include "viewer/modes.hpp"
+#include "viewer/histogram.hpp"
 
 namespace nl::view {
 
@@ -17,6 +20,20 @@ std::vector<std::unique_ptr<Mode>> all_modes() {
   modes.push_back(make_stretches_mode());
   modes.push_back(make_repeats_mode());
   return modes;
+}
+
+CLI::Validator share_validator() {
+  return CLI::Validator(
+      [](std::string& text) {
+        ShareBp share = 0;
+        return parse_share(text, share) ? std::string()
+                                        : "a percentage 0 to 100 with at most two decimals is needed";
+      },
+      "");
+}
+
+Lang default_lang() {
+  return lang_from_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
 }
 
 namespace {

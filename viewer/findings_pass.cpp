@@ -11,6 +11,7 @@
 #include "matrix/links_table_reader.hpp"
 #include "matrix/51_sviazi.hpp"
 #include "viewer/png.hpp"
+#include "viewer/run_folder.hpp"
 
 namespace nl::view {
 namespace {
@@ -54,29 +55,6 @@ bool agrees_with_name(const PassFiles& pass, const std::array<int32_t, 21>& t) {
     if (name_field(t[n]) != pass.name.substr(28 + 3 * n, 3)) return false;
   }
   return true;
-}
-
-// The 21 integers after the label "Пороги:" of the report.
-std::optional<std::array<int32_t, 21>> thresholds_of_report(const std::string& report) {
-  const std::string label = cp1251("Пороги:");
-  const size_t at = report.find(label);
-  if (at == std::string::npos) return std::nullopt;
-  const size_t end = report.find('\n', at);
-  std::istringstream line(report.substr(at + label.size(), end == std::string::npos ? std::string::npos : end - at - label.size()));
-  std::array<int32_t, 21> t{};
-  for (int32_t& v : t) {
-    std::string item;
-    if (!(line >> item)) return std::nullopt;
-    size_t used = 0;
-    try {
-      const long x = std::stol(item, &used);
-      if (used != item.size() || x < INT32_MIN || x > INT32_MAX) return std::nullopt;
-      v = int32_t(x);
-    } catch (const std::exception&) {
-      return std::nullopt;
-    }
-  }
-  return t;
 }
 
 }  // namespace

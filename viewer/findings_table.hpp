@@ -4,6 +4,7 @@
 // the pass page.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,7 @@
 
 namespace nl::view {
 
-struct TextTable {
+struct FindingsTable {
   std::vector<std::string> columns;
   std::vector<std::vector<std::string>> rows;
 };
@@ -26,19 +27,19 @@ struct TextTable {
 // - a_from_year), a_first_name, a_last_name, b_first_name, b_last_name,
 // shared_names (the names in both stretches, in the order of A, ", "
 // between them).
-TextTable stretches_table(const Recomputation& run, const std::vector<StretchPair>& found);
+FindingsTable stretches_table(const Recomputation& run, const std::vector<StretchPair>& found);
 
 // Columns: rank, the same eight stretch columns, score (one decimal),
 // same_names, names (the names of A in order, ", " between them; a position
 // whose name differs in B is written "*a/b"), length, offset, years_apart,
 // a_first_name, a_last_name, b_first_name, b_last_name.
-TextTable repeats_table(const Recomputation& run, const std::vector<RepeatedStretch>& found);
+FindingsTable repeats_table(const Recomputation& run, const std::vector<RepeatedStretch>& found);
 
 // A header row of the column names, then the rows; cells separated by tabs,
 // records ended by LF.
-std::string to_tsv(const TextTable& table);
-
-// CP1251 text (the lists' names) as UTF-8.
-std::string utf8_of_cp1251(std::string_view text);
+std::string to_tsv(const FindingsTable& table);
+// The same text of both tables written row by row, as it is made.
+void write_stretches_tsv(std::ostream& out, const Recomputation& run, const std::vector<StretchPair>& found);
+void write_repeats_tsv(std::ostream& out, const Recomputation& run, const std::vector<RepeatedStretch>& found);
 
 }  // namespace nl::view

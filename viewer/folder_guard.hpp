@@ -1,11 +1,13 @@
 // The viewer's commands that change a run folder (--write-thresholds, --png)
-// take the folder's advisory lock first, the one a namelinks run holds for
-// its whole life, and refuse while a run holds it.
+// take the folder's lock first, shared (the program's FolderLock): they
+// refuse while a namelinks run computes there, and may work while the run
+// waits for the answer 1 or 2 (when the user is to write the thresholds).
 #pragma once
 
 #include <iosfwd>
-#include <memory>
 #include <string>
+
+#include "io/folder_lock.hpp"
 
 namespace nl::view {
 
@@ -13,19 +15,14 @@ class FolderGuard {
  public:
   // Tries once, without waiting. A folder that cannot be locked at all (a
   // file system without locks) is let through.
-  explicit FolderGuard(const std::string& folder);
-  ~FolderGuard();
-  FolderGuard(const FolderGuard&) = delete;
-  FolderGuard& operator=(const FolderGuard&) = delete;
+  explicit FolderGuard(const std::string& folder) : lock_(folder, FolderLock::Kind::viewer) {}
 
-  bool busy() const { return busy_; }
+  bool busy() const { return lock_.state() == FolderLock::State::busy; }
   // The refusal, in Russian and in English, naming the folder.
   void report_busy(std::ostream& err) const;
 
  private:
-  int fd_ = -1;
-  bool busy_ = false;
-  std::string folder_;
+  FolderLock lock_;  // the run's own lock (io/folder_lock.hpp)
 };
 
 }  // namespace nl::view

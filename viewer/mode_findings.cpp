@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "io/notice.hpp"
 #include "io/record_io.hpp"
 #include "viewer/findings_pass.hpp"
 #include "viewer/findings_table.hpp"
@@ -17,18 +18,21 @@ namespace fs = std::filesystem;
 
 const char* const kProgram = "namelinks-view: ";
 
+// Texts for people on standard error go out in the encoding of the
+// terminal's texts (UTF-8, or CP866 on a console that shows it).
 int refuse(ModeContext& ctx, const std::string& message) {
-  ctx.err << kProgram << message << "\n";
+  ctx.err << for_stderr(kProgram + message) << "\n";
   return 1;
 }
 
 void say_which_pass(ModeContext& ctx, const PassFiles& pass, const std::string& origin) {
-  ctx.err << kProgram << "проход / pass " << pass.name << " (пороги из / thresholds from " << origin << ")";
+  std::string line = kProgram + std::string("проход / pass ") + pass.name + " (пороги из / thresholds from " +
+                     origin + ")";
   if (pass.passes_in_folder > 1) {
-    ctx.err << "; в папке " << pass.passes_in_folder << " проходов, взят последний / "
-            << pass.passes_in_folder << " passes in the folder, the latest taken";
+    const std::string count = std::to_string(pass.passes_in_folder);
+    line += "; в папке " + count + " проходов, взят последний / " + count + " passes in the folder, the latest taken";
   }
-  ctx.err << "\n";
+  ctx.err << for_stderr(line) << "\n";
 }
 
 class StretchesMode : public Mode {
@@ -37,14 +41,15 @@ class StretchesMode : public Mode {
   std::string summary() const override { return "linked stretch pairs of the latest matrix pass (TSV)"; }
   std::string description() const override {
     return "Prints the linked stretch pairs of the latest matrix pass in FOLDER (the current folder\n"
-           "when none is given) as a tab-separated UTF-8 table: 8-connected regions of window pairs of\n"
-           "link class 2 or 3 whose windows do not overlap, ranked by score (the sum of the normalised\n"
-           "links above each pair's threshold), with the name pairs that make most of each link.\n"
+           "when none is given) as a tab-separated UTF-8 table: regions of window pairs of link class\n"
+           "2 or 3 (touching side by side or corner to corner) whose windows do not overlap, ranked\n"
+           "by score (the sum of the normalised links above each pair's threshold), with the name\n"
+           "pairs that make most of each link.\n"
            "The run is recomputed from the folder's input files and checked against the pass's\n"
            "black-and-white image first; nothing is written to the folder.";
   }
   void add_options(CLI::App& app) override {
-    app.add_option("--min-score", min_score_, "leave out regions scoring less (default " +
+    app.add_option("--min-score", min_score_, "leave out regions scoring less, a whole number (default " +
                                                   std::to_string(kDefaultStretchMinScore) + ")")
         ->type_name("S");
     app.add_option("--top", top_, "print only the first N rows (default: all)")
@@ -66,7 +71,7 @@ class StretchesMode : public Mode {
       StretchFinder finder(run, thresholds, min_score_, top_);
       walk_checked(*pass, run, thresholds,
                    [&](int32_t i, std::span<const PairValue> row) { finder.row(i, row); });
-      ctx.out << to_tsv(stretches_table(run, finder.finish()));
+      write_stretches_tsv(ctx.out, run, finder.finish());
       return 0;
     } catch (const FindingsError& e) {
       return refuse(ctx, e.what());
@@ -156,8 +161,10 @@ class RepeatsMode : public Mode {
       if (stem && stem->k >= 0) {
         mode = stem->simplification_mode;
         k = stem->k;
-        ctx.err << kProgram << "нет прохода матрицы; режимы из копии гистограммы / no matrix pass; the modes of "
-                << "the histogram copy: k " << stem->k << ", simplification " << mode << "\n";
+        ctx.err << for_stderr(kProgram + std::string("нет прохода матрицы; режимы из копии гистограммы / no matrix "
+                                                     "pass; the modes of the histogram copy: k ") +
+                              std::to_string(stem->k) + ", simplification " + std::to_string(mode))
+                << "\n";
       } else {
         if (stem) mode = stem->simplification_mode;
         k = k_of_parameters(fs::path(folder_) / "rv-param.txt");
@@ -167,8 +174,10 @@ class RepeatsMode : public Mode {
                                  (fs::path(folder_) / "rv-param.txt").string() +
                                  ": k cannot be read (the value after the second \"#\" line).");
         }
-        ctx.err << kProgram << "нет прохода матрицы: k из rv-param.txt, упрощение имён " << mode
-                << " / no matrix pass: k from rv-param.txt, simplification " << mode << "\n";
+        ctx.err << for_stderr(kProgram + std::string("нет прохода матрицы: k из rv-param.txt, упрощение имён ") +
+                              std::to_string(mode) + " / no matrix pass: k from rv-param.txt, simplification " +
+                              std::to_string(mode))
+                << "\n";
       }
       const Recomputation run = Recomputation::run_lists(folder_, mode);
       print(ctx, run, *k);
@@ -182,7 +191,7 @@ class RepeatsMode : public Mode {
 
  private:
   void print(ModeContext& ctx, const Recomputation& run, int32_t k) {
-    ctx.out << to_tsv(repeats_table(run, find_repeats(run.state().walk, k, options_)));
+    write_repeats_tsv(ctx.out, run, find_repeats(run.state().walk, k, options_));
   }
 
   std::string folder_ = ".";

@@ -3,16 +3,20 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <optional>
+#include <span>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
 
 #include "viewer/histogram.hpp"
+#include "viewer/mode_options.hpp"
 #include "viewer/modes.hpp"
 #include "io/record_io.hpp"
 #include "viewer/exact_figures.hpp"
+#include "viewer/findings_page.hpp"
 #include "viewer/page.hpp"
 #include "viewer/recompute.hpp"
 #include "viewer/run_folder.hpp"
@@ -36,20 +40,6 @@ bool write_text(const fs::path& file, const std::string& text, ModeContext& ctx)
   }
   ctx.out << file.string() << "\n";
   return true;
-}
-
-Lang default_lang() {
-  return lang_from_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
-}
-
-CLI::Validator share_validator() {
-  return CLI::Validator(
-      [](std::string& text) {
-        ShareBp share = 0;
-        return parse_share(text, share) ? std::string()
-                                        : "a percentage 0 to 100 with at most two decimals is needed";
-      },
-      "");
 }
 
 class PageMode : public Mode {
@@ -127,6 +117,10 @@ class PageMode : public Mode {
     } else {
       in.exact_problem = "no $rvd<stem>.txt matches rvd.txt";
     }
+    if (folder.stem) {
+      std::string why;
+      in.close_names = close_name_shares(dir.string(), folder.stem->simplification_mode, why);
+    }
     std::optional<PositionInfo> positions;
     if (recomputed) {
       PositionInfo p;
@@ -149,7 +143,24 @@ class PageMode : public Mode {
       pin.lang = lang_;
       pin.histogram_page = page.filename().string();
       // The positions belong to this run only when the pass was made from it.
-      if (positions && recomputed && pass.stem == recomputed->stem()) pin.positions = positions;
+      if (positions && recomputed && pass.stem == recomputed->stem()) {
+        pin.positions = positions;
+        // The exact link classes for the read-out, while the page stays
+        // small enough to open (up to about two million pairs).
+        const int64_t starts = recomputed->window_starts();
+        if (pass.thresholds && starts > 0 && starts * (starts + 1) / 2 <= 2'000'000) {
+          pin.link_classes.reserve(static_cast<size_t>(starts * (starts + 1) / 2));
+          recomputed->walk(*pass.thresholds, [&](int32_t, std::span<const PairValue> row) {
+            for (const PairValue& v : row) pin.link_classes += static_cast<char>('0' + std::clamp(v.link_class, 0, 3));
+          });
+        }
+      }
+      // What the pass found, checked against its image first.
+      std::optional<PassFindings> found;
+      if (pin.positions) {
+        found = pass_findings(folder, pass, *recomputed);
+        pin.findings = &*found;
+      }
       const fs::path file = pages_dir / pass_page_name(pass);
       if (write_text(file, render_pass_page(pin), ctx)) {
         in.passes.push_back({file.filename().string(), pass.key});

@@ -1,13 +1,27 @@
-// --png: the images of matrix passes as PNG files.
+// --png: the images of matrix passes as PNG files with names safe in a
+// shell: framed pictures with title, axes and legend (bw_<stem>_<t>.png,
+// grey_<stem>_<t>.png), or with --raw the plain 1:1 copies under the same
+// names.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
 #include <ostream>
+#include <sstream>
 
+#include "io/record_io.hpp"
 #include "viewer/folder_guard.hpp"
+#include "viewer/mode_options.hpp"
 #include "viewer/modes.hpp"
+#include "viewer/picture.hpp"
 #include "viewer/png.hpp"
+#include "viewer/recompute.hpp"
+#include "viewer/run_folder.hpp"
+#include "viewer/texts.hpp"
 
 namespace nl::view {
 
@@ -15,16 +29,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string read_bytes(const std::string& path) {
+  std::optional<std::string> bytes = read_whole_file(path);
+  if (!bytes) throw ImageError(path + ": cannot open the file");
+  return *bytes;
+}
+
+void write_bytes(const fs::path& out, const std::vector<uint8_t>& png) {
+  std::ofstream os(out, std::ios::binary | std::ios::trunc);
+  os.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  os.close();
+  if (!os) throw ImageError(out.string() + ": cannot write the file");
+}
+
 class PngMode : public Mode {
  public:
   std::string flag() const override { return "--png"; }
-  std::string summary() const override { return "the images of matrix passes as PNG files"; }
+  std::string summary() const override { return "the images of matrix passes as PNG pictures"; }
   std::string description() const override {
-    return "Converts the images of matrix passes (every #....bmp and @....bmp in FOLDER, the current\n"
-           "folder when none is given, or the BMP files named) to PNG files beside them. The BMP\n"
-           "files stay as they are.";
+    return "Writes the images of matrix passes (every #....bmp and @....bmp in FOLDER, the current\n"
+           "folder when none is given, or the BMP files named) as PNG pictures beside them, with\n"
+           "names safe in a shell: bw_<stem>_<t>.png (the window-pair image) and grey_<stem>_<t>.png\n"
+           "(the time image), framed, with a title, axes in years and a legend; --raw writes the\n"
+           "plain 1:1 copies instead. The BMP files stay as they are. Prints the PNG files' paths.";
   }
   void add_options(CLI::App& app) override {
+    app.add_flag("--raw", raw_, "the plain 1:1 copies of the images, without frame and words");
+    app.add_option("--scale", scale_, "the enlargement of the window-pair image (by default up to 640 pixels)")
+        ->check(CLI::Range(1, 32));
+    app.add_option("--lang", lang_text_, "the language of the words: ru or en (by default from the locale)")
+        ->check(CLI::IsMember({"ru", "en"}));
     app.add_option("targets", targets_, "a folder, or BMP files")->type_name("FOLDER|IMAGE.bmp");
   }
 
@@ -60,10 +94,13 @@ class PngMode : public Mode {
         return 1;
       }
     }
+    const Texts tr(lang_text_.empty() ? default_lang() : *parse_lang(lang_text_));
+    if (!raw_ && !Picture::has_font())
+      ctx.err << "namelinks-view: no DejaVu Sans font found; the pictures are drawn without their words\n";
     int status = 0;
     for (const std::string& bmp : images) {
       try {
-        ctx.out << convert_bmp_file(bmp) << "\n";
+        ctx.out << convert(bmp, tr).string() << "\n";
       } catch (const ImageError& e) {
         ctx.err << "namelinks-view: " << e.what() << "\n";
         status = 1;
@@ -73,7 +110,96 @@ class PngMode : public Mode {
   }
 
  private:
+  // The folder's run, read once per folder.
+  const RunFolder& folder_of(const fs::path& dir) {
+    const std::string key = dir.string();
+    auto it = folders_.find(key);
+    if (it == folders_.end()) it = folders_.emplace(key, read_run_folder(dir)).first;
+    return it->second;
+  }
+  // The working list's years per position, recomputed once per folder and stem.
+  const std::vector<int32_t>* years_of(const fs::path& dir, const std::string& stem) {
+    const std::string key = dir.string() + "|" + stem;
+    auto it = years_.find(key);
+    if (it == years_.end()) {
+      std::optional<std::vector<int32_t>> years;
+      if (const auto fields = parse_result_stem(stem)) {
+        try {
+          const Recomputation r = Recomputation::run(dir.string(), *fields);
+          if (r.stem() == stem) {
+            years.emplace();
+            for (int32_t i = 1; i <= r.n(); ++i) years->push_back(r.state().walk.working_list_years[size_t(i)]);
+          }
+        } catch (const RecomputeError&) {
+        }
+      }
+      it = years_.emplace(key, std::move(years)).first;
+    }
+    return it->second ? &*it->second : nullptr;
+  }
+
+  fs::path convert(const std::string& bmp, const Texts& tr) {
+    const IndexedImage img = read_bmp(read_bytes(bmp), bmp);
+    const fs::path path(bmp);
+    const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    std::string base = path.stem().string();
+    if (!base.empty() && (base[0] == '#' || base[0] == '@')) base.erase(0, 1);
+    const bool bw = img.bits == 1;
+    const fs::path out = dir / ((bw ? "bw_" : "grey_") + shell_safe(base) + ".png");
+    if (raw_) {
+      write_bytes(out, encode_png(img));
+      return out;
+    }
+    const RunFolder& folder = folder_of(dir);
+    const MatrixPass* pass = nullptr;
+    for (const MatrixPass& m : folder.passes)
+      if (m.key == base) pass = &m;
+    FramedTexts texts;
+    Ticks ticks;
+    std::vector<uint8_t> shades;
+    int scale = 1;
+    if (bw) {
+      scale = scale_ > 0 ? scale_ : std::clamp(640 / std::max(1, img.width), 1, 8);
+      const std::vector<int32_t>* years = pass ? years_of(dir, pass->stem) : nullptr;
+      const int most = std::max(2, img.width * scale / 60);
+      if (years && !years->empty()) {
+        size_t p = 0;
+        for (int64_t y : nice_ticks(years->front(), years->back(), most)) {
+          while (p < years->size() && (*years)[p] < y) ++p;
+          if (p < years->size()) ticks.push_back({static_cast<double>(p), std::to_string(y)});
+        }
+      } else {
+        for (int64_t v : nice_ticks(1, img.width, most)) ticks.push_back({static_cast<double>(v - 1), std::to_string(v)});
+      }
+      texts = {tr("bw-title"), base, tr(years ? "bw-axis-x-years" : "bw-axis-x"),
+               tr(years ? "bw-axis-y-years" : "bw-axis-y"), tr("bw-caption1"),
+               tr("bw-caption2", {std::to_string(img.width), std::to_string(scale)}),
+               {tr("bw-black"), tr("bw-white")}};
+      shades = {0, 255};
+    } else {
+      // The years of the buckets only for the time image of a pass.
+      const std::optional<BucketYears> axis =
+          pass && img.width == 622 && img.height == 622 ? bucket_years(folder, *pass) : std::nullopt;
+      if (axis && axis->step > 0)
+        for (int64_t y : nice_ticks(axis->first_year, axis->first_year + 620 * axis->step, 10))
+          ticks.push_back({(static_cast<double>(y) - axis->first_year) / axis->step - 0.5, std::to_string(y)});
+      char step[32];
+      std::snprintf(step, sizeof step, "%.6g", axis ? axis->step : 0.0);
+      texts = {tr("grey-title"), base, tr("grey-axis-x"), tr("grey-axis-y"), tr("grey-caption1"),
+               axis ? tr("grey-caption2", {step}) : tr("grey-no-years"),
+               {tr("grey-255"), tr("grey-200"), tr("grey-100"), tr("grey-0")}};
+      shades = {255, 200, 100, 0};
+    }
+    write_bytes(out, encode_png(framed_picture(img, scale, ticks, texts, shades).image()));
+    return out;
+  }
+
+  bool raw_ = false;
+  int scale_ = 0;
+  std::string lang_text_;
   std::vector<std::string> targets_;
+  std::map<std::string, RunFolder> folders_;
+  std::map<std::string, std::optional<std::vector<int32_t>>> years_;
 };
 
 }  // namespace

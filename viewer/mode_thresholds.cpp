@@ -11,6 +11,7 @@
 #include "matrix/51_sviazi.hpp"
 #include "viewer/folder_guard.hpp"
 #include "viewer/histogram.hpp"
+#include "viewer/mode_options.hpp"
 #include "viewer/modes.hpp"
 
 namespace nl::view {
@@ -31,13 +32,7 @@ class ThresholdsMode : public Mode {
   }
   void add_options(CLI::App& app) override {
     app.add_option("--tail", tail_, "the tail share of the suggestion rule in percent (default 5)")
-        ->check(CLI::Validator(
-            [](std::string& text) {
-              ShareBp share = 0;
-              return parse_share(text, share) ? std::string()
-                                              : "a percentage 0 to 100 with at most two decimals is needed";
-            },
-            ""))
+        ->check(share_validator())
         ->type_name("PERCENT");
     app.add_flag("--one", one_, "one threshold for every class (the common one)");
     app.add_option("folder", folder_, "the run folder")->type_name("FOLDER");
@@ -109,8 +104,11 @@ class ThresholdsMode : public Mode {
               << (had_old ? "; the old one is " + backup.string() : std::string()) << "\n";
       return 1;
     }
-    ctx.out << "namelinks-view: wrote " << target.string() << (had_old ? " (the old file is now " + backup.filename().string() + ")" : std::string())
-            << ":\n" << text;
+    ctx.out << "namelinks-view: записан " << target.string()
+            << (had_old ? " (старый файл теперь " + backup.filename().string() + ")" : std::string()) << "\n"
+            << "namelinks-view: wrote " << target.string()
+            << (had_old ? " (the old file is now " + backup.filename().string() + ")" : std::string()) << ":\n"
+            << text;
     return 0;
   }
 

@@ -1,5 +1,7 @@
 #include "viewer/page.hpp"
 
+#include "viewer/findings_page.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -96,14 +98,7 @@ std::string js_string(std::string_view s) {
   return out + "\"";
 }
 
-std::optional<std::string> read_whole(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return buf.str();
-}
+std::optional<std::string> read_whole(const std::filesystem::path& p) { return read_whole_file(p); }
 
 // ---------------------------------------------------------------------------
 // Colours: a perceptually even ramp from dark violet (few pairs) to yellow
@@ -575,6 +570,16 @@ std::string render_page(const PageInput& in) {
       any_much = any_much || (s.origin[c] == Origin::own_tail && differs_much(current->thresholds[c], s.threshold[c]));
     if (any_much) advice.push_back({"warn-current-differs", {}});
   }
+  if (in.close_names && in.folder && in.folder->stem) {
+    // The names too alike for the links to separate anything.
+    const bool phonetic = in.folder->stem->weights_mode == 70;
+    const double own = phonetic ? in.close_names->phonetic_weights : in.close_names->unit_weights;
+    if (own > kTooAlike) {
+      const bool propose = phonetic && in.close_names->unit_weights * 2 <= in.close_names->phonetic_weights;
+      advice.push_back({propose ? "warn-too-alike-mode1" : "warn-too-alike",
+                        {percent(static_cast<int64_t>(own * 10000 + 0.5), 10000)}});
+    }
+  }
   m.open("section", {{"id", "warnings"}, {"class", advice.empty() ? "box" : "box warn"}});
   m.element("h2", {}, tr("warn-title"));
   if (advice.empty()) {
@@ -585,6 +590,11 @@ std::string render_page(const PageInput& in) {
     m.close();
   }
   m.element_raw("p", {{"class", "rules"}}, tr("warn-rules", {num(few_values_limit(in.exact != nullptr)), num(kMinTailPairs)}));
+  if (in.close_names)
+    m.element_raw("p", {{"class", "rules"}},
+                  tr("close-shares", {percent(static_cast<int64_t>(in.close_names->unit_weights * 10000 + 0.5), 10000),
+                                      percent(static_cast<int64_t>(in.close_names->phonetic_weights * 10000 + 0.5), 10000),
+                                      num(static_cast<int64_t>(kTooAlike * 100))}));
   m.element_raw("p", {{"class", "rules"}}, in.exact ? tr("basis-exact")
                                                     : tr("basis-histogram", {html_escape(in.exact_problem)}));
   m.close().raw("\n");
@@ -665,31 +675,6 @@ struct Axis {
   double step = 0;  // years per bucket
 };
 
-// "LIST EXPANDS TIME FROM y1 TO yn" of the time-matrix log: the years of the
-// first and the last position of the working list.
-std::optional<std::pair<double, double>> years_from_log(const std::filesystem::path& dir) {
-  const auto log = read_whole(dir / "temp-53m.txt");
-  if (!log) return std::nullopt;
-  const size_t at = log->find("LIST EXPANDS TIME FROM");
-  if (at == std::string::npos) return std::nullopt;
-  double a = 0, b = 0;
-  char to[8] = {};
-  if (std::sscanf(log->c_str() + at + 22, "%lf %7s %lf", &a, to, &b) != 3 || std::string(to) != "TO")
-    return std::nullopt;
-  return std::make_pair(a, b);
-}
-
-// Tick values for a span: multiples of a step of 1, 2 or 5 times a power of
-// ten, about `most` of them.
-std::vector<int64_t> ticks(double from, double to, int most) {
-  std::vector<int64_t> out;
-  if (!(to > from)) return out;
-  const int64_t step = nice_step(static_cast<int64_t>(std::ceil(to - from)), most);
-  int64_t v = static_cast<int64_t>(std::ceil(from / static_cast<double>(step))) * step;
-  for (; static_cast<double>(v) <= to; v += step) out.push_back(v);
-  return out;
-}
-
 struct Swatch {
   std::string fill;
   std::string label;
@@ -738,12 +723,12 @@ void bw_figure(Markup& m, const Texts& tr, const IndexedImage& img, const std::v
   if (pos && !pos->years.empty()) {
     const int32_t y0 = pos->years.front(), y1 = pos->years.back();
     size_t p = 0;
-    for (int64_t y : ticks(y0, y1, std::max(2, side / 60))) {
+    for (int64_t y : nice_ticks(y0, y1, std::max(2, side / 60))) {
       while (p < pos->years.size() && pos->years[p] < y) ++p;
       if (p < static_cast<size_t>(n)) tick(static_cast<int>(p) + 1, num(y));
     }
   } else {
-    for (int64_t v : ticks(1, n, std::max(2, side / 60))) tick(static_cast<int>(v), num(v));
+    for (int64_t v : nice_ticks(1, n, std::max(2, side / 60))) tick(static_cast<int>(v), num(v));
   }
   m.close();
   const double ly = kImgTop + side + 24;
@@ -774,7 +759,7 @@ void grey_figure(Markup& m, const Texts& tr, const std::vector<uint8_t>& png, co
   if (axis && axis->step > 0) {
     m.open("g", {{"class", "axis"}});
     const double last = axis->first_year + 620 * axis->step;
-    for (int64_t y : ticks(axis->first_year, last, 10)) {
+    for (int64_t y : nice_ticks(axis->first_year, last, 10)) {
       const double at = (static_cast<double>(y) - axis->first_year) / axis->step;  // pixels from the left edge
       m.leaf("line", {{"x1", kImgLeft + at}, {"y1", kImgTop - 5}, {"x2", kImgLeft + at}, {"y2", kImgTop}});
       m.element("text", {{"x", kImgLeft + at}, {"y", kImgTop - 8}, {"text-anchor", "middle"}}, num(y));
@@ -811,7 +796,7 @@ void strong_chart(Markup& m, const Texts& tr, const std::vector<StrongLinkRow>& 
   m.open("g", {{"class", "axis"}});
   m.leaf("line", {{"x1", left}, {"y1", top + h}, {"x2", left + w}, {"y2", top + h}});
   m.leaf("line", {{"x1", left}, {"y1", top}, {"x2", left}, {"y2", top + h}});
-  for (int64_t x : ticks(0, xmax, 10)) {
+  for (int64_t x : nice_ticks(0, xmax, 10)) {
     const double at = left + w * static_cast<double>(x) / xmax;
     m.leaf("line", {{"x1", at}, {"y1", top + h}, {"x2", at}, {"y2", top + h + 5}});
     m.element("text", {{"x", at}, {"y", top + h + 16}, {"text-anchor", "middle"}}, num(x));
@@ -889,13 +874,12 @@ std::string render_pass_page(const PassPageInput& in) {
   } else {
     problems.push_back(tr("problem-no-strong"));
   }
-  std::optional<std::pair<double, double>> span;
-  if (in.positions && !in.positions->years.empty())
-    span = std::make_pair(static_cast<double>(in.positions->years.front()),
-                          static_cast<double>(in.positions->years.back()));
-  else
-    span = years_from_log(f.dir);
-  if (span && strong.size() > 1) axis = Axis{span->first, strong[1].years};
+  // The first position's year from the recomputed list, else from the
+  // time-matrix log; the years per bucket from the strong-link table.
+  if (in.positions && !in.positions->years.empty() && strong.size() > 1)
+    axis = Axis{static_cast<double>(in.positions->years.front()), strong[1].years};
+  else if (const auto b = bucket_years(f, pass))
+    axis = Axis{b->first_year, b->step};
 
   m.element("h2", {{"id", "images"}}, tr("pass-images"));
   int bw_n = 0, bw_scale = 1;
@@ -924,6 +908,7 @@ std::string render_pass_page(const PassPageInput& in) {
       problems.push_back(e.what());
     }
   }
+  if (in.findings) findings_section(m, tr, *in.findings);
   if (!strong.empty()) {
     m.element("h2", {{"id", "strong-links"}}, tr("strong-title"));
     m.element_raw("p", {}, tr("strong-caption"));
@@ -957,9 +942,10 @@ std::string render_pass_page(const PassPageInput& in) {
     for (size_t i = 0; i < in.positions->names.size(); ++i) data += (i ? "," : "") + js_string(in.positions->names[i]);
     data += "]";
   }
+  if (!in.link_classes.empty()) data += ",lc:" + js_string(in.link_classes);
   data += ",t:{";
   bool first = true;
-  for (const char* key : {"span", "bwRow", "bwCol", "strong", "weak", "none", "bucket", "grow", "gcol", "g255",
+  for (const char* key : {"span", "bwRow", "bwCol", "strong", "weak", "none", "class", "bucket", "grow", "gcol", "g255",
                           "g200", "g100", "g0"}) {
     data += std::string(first ? "" : ",") + key + ":" + js_string(tr(std::string("js-") + key, {"{0}", "{1}", "{2}"}));
     first = false;

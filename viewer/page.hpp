@@ -17,6 +17,7 @@
 
 #include "viewer/exact_figures.hpp"
 #include "viewer/histogram.hpp"
+#include "viewer/name_closeness.hpp"
 #include "viewer/run_folder.hpp"
 #include "viewer/texts.hpp"
 
@@ -31,13 +32,14 @@ struct PageInput {
   RvdTable table;
   std::string source_name;   // shown in the title, e.g. "rvd.txt"
   int32_t istep = 10;        // band width in percent for the sensitivity table
-  std::string istep_origin;  // key of the text saying where it comes from
+  std::string istep_origin = "istep-default";  // key of the text saying where it comes from
   ShareBp share = 500;       // the tail share of the suggestion rule
   Lang lang = Lang::ru;
   const RunFolder* folder = nullptr;  // the run folder, when the histogram is its rvd.txt
   std::vector<PassLink> passes;
   const ExactFigures* exact = nullptr;  // from the recomputed run, when it could be made
   std::string exact_problem;            // why not
+  std::optional<CloseNameShares> close_names;  // per weight mode, when the lists could be loaded
 };
 
 std::string render_page(const PageInput& in);
@@ -50,12 +52,19 @@ struct PositionInfo {
   std::vector<std::string> names;  // UTF-8
 };
 
+struct PassFindings;  // findings_page.hpp
+
 struct PassPageInput {
   const RunFolder* folder = nullptr;
   const MatrixPass* pass = nullptr;
   Lang lang = Lang::ru;
   std::string histogram_page;  // file name of the histogram page, for the link back
   std::optional<PositionInfo> positions;
+  // The link class 0..3 of every window pair (i, j), 1 <= i <= j <= N, row by
+  // row, one digit each, from the recomputed run with the pass's thresholds;
+  // empty when not recomputed or too large to carry in a page.
+  std::string link_classes;
+  const PassFindings* findings = nullptr;  // the linked stretches and repeats, when recomputed
 };
 
 // Reads the pass's files (report, images, strong-link table); what cannot

@@ -101,6 +101,8 @@ if(bw){var read=pixels(bw,P.n,P.n);var svg=bw.ownerSVGElement;
   if(col<0||row<0||col>=P.n||row>=P.n){tip.style.display='none';return;}
   var i=row+1,j=col+1,v=read(col,row);
   var cls=j<i||i>P.starts||j>P.starts?P.t.none:(v<0?'':(v<128?P.t.strong:P.t.weak));
+  // The exact link class, when the page carries them: pairs (i, i..N) row by row.
+  if(P.lc&&i<=j&&j<=P.starts){var idx=(i-1)*P.starts-(i-1)*(i-2)/2+(j-i);cls=fill(P.t['class'],[P.lc.charAt(idx)]);}
   var lines=[fill(P.t.bwRow,[i,years(i)]),names(i),fill(P.t.bwCol,[j,years(j)]),names(j),cls];
   place(ev,lines.filter(function(s){return s;}).join('\n'));};
  svg.addEventListener('mousemove',onbw);

@@ -52,6 +52,15 @@ class PrivateFolder {
   PrivateFolder& operator=(const PrivateFolder&) = delete;
 
   const fs::path& path() const { return dir_; }
+  // The stages' logs go nowhere: the link log alone is some hundreds of MB
+  // at full capacity, and nothing here reads them.
+  void discard_logs() {
+    for (const char* log : {"temp-10u.TXT", "temp-11u.TXT", "temp-12u.TXT", "temp-20d.txt", "temp-30n.txt",
+                            "temp-41n.txt"}) {
+      std::error_code ec;
+      fs::create_symlink("/dev/null", dir_ / log, ec);  // when it cannot be made, the log is written
+    }
+  }
   void enter() {
     fs::current_path(dir_);
     entered_ = true;
@@ -176,6 +185,7 @@ Recomputation Recomputation::run(const std::string& folder, const StemFields& st
   const fs::path source = fs::absolute(folder);
   PrivateFolder work;
   copy_inputs(source, work, std::size(kInputs));
+  work.discard_logs();
   work.enter();
 
   // The answers of the dialogue: the simplification mode, then the weight
@@ -210,6 +220,7 @@ Recomputation Recomputation::run_lists(const std::string& folder, int32_t simpli
   const fs::path source = fs::absolute(folder);
   PrivateFolder work;
   copy_inputs(source, work, 4);
+  work.discard_logs();
   work.enter();
   Recomputation r;
   r.state_ = run_stages(source, std::to_string(simplification_mode) + "\n",

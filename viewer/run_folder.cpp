@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -19,14 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<std::string> read_whole(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return buf.str();
-}
+std::optional<std::string> read_whole(const fs::path& p) { return read_whole_file(p); }
 
 std::string recode(std::string_view text, const char* from) {
   iconv_t cd = iconv_open("UTF-8", from);
@@ -110,7 +104,83 @@ fs::file_time_type mtime(const fs::path& p) {
   return ec ? fs::file_time_type::min() : t;
 }
 
+// Where a threshold file the matrix pass's reader refuses goes wrong, as a
+// person would find it: the record and the reason. (The thresholds of a file
+// the reader takes always come from the reader itself.)
+std::string explain_threshold_file(std::string_view contents) {
+  std::vector<std::string> records;
+  for (size_t start = 0; start <= contents.size();) {
+    size_t end = contents.find('\n', start);
+    if (end == std::string_view::npos) end = contents.size();
+    std::string r(contents.substr(start, end - start));
+    if (!r.empty() && r.back() == '\r') r.pop_back();
+    records.push_back(r);
+    start = end + 1;
+    if (end == contents.size()) break;
+  }
+  auto items = [](const std::string& r) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : r + " ") {
+      if (c == ' ' || c == '\t' || c == ',') {
+        if (!cur.empty()) out.push_back(cur);
+        cur.clear();
+      } else {
+        cur += c;
+      }
+    }
+    return out;
+  };
+  auto whole = [](const std::string& v) {
+    size_t i = !v.empty() && (v[0] == '-' || v[0] == '+') ? 1 : 0;
+    return i < v.size() && v.size() <= 11 && std::all_of(v.begin() + static_cast<long>(i), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  size_t i = 0;
+  auto to_marker = [&]() {
+    for (; i < records.size(); ++i) {
+      const auto it = items(records[i]);
+      if (!it.empty() && it[0][0] == '#') {
+        ++i;
+        return true;
+      }
+    }
+    return false;
+  };
+  if (!to_marker()) return "no marker record (a record beginning with #) in the file";
+  while (i < records.size() && items(records[i]).empty()) ++i;
+  if (i >= records.size()) return "the file ends after the first marker, before the threshold";
+  const auto first = items(records[i]);
+  if (!whole(first[0])) return "record " + std::to_string(i + 1) + ": \"" + first[0].substr(0, 20) + "\" is not a whole number";
+  const long t = std::stol(first[0]);
+  if (t >= 0 && t <= 200) return "";
+  ++i;
+  for (int group = 1; group <= 3; ++group) {
+    if (!to_marker()) return "the file ends before the marker of group " + std::to_string(group) + " (classes " +
+                             std::to_string(7 * group - 7) + ".." + std::to_string(7 * group - 1) + ")";
+    int got = 0;
+    for (; i < records.size() && got < 7; ++i) {
+      for (const std::string& v : items(records[i])) {
+        if (got == 7) break;
+        if (!whole(v)) return "record " + std::to_string(i + 1) + ": \"" + v.substr(0, 20) + "\" is not a whole number (group " +
+                              std::to_string(group) + ")";
+        ++got;
+      }
+    }
+    if (got < 7) return "the file ends in group " + std::to_string(group) + " after " + std::to_string(got) + " of its 7 thresholds";
+  }
+  return "";
+}
+
 }  // namespace
+
+std::optional<std::string> read_whole_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream buf;
+  buf << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return buf.str();
+}
 
 std::string console_text_to_utf8(std::string_view text) { return recode(text, "CP866"); }
 std::string cp1251_to_utf8(std::string_view text) { return recode(text, "CP1251"); }
@@ -171,6 +241,47 @@ std::vector<StrongLinkRow> parse_strong_links(std::string_view contents, std::st
   return rows;
 }
 
+std::vector<int64_t> nice_ticks(double from, double to, int most) {
+  std::vector<int64_t> out;
+  if (!(to > from) || most < 1) return out;
+  const int64_t span = static_cast<int64_t>(std::ceil(to - from));
+  int64_t step = 1;
+  for (int64_t p = 1;; p *= 10) {
+    bool found = false;
+    for (int64_t m : {1, 2, 5}) {
+      if ((span + m * p - 1) / (m * p) <= most) {
+        step = m * p;
+        found = true;
+        break;
+      }
+    }
+    if (found) break;
+  }
+  for (int64_t v = static_cast<int64_t>(std::ceil(from / static_cast<double>(step))) * step;
+       static_cast<double>(v) <= to; v += step)
+    out.push_back(v);
+  return out;
+}
+
+std::optional<BucketYears> bucket_years(const RunFolder& folder, const MatrixPass& pass) {
+  const auto log = read_whole(folder.dir / "temp-53m.txt");
+  if (!log || pass.strong_links.empty()) return std::nullopt;
+  const size_t at = log->find("LIST EXPANDS TIME FROM");
+  if (at == std::string::npos) return std::nullopt;
+  double first = 0, last = 0;
+  char to[8] = {};
+  if (std::sscanf(log->c_str() + at + 22, "%lf %7s %lf", &first, to, &last) != 3 || std::string(to) != "TO")
+    return std::nullopt;
+  const auto table = read_whole(pass.strong_links);
+  if (!table) return std::nullopt;
+  try {
+    const std::vector<StrongLinkRow> rows = parse_strong_links(*table, pass.strong_links.filename().string());
+    return BucketYears{first, rows[1].years};
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 RunFolder read_run_folder(const fs::path& dir_in) {
   RunFolder r;
   std::error_code ec;
@@ -202,7 +313,8 @@ RunFolder read_run_folder(const fs::path& dir_in) {
       r.current.thresholds = t.thresholds;
       r.current.common = t.common;
     } else {
-      r.current.problem = why;
+      const std::string where = explain_threshold_file(*porog);
+      r.current.problem = where.empty() ? why : why + ": " + where;
     }
   } else {
     r.current.problem = "missing";

@@ -66,6 +66,19 @@ struct RunFolder {
   std::vector<Note> warnings;               // stale or disagreeing files
 };
 
+// The years of the grey image's 620 buckets: the first position's year (from
+// the time-matrix log "temp-53m.txt") and the years per bucket (distance 1
+// of the pass's strong-link table).
+struct BucketYears {
+  double first_year = 0;
+  double step = 0;
+};
+std::optional<BucketYears> bucket_years(const RunFolder& folder, const MatrixPass& pass);
+
+// Tick values for a span: the multiples of a step of 1, 2 or 5 times a power
+// of ten, about `most` of them.
+std::vector<int64_t> nice_ticks(double from, double to, int most);
+
 // Reads what there is; never throws for a damaged or missing file.
 RunFolder read_run_folder(const std::filesystem::path& dir);
 
@@ -75,6 +88,9 @@ std::optional<std::array<int32_t, 21>> thresholds_of_report(std::string_view rep
 // "gist_m_y.txt": 620 records of three values. Throws std::runtime_error
 // naming the record on damage.
 std::vector<StrongLinkRow> parse_strong_links(std::string_view contents, std::string_view name);
+
+// The whole contents of a file; nullopt when it cannot be read.
+std::optional<std::string> read_whole_file(const std::filesystem::path& p);
 
 // Console text (CP866, or plain Latin) as UTF-8.
 std::string console_text_to_utf8(std::string_view text);

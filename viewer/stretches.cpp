@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "histogram/pair_quantities.hpp"
 #include "histogram/window_pair_terms.hpp"
 
 namespace nl::view {
@@ -43,6 +44,8 @@ struct StretchFinder::Impl {
   std::vector<RowRun> previous, current;
   std::vector<int32_t> touched;
   std::vector<StretchPair> results;
+  std::vector<int32_t> a_index_, b_index_, in_first_, in_second_;
+  std::vector<double> entry_, B_;
 
   Impl(const Recomputation& r, const std::array<int32_t, 21>& t, int64_t m, int32_t n)
       : run(r), thresholds(t), min_score(m), top(n), k(r.k()) {}
@@ -115,10 +118,12 @@ struct StretchFinder::Impl {
     f.b_to = f.j_to + 2 * k;
     results.push_back(std::move(f));
     f = StretchPair{};
-    // With a top, only the best need keeping.
-    if (top > 0 && results.size() > size_t(top) * 4 + 64) {
-      std::nth_element(results.begin(), results.begin() + top, results.end(), ranks_before);
-      results.resize(size_t(top));
+    // Only the best need keeping: the top asked for, and never more than
+    // kMaxStretchRows (a list of scattered strong pairs could make millions).
+    const size_t keep = top > 0 ? std::min(size_t(top), size_t(kMaxStretchRows)) : size_t(kMaxStretchRows);
+    if (results.size() >= keep * 2 + 64) {
+      std::nth_element(results.begin(), results.begin() + keep, results.end(), ranks_before);
+      results.resize(keep);
     }
   }
 
@@ -154,8 +159,7 @@ struct StretchFinder::Impl {
         f.mean_link += v.normalised_link;
         f.max_link = std::max(f.max_link, v.normalised_link);
         f.score += int64_t(v.normalised_link) - thresholds[size_t(v.coincidence_class)];
-        const int32_t t = v.pair.t1 * v.pair.t2;
-        if (t > 0) f.exact_link += XNORMA / double(t) * double(v.pair.S);
+        f.exact_link += normalised_link_untruncated(XNORMA, v.pair.t1, v.pair.t2, v.pair.S);
       }
       f.runs.push_back(StretchRun{i, j_from, j_to});
       f.i_from = std::min(f.i_from, i);
@@ -191,7 +195,8 @@ struct StretchFinder::Impl {
     current.clear();
     close_row(-2);  // no run continues: every open region ends
     std::sort(results.begin(), results.end(), ranks_before);
-    if (top > 0 && results.size() > size_t(top)) results.resize(size_t(top));
+    const size_t keep = top > 0 ? std::min(size_t(top), size_t(kMaxStretchRows)) : size_t(kMaxStretchRows);
+    if (results.size() > keep) results.resize(keep);
     for (StretchPair& r : results) {
       std::sort(r.runs.begin(), r.runs.end(), [](const StretchRun& x, const StretchRun& y) {
         return x.i != y.i ? x.i < y.i : x.j_from < y.j_from;
@@ -214,7 +219,22 @@ struct StretchFinder::Impl {
     const WalkTables& w = s.walk;
     const int32_t* code = w.working_list_codes.data();
     const int32_t K = s.lists.koldif_1;
-    std::vector<int32_t> a_index(size_t(K) + 1, -1), b_index(size_t(K) + 1, -1);
+    // Tables by name code, made once for all regions and left as they were
+    // found after each one (a run may list many small regions).
+    if (a_index_.size() != size_t(K) + 1) {
+      a_index_.assign(size_t(K) + 1, -1);
+      b_index_.assign(size_t(K) + 1, -1);
+      in_first_.assign(size_t(K) + 1, 0);
+      in_second_.assign(size_t(K) + 1, 0);
+      entry_.assign(size_t(K) + 1, 0.0);
+      B_.assign(size_t(K) + 1, 0.0);
+    }
+    std::vector<int32_t>& a_index = a_index_;
+    std::vector<int32_t>& b_index = b_index_;
+    std::vector<int32_t>& in_first = in_first_;
+    std::vector<int32_t>& in_second = in_second_;
+    std::vector<double>& entry = entry_;
+    std::vector<double>& B = B_;
     std::vector<int32_t> a_codes, b_codes;
     for (int32_t p = r.a_from; p <= r.a_to; ++p) {
       if (code[p] > 0 && a_index[size_t(code[p])] < 0) {
@@ -233,8 +253,6 @@ struct StretchFinder::Impl {
     }
     const size_t nb = b_codes.size();
     std::vector<double> C(a_codes.size() * nb, 0.0), Q(nb, 0.0);
-    std::vector<int32_t> in_first(size_t(K) + 1, 0), in_second(size_t(K) + 1, 0);
-    std::vector<double> entry(size_t(K) + 1, 0.0), B(size_t(K) + 1, 0.0);
     std::vector<int32_t> row_codes;
     int32_t t1 = 0;
     auto first_add = [&](int32_t c) {
@@ -338,6 +356,8 @@ struct StretchFinder::Impl {
       }
     }
     std::sort(best.begin(), best.end(), larger);
+    for (int32_t c : a_codes) a_index[size_t(c)] = -1;
+    for (int32_t c : b_codes) b_index[size_t(c)] = -1;
     for (const Contribution& x : best) {
       r.top_names.push_back(NamePairShare{x.a, x.b, r.exact_link > 0 ? x.value / r.exact_link : 0.0});
     }
@@ -361,7 +381,7 @@ std::vector<NamePairShare> name_shares_pair_by_pair(const Recomputation& run, co
       const int32_t product = int32_t(t.U.size() * t.new_names.size());
       if (product == 0) continue;
       const double weight = s.walk.XNORMA / double(product);
-      total += weight * double(t.S());
+      total += normalised_link_untruncated(s.walk.XNORMA, int32_t(t.U.size()), int32_t(t.new_names.size()), t.S());
       for (size_t m = 0; m < t.new_names.size(); ++m) {
         for (size_t u = 0; u < t.U.size(); ++u) {
           if (t.link(m, u) > 0.0f) sum[{t.U[u], t.new_names[m]}] += weight * double(t.link(m, u));

@@ -30,6 +30,8 @@ namespace nl::view {
 // Regions whose score is below this are left out unless a smaller minimum
 // is asked for: about two pairs well above their threshold.
 constexpr int64_t kDefaultStretchMinScore = 20;
+// Rows kept at most, whatever the top asked for.
+constexpr int32_t kMaxStretchRows = 100000;
 // Name pairs listed per region.
 constexpr int32_t kTopNamePairs = 5;
 
@@ -57,7 +59,7 @@ struct StretchPair {
 
 // Fed with the rows of one walk (Recomputation::walk or walk_checked), in
 // order; finish() ranks the regions and works out the names behind the
-// first `top` of them (all when top <= 0).
+// first `top` of them (all when top <= 0; never more than kMaxStretchRows).
 class StretchFinder {
  public:
   StretchFinder(const Recomputation& run, const std::array<int32_t, 21>& thresholds,

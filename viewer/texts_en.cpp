@@ -102,9 +102,10 @@ const TextTable& texts_en() {
                                "(marked &ne; in the table)."},
       {"next-title", "What next"},
       {"next-steps", "<li>Choose thresholds: the suggestion below, or your own.</li>"
-                     "<li>Write them into <b>rv-porog.txt</b> in the run folder {0} &mdash; in a terminal: "
-                     "<code>{1}</code> (it keeps the old file as rv-porog.txt.bak), or copy the text below "
-                     "into that file.</li>"
+                     "<li>Write them into <b>rv-porog.txt</b> in the run folder {0}: copy the text below "
+                     "into that file with a text editor. (When no namelinks run holds the folder, "
+                     "<code>{1}</code> writes it for you and keeps the old file as rv-porog.txt.bak; while "
+                     "the program's window is open the run holds the folder and the command refuses.)</li>"
                      "<li>In the program's window (keep it open) answer <b>1</b>: the matrix pass writes the "
                      "two images and the report.</li>"
                      "<li>Run <code>namelinks-view</code> in the folder again: this page then links a page for "
@@ -162,11 +163,21 @@ const TextTable& texts_en() {
       {"basis-exact", "The rules count on the exact links of the run, recomputed from the folder's input files with "
                       "the program's own stages; the counts under the current thresholds are exact too."},
       {"basis-histogram", "The rules count on the smoothed histogram: the exact links could not be recomputed ({0})."},
+      {"close-shares", "Close name pairs (closeness at or above the cut-off) among all pairs of a working-list "
+                       "name and a linking-list name: {0} with weight mode 1, {1} with weight mode 2. The rule "
+                       "<i>names too alike</i>: more than {2}% in the run's weight mode."},
+      {"warn-too-alike", "<b>Names too alike:</b> {0} of the name pairs are close in this run's weight mode, so "
+                         "nearly every name links with nearly every other and the links can hardly separate "
+                         "anything."},
+      {"warn-too-alike-mode1", "<b>Names too alike:</b> {0} of the name pairs are close with the phonetic "
+                               "weights (mode 2), so nearly every name links with nearly every other. With weight "
+                               "mode 1 far fewer are close (see the shares below): answer <b>1</b> at the weight "
+                               "prompt of the next run."},
       {"porog3-title", "rv-porog.txt, three groups of seven"},
       {"porog1-title", "rv-porog.txt, one threshold for every class"},
       {"copy", "copy"},
       {"copied", "copied"},
-      {"or-write", "or write it into the folder:"},
+      {"or-write", "or, when no namelinks run holds the folder:"},
       {"bars-title", "Each coincidence class"},
       {"bars-caption", "Bars: window pairs by link value; orange above the suggested threshold T, blue at or below "
                        "it. The red dashed line is T (on the right edge of its bar), the black dotted line the "
@@ -243,6 +254,7 @@ const TextTable& texts_en() {
       {"js-span", "{0}\u2013{1}"},
       {"js-bwRow", "first window: start {0}, years {1}"},
       {"js-bwCol", "second window: start {0}, years {1}"},
+      {"js-class", "link class {0}"},
       {"js-strong", "link class 2 or 3"},
       {"js-weak", "link class 0 or 1"},
       {"js-none", "not compared (lower triangle or beyond the last window)"},
@@ -253,6 +265,42 @@ const TextTable& texts_en() {
       {"js-g200", "strongest link class 1"},
       {"js-g100", "strongest link class 2"},
       {"js-g0", "link class 3, or frame / grid"},
+      // What a pass found (the findings tables)
+      {"fd-title", "What this pass found"},
+      {"fd-intro", "The tables below are recomputed from the folder's input files with the run's own code and "
+                   "checked against the pass's black-and-white image, pixel by pixel. Choose a row: its windows "
+                   "are outlined in red on both images above, and its names appear here."},
+      {"fd-problem", "No findings shown: the recomputation differs from the pass, or a file is damaged."},
+      {"fd-stretches", "Linked stretch pairs"},
+      {"fd-stretches-help", "A region is a connected set (by sides and corners) of window pairs of link class 2 or 3 "
+                            "whose windows do not overlap. Stretch A covers the positions of the region's first "
+                            "windows, stretch B those of its second windows. The <b>score</b> is the sum of the "
+                            "links above their thresholds over the region's pairs; regions scoring at least {0} "
+                            "are shown, best first."},
+      {"fd-none-stretches", "No region scores {0} or more."},
+      {"fd-repeats", "Repeated stretches"},
+      {"fd-repeats-help", "The working list laid over itself at offsets of at least 2k+1 positions: +1 for the same "
+                          "name, -0.5 for another, a separator ends a run. Runs scoring at least 6 are shown, each "
+                          "repeat once."},
+      {"fd-none-repeats", "No repeat scores 6 or more."},
+      {"fd-col-rank", "#"},
+      {"fd-col-a", "stretch A: positions (years; first … last name)"},
+      {"fd-col-b", "stretch B"},
+      {"fd-col-apart", "years between the starts"},
+      {"fd-col-pairs", "window pairs (of class 3)"},
+      {"fd-col-link", "link: mean / largest"},
+      {"fd-col-score", "score"},
+      {"fd-col-same", "same names / length"},
+      {"fd-choose", "Choose a row of a table to see its names."},
+      {"fd-d-a", "A: {0}. {1}"},
+      {"fd-d-b", "B: {0}. {1}"},
+      {"fd-d-top", "Name pairs (a name of A ~ a name new in B: share of the region's link): {0}"},
+      {"fd-d-shared", "Names found in both stretches: {0}"},
+      {"fd-d-ra", "A: {0}"},
+      {"fd-d-rb", "B: {0}, {1} positions later"},
+      {"fd-d-names", "The names in order (*a/b: B has another name there): {0}"},
+      {"fd-tsv", "Every row of both tables with all their columns: <code>namelinks-view --stretches FOLDER</code> and "
+                 "<code>namelinks-view --repeats FOLDER</code>."},
   };
   return t;
 }

@@ -32,7 +32,7 @@ const std::vector<AddCommand> kCommands = {
 const char* const kDescription =
     "namelinks - насколько тесно связаны между собой отрезки хронологического\n"
     "списка имён. Запускается без аргументов в папке с входными файлами; диалог\n"
-    "идёт на консоли. Команды (import ...) - со своей справкой --help.\n"
+    "идёт на консоли. Команды (import, check) - со своей справкой --help.\n"
     "\n"
     "namelinks - how strongly the stretches of a chronological list of names are\n"
     "linked with one another through their names.\n"
@@ -82,9 +82,17 @@ const char* const kFooter =
     "  gist_m_y.txt, $gist_m_y<stem>_<thresholds>.txt  strong links by distance\n"
     "  temp*.txt / temp*.TXT        the logs of each stage\n"
     "\n"
-    "Exit status: 0 after a normal end or a stop with message, 1 after an input\n"
-    "or output failure (reported on stderr), 2 for a wrong command line or a\n"
-    "NAMELINKS_CONSOLE value that is not accepted.\n"
+    "Environment:\n"
+    "  NAMELINKS_THREADS=n   worker threads, a whole number 1..1024 (default: all\n"
+    "                        cores; more than the cores is cut to them)\n"
+    "  NAMELINKS_STRICT=1    status 3 for a stop on a failure (not for the answer 2)\n"
+    "\n"
+    "Exit status: 0 after a normal end or a stop with message (3 with\n"
+    "NAMELINKS_STRICT=1 unless the answer was 2), 1 after an input or output\n"
+    "failure (reported on stderr) or when another run holds the folder, 2 for a\n"
+    "wrong command line or a NAMELINKS_CONSOLE, NAMELINKS_THREADS or\n"
+    "NAMELINKS_STRICT value that is not accepted, 130/143/129 after SIGINT,\n"
+    "SIGTERM or SIGHUP.\n"
     "Each command has its own --help.\n";
 
 // Writes a UTF-8 text for the user to standard output, in the console's

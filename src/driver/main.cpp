@@ -3,8 +3,8 @@
 // ends the run.
 #include <cstdio>
 #include <exception>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -85,9 +85,11 @@ int strict_setting() {
   return -1;
 }
 
-// The report may echo console bytes (an answer): shown as they were typed.
+// The I/O error report and its explanation. The report may echo console
+// bytes (an answer): shown as they were typed.
 void report(const IoFailure& failure) {
   say_to_person("namelinks: run-time error: " + console_text_as_utf8(failure.what()) + "\n");
+  explain(explain_failure(failure));
 }
 
 }  // namespace
@@ -104,11 +106,12 @@ int main(int argc, char** argv) {
   if (strict < 0) return 2;
 
   // One run at a time in a folder: a second one would mix its files with ours.
-  const nl::FolderLock folder_lock(".");
+  nl::FolderLock folder_lock(".");
   if (folder_lock.state() == nl::FolderLock::State::busy) {
     folder_lock.report_busy("namelinks");
     return 1;
   }
+  nl::set_run_lock(&folder_lock);
   nl::install_interrupt_handlers();
 
   // What the check finds in the input files, before the dialogue begins.
@@ -152,7 +155,6 @@ int main(int argc, char** argv) {
     } catch (...) {
     }
     nl::report(failure);
-    explain(nl::explain_failure(failure));
     status = 1;
     // The same failure met again when its file was closed is said once.
     if (auto again = nl::take_deferred_failure();

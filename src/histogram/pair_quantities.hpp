@@ -24,6 +24,14 @@ inline int32_t normalised_link(double XNORMA, int32_t t1, int32_t t2, float S) {
   return static_cast<int32_t>(value);
 }
 
+// The same value before it is truncated (0 when t1 x t2 is 0): the link that
+// the shares of a region's name pairs are taken of.
+inline double normalised_link_untruncated(double XNORMA, int32_t t1, int32_t t2, float S) {
+  const int64_t t = static_cast<int64_t>(t1) * t2;
+  if (t == 0) return 0.0;
+  return XNORMA / static_cast<double>(t) * static_cast<double>(S);
+}
+
 // coincidence_count x 20 / ismax, formed in 64 bits and truncated toward
 // zero; ismax > 0. It lies in 0..20 while ismax is the largest
 // coincidence_count of the same pairs; a value beyond the 32-bit range

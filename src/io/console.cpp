@@ -1,5 +1,8 @@
 #include "io/console.hpp"
 
+#include "io/folder_lock.hpp"
+#include "io/terminal.hpp"
+
 #include <vector>
 
 #include "io/prompt.hpp"
@@ -130,12 +133,37 @@ void Io::ask(std::initializer_list<ReadItem> items) {
 void ask_one_or_two(Io& io, std::string& answer, Prompt which) {
   static const std::string prompt =
       cp1251("ВВЕДИТЕ ЗДЕСЬ 1 ДЛЯ РАСЧЕТА МАТРИЦЫ СВЯЗЕЙ,  2 - ДЛЯ ВЫХОДА");
-  ask_until_accepted(
-      io, which, text(answer, 1), [&] { io.say(prompt); },
-      [&] {
-        if (answer[0] == '2') throw StopRun::user_end("Stopped by user in GISTOGRAMMA");
-        return answer[0] == '1';
-      });
+  // The console names an external worksheet for the histogram; a line on
+  // standard error says what takes its place, once per prompt.
+  io.out.flush();
+  say_to_person(which == Prompt::histogram_end
+                    ? "Подсказка: Barplot.rvd — внешняя программа, в namelinks она не входит. "
+                      "Вместо неё откройте второе окно и выполните в этой папке namelinks-view: "
+                      "он напишет страницу rvd.html с гистограммой и предложенными порогами; "
+                      "namelinks-view --write-thresholds запишет эти пороги в rv-porog.txt. "
+                      "Потом введите здесь 1.\n"
+                      "(Hint: Barplot.rvd is an external worksheet, not part of namelinks. In a "
+                      "second window run namelinks-view in this folder for the page rvd.html with "
+                      "the histogram and suggested thresholds; namelinks-view --write-thresholds "
+                      "writes them into rv-porog.txt. Then answer 1 here.)\n"
+                    : "Подсказка: namelinks-view в этой папке напишет страницу этого расчёта "
+                      "матрицы (рисунки с осями в годах, связанные отрезки списка); другие пороги "
+                      "запишет namelinks-view --write-thresholds --tail P (P — доля пар в "
+                      "процентах) или текстовый редактор. Потом введите 1, или 2 для выхода.\n"
+                      "(Hint: namelinks-view in this folder writes the page of this matrix pass; "
+                      "namelinks-view --write-thresholds --tail P writes other thresholds. Then "
+                      "answer 1, or 2 to end.)\n");
+  {
+    // The user is asked to edit the thresholds meanwhile: the viewer may
+    // write them into the folder until the answer is read.
+    const ViewerMayWrite viewer_may_write;
+    ask_until_accepted(
+        io, which, text(answer, 1), [&] { io.say(prompt); },
+        [&] {
+          if (answer[0] == '2') throw StopRun::user_end("Stopped by user in GISTOGRAMMA");
+          return answer[0] == '1';
+        });
+  }
   io.say(cp1251("НАЧИНАЕМ РАСЧЕТ МАТРИЦЫ СВЯЗЕЙ .... "));
 }
 

@@ -2,7 +2,13 @@
 // on the folder itself (no lock file is added to it), taken without waiting
 // and held until the FolderLock goes or the process ends. Every program that
 // writes the run's files in a folder takes it first: namelinks for the whole
-// run, the viewer for each command that writes there.
+// run (exclusive), the viewer for each command that writes there (shared).
+//
+// While the run waits at a prompt that invites the user to edit the
+// thresholds ("1" or "2"), it holds its lock shared: the viewer's writing
+// commands (--write-thresholds, --png) may then work in the folder, while a
+// second run is still refused. The run takes the lock back as exclusive when
+// the answer has been read.
 #pragma once
 
 #include <string>
@@ -19,8 +25,13 @@ class FolderLock {
                  // flock); the program goes on without the lock
   };
 
+  enum class Kind {
+    run,     // exclusive: namelinks for the whole run
+    viewer,  // shared: refused while a run computes, let in while it waits
+  };
+
   // Tries once to lock `folder` ("." is the working folder).
-  explicit FolderLock(const std::string& folder = ".");
+  explicit FolderLock(const std::string& folder = ".", Kind kind = Kind::run);
   FolderLock(FolderLock&&) noexcept;
   FolderLock& operator=(FolderLock&&) noexcept;
   FolderLock(const FolderLock&) = delete;
@@ -37,11 +48,29 @@ class FolderLock {
   // folder, in the words of `program` ("namelinks", "namelinks-view").
   void report_busy(std::string_view program) const;
 
+  // A held run lock made shared while the run waits for an answer, and taken
+  // back as exclusive afterwards (waiting for a viewer command that is
+  // writing). Both do nothing on a lock that is not held.
+  void share_while_waiting();
+  void take_back();
+
  private:
   int fd_ = -1;
   State state_ = State::not_locked;
   std::string folder_;
   std::string detail_;
+};
+
+// The run's lock, for the prompts that let the viewer in (set by main).
+void set_run_lock(FolderLock* lock);
+
+// For the time of one answer at such a prompt: the run's lock shared.
+class ViewerMayWrite {
+ public:
+  ViewerMayWrite();
+  ~ViewerMayWrite();
+  ViewerMayWrite(const ViewerMayWrite&) = delete;
+  ViewerMayWrite& operator=(const ViewerMayWrite&) = delete;
 };
 
 }  // namespace nl

@@ -30,17 +30,21 @@ struct InFile::Impl {
   // record is searched once however many reads it takes: reading stays
   // linear in the size of the file.
   size_t scanned = 0;
-  int64_t records_taken = 0;
   std::string last_error;
-  ReadPlace place;
+  ReadPlace place;  // place.record counts the records taken
   ConsoleSource* source = nullptr;  // the console's input, when it has one
 
   // The record that is longer than the limit: an input error of its own.
   [[noreturn]] void too_long() const {
-    throw RecordTooLong("read", name,
-                        "record " + std::to_string(records_taken + 1) + " is longer than " +
-                            std::to_string(kMaxRecordBytes) +
-                            " bytes, the longest record a file may hold");
+    RecordTooLong f("read", name,
+                    "record " + std::to_string(place.record + 1) + " is longer than " +
+                        std::to_string(kMaxRecordBytes) +
+                        " bytes, the longest record a file may hold");
+    f.why.kind = "io.record_long";
+    f.why.file = name;
+    f.why.record = place.record + 1;
+    f.why.text.assign(buf.data() + pos, kShownValueBytes);  // its head, for the explanation
+    throw f;
   }
 
   // Next record (without its LF or CR LF); false at end of file.
@@ -56,9 +60,8 @@ struct InFile::Impl {
         if (len > kMaxRecordBytes) too_long();
         rec = std::string_view(base + pos, len);
         pos = e + 1;
-        counted(rec);
         scanned = 0;
-        ++records_taken;
+        counted(rec);
         return true;
       }
       scanned = end - pos;
@@ -71,7 +74,6 @@ struct InFile::Impl {
           rec = std::string_view(base + pos, end - pos);
           pos = end;
           counted(rec);
-          ++records_taken;
           return true;
         }
         return false;

@@ -49,7 +49,7 @@ bool IntegerRecordFile::plain_record(int32_t& v) {
   v = static_cast<int32_t>(x);
   im.pos = static_cast<size_t>(p + 1 - im.buf.data());
   im.scanned = 0;
-  ++im.records_taken;
+  ++im.place.record;  // the text of a plain record is not kept
   return true;
 }
 

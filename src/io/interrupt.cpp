@@ -100,12 +100,11 @@ extern "C" void on_interrupt(int sig) {
   for (const StageWords& w : stage_words) {
     if (std::strcmp(w.unit, unit) == 0) words = &w.shown;
   }
-  // namelinks: прервано (SIGINT) на этапе 50_matrica, матрица связей и
-  // рисунки; удалены начатые файлы: 3 (interrupted by SIGINT in stage
-  // 50_matrica; 3 files it had begun were removed)
-  // A progress line drawn in place on the terminal ends first, so that the
-  // line below starts at the left edge.
+  // The line starts on a line of its own, also after a progress line.
   ConsoleScreen::end_progress_line_in_signal_handler();
+  // namelinks: прервано (SIGINT) на этапе 50_matrica, матрица связей и
+  // рисунки; удалены начатые этапом файлы: 3 (interrupted by SIGINT in stage
+  // 50_matrica; files it had begun, removed: 3)
   put("namelinks: ");
   put(said_interrupted);
   put(" (");
@@ -126,9 +125,9 @@ extern "C" void on_interrupt(int sig) {
   put(signal_name(sig));
   put(" in stage ");
   put(unit);
-  put("; ");
+  put("; files it had begun, removed: ");
   put_number(removed);
-  put(" files it had begun were removed)\n");
+  put(")\n");
   ::_exit(128 + sig);
 }
 

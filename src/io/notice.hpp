@@ -1,8 +1,9 @@
 // Lines for people on standard error that the console dialogue does not
 // carry: a run refused, a setting corrected, an interrupted run. Written in
-// Russian first with the English beside it, in the encoding the person's
-// terminal shows: UTF-8 when NAMELINKS_CONSOLE says utf-8 or the locale's
-// character set is UTF-8, otherwise the console's CP866.
+// Russian first with the English beside it, in the encoding of the texts for
+// people (io/terminal.hpp) once namelinks has decided it; in a companion
+// program that does not decide it: UTF-8 when NAMELINKS_CONSOLE says utf-8 or
+// the locale's character set is UTF-8, otherwise the console's CP866.
 #pragma once
 
 #include <string>

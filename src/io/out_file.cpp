@@ -69,8 +69,8 @@ struct OutFile::Impl {
   bool open = false;
   std::string name;
   std::string buf;
-  ConsoleSink* sink = nullptr;  // the console's display, when it has one
   int begun_slot = -1;  // in the table of files an interruption removes
+  ConsoleSink* sink = nullptr;  // the console's display, when it has one
 
   void write_out() {
     if (sink != nullptr) {

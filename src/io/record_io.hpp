@@ -219,6 +219,8 @@ constexpr int kReadOk = 0;
 constexpr int kReadEnd = -1;
 constexpr int kReadError = 1;
 
+class IntegerRecordFile;
+
 // Where the last read of a file ended: the record it ended in (counted from
 // 1; 0 before the first read), that record's text, how many of the read's
 // items got a value, and the value that could not be converted.
@@ -228,8 +230,6 @@ struct ReadPlace {
   size_t items_done = 0;
   std::string value;
 };
-
-class IntegerRecordFile;
 
 class InFile {
   struct Impl;
@@ -275,7 +275,7 @@ class InFile {
 // A value read as the error report shows it: its first kShownValueBytes
 // bytes, control bytes and NUL written as \xNN, and a cut value followed by
 // "..." and its whole length.
-constexpr size_t kShownValueBytes = 64;
+constexpr size_t kShownValueBytes = 80;
 std::string shown_value(std::string_view value);
 
 // Helpers for fixed-length texts.

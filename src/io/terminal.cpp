@@ -101,8 +101,12 @@ void write_all(int fd, std::string_view bytes) {
 
 }  // namespace
 
+std::atomic<bool> g_decided{false};
+
 ConsoleShown console_shown() { return g_shown.load(std::memory_order_relaxed); }
+bool shown_encoding_decided() { return g_decided.load(std::memory_order_relaxed); }
 void set_console_shown(ConsoleShown shown) {
+  g_decided.store(true, std::memory_order_relaxed);
   g_shown.store(shown, std::memory_order_relaxed);
   g_person_shown.store(shown, std::memory_order_relaxed);
 }
@@ -237,12 +241,36 @@ std::string utf8_to_cp866(std::string_view s) {
   return out;
 }
 
+std::string people_text_to_cp866(std::string_view utf8) {
+  static const std::pair<std::string_view, std::string_view> kPlain[] = {
+      {"\u2014", "-"},  {"\u2013", "-"},  {"\u00AB", "\""}, {"\u00BB", "\""}, {"\u201C", "\""},
+      {"\u201D", "\""}, {"\u201E", "\""}, {"\u2018", "'"},  {"\u2019", "'"},  {"\u2026", "..."},
+  };
+  std::string plain;
+  plain.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    bool replaced = false;
+    if (static_cast<unsigned char>(utf8[i]) >= 0xC2) {
+      for (const auto& [mark, look_alike] : kPlain) {
+        if (utf8.substr(i, mark.size()) == mark) {
+          plain += look_alike;
+          i += mark.size();
+          replaced = true;
+          break;
+        }
+      }
+    }
+    if (!replaced) plain.push_back(utf8[i++]);
+  }
+  return utf8_to_cp866(plain);
+}
+
 void say_to_person(std::string_view utf8_text) {
   ConsoleScreen::end_progress_line_of_active();
   if (person_shown() == ConsoleShown::utf8) {
     write_all(2, utf8_text);
   } else {
-    write_all(2, utf8_to_cp866(utf8_text));
+    write_all(2, people_text_to_cp866(utf8_text));
   }
 }
 

@@ -27,6 +27,10 @@ void set_console_shown(ConsoleShown shown);
 // `namelinks < answers > console.txt` explains its stops readably).
 ConsoleShown person_shown();
 void set_person_shown(ConsoleShown shown);
+// Whether the shown encodings have been decided (set_up_console_from_environment
+// or set_console_shown has run); a companion program that never decides them
+// leaves its texts for people to the locale's rule of io/notice.hpp.
+bool shown_encoding_decided();
 
 // What NAMELINKS_CONSOLE asks for.
 enum class ConsoleChoice { automatic, cp866, utf8 };
@@ -58,6 +62,11 @@ std::string cp866_to_utf8(std::string_view cp866);
 // UTF-8 text -> CP866 bytes. A character that CP866 does not have, and every
 // byte that is not part of a well-formed UTF-8 sequence, becomes '?'.
 std::string utf8_to_cp866(std::string_view utf8);
+
+// A text for people in CP866: as utf8_to_cp866, with the typographic marks
+// CP866 does not have written as their plain look-alikes (dashes as '-',
+// guillemets and curly quotes as '"' and '\'', the ellipsis as "...").
+std::string people_text_to_cp866(std::string_view utf8);
 
 // Writes a UTF-8 text to standard error in the person's encoding (as it is, or
 // recoded to CP866). A progress line that is being drawn on the console is

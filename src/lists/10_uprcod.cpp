@@ -94,7 +94,7 @@ void read_list(InFile& in, const ListTexts& x, int list, const ListTarget& out, 
   if (x.rule_after_title) io.out.rec({kRule53});
 
   if (!f.failure.empty()) {
-    log.rec({"i=  ", std::stoi(f.failure.args[0]), x.entry_error_log});
+    log.rec({"i=  ", f.failed_entry, x.entry_error_log});
     throw stop_because(x.entry_stop, f.failure);
   }
   int32_t i = 1;
@@ -111,7 +111,11 @@ void read_list(InFile& in, const ListTexts& x, int list, const ListTarget& out, 
     echo(io, log, cp1251(x.size_message), {count + 1});
     io.say(cp1251("НАЖМИТЕ Crtl-C ИЛИ ЗАКРОЙТЕ ОКНО ПРОГРАММЫ"));
     io.out.flush();
-    if (!io.in.skip_record()) throw IoFailure("read", "console", "end of input");
+    if (!io.in.skip_record()) {
+      IoFailure end("read", "console", "end of input");
+      end.why = finding("console.end", "console", {"size_notice"});
+      throw end;
+    }
     throw stop_without_text_because(finding("list.size", in.name(),
                                             {std::to_string(count), std::to_string(x.size_limit - 1)}));
   }

@@ -44,6 +44,7 @@ ListFile read_list_file(InFile& in, int list, int32_t size_limit) {
     if (status > 0 || !years_fit) {
       f.failure = failure_at(in, status > 0 ? "list.entry" : "list.year_range",
                              {std::to_string(i), std::to_string(list)});
+      f.failed_entry = i;
       break;
     }
     if (i < size_limit) {

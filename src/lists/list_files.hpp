@@ -35,6 +35,7 @@ struct ListFile {
   int64_t header_record = 0;
   std::vector<ListEntry> entries;
   int32_t entries_read = 0;  // counted up to the end, beyond the limit too
+  int32_t failed_entry = 0;  // the entry number of a "list.entry" failure
   Finding failure;
 };
 

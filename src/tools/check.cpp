@@ -3,10 +3,13 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -14,6 +17,7 @@
 
 #include "histogram/41_norma.hpp"
 #include "io/record_io.hpp"
+#include "io/terminal.hpp"
 #include "links/link_parameters.hpp"
 #include "lists/10_uprcod.hpp"
 #include "lists/list_files.hpp"
@@ -21,7 +25,6 @@
 #include "lists/name_letters.hpp"
 #include "matrix/threshold_file.hpp"
 #include "state/list_tables.hpp"
-#include "io/terminal.hpp"
 #include "tools/display_text.hpp"
 #include "tools/explanations.hpp"
 
@@ -91,18 +94,25 @@ std::optional<std::string> Checker::input(const std::string& name, bool error) {
   std::error_code ec;
   if (fs::is_regular_file(path, ec)) {
     std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-      add(Finding{"io.read", true, name, 0, "", "cannot read", {}}, true);
+    std::string bytes;
+    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad()) {
+      add(Finding{"io.read", true, name, 0, "", "нет права на чтение или ошибка чтения", {}},
+          error);
       return std::nullopt;
     }
     return bytes;
+  }
+  // A folder or a device by that name: the run cannot read it.
+  if (fs::exists(path, ec)) {
+    add(Finding{"check.not_file", true, name, 0, "", "", {}}, error);
+    return std::nullopt;
   }
   // The same name in other letter case?
   std::string other;
   for (const fs::directory_entry& e : fs::directory_iterator(folder_, ec)) {
     const std::string found = e.path().filename().string();
-    if (found.size() == name.size() &&
+    if (found.size() == name.size() && e.is_regular_file(ec) &&
         std::equal(found.begin(), found.end(), name.begin(), [](char a, char b) {
           return std::tolower(static_cast<unsigned char>(a)) ==
                  std::tolower(static_cast<unsigned char>(b));
@@ -187,16 +197,54 @@ void Checker::check_list(int list, const std::string& bytes) {
         true);
   }
 
-  // Entry by entry, inside the segments between separators.
+  // The segments between separators, as indices of their entries.
+  auto is_separator_entry = [](const ListEntry& e) {
+    const size_t b = e.name.find_first_not_of(' ');
+    return b != std::string::npos && e.name[b] == '-';
+  };
+  std::vector<std::vector<size_t>> segments(1);
+  for (size_t i = 0; i < f.entries.size(); ++i) {
+    if (is_separator_entry(f.entries[i])) segments.emplace_back();
+    else segments.back().push_back(i);
+  }
+
+  // A year far from two neighbours of its segment, which lie close together
+  // (the nearest on each side, or the two nearest on one side at a segment's
+  // end): likely a typo. First years and last years each on their own.
+  std::vector<bool> odd(f.entries.size(), false);
+  constexpr double kFar = 300.0;
+  for (const std::vector<size_t>& seg : segments) {
+    const size_t n = seg.size();
+    if (n < 3) continue;
+    for (size_t j = 0; j < n; ++j) {
+      const size_t a = j == 0 ? 1 : j == n - 1 ? n - 2 : j - 1;
+      const size_t b = j == 0 ? 2 : j == n - 1 ? n - 3 : j + 1;
+      const ListEntry& e = f.entries[seg[j]];
+      const ListEntry& p = f.entries[seg[a]];
+      const ListEntry& q = f.entries[seg[b]];
+      for (const bool first : {true, false}) {
+        const double y = first ? e.year_from : e.year_to;
+        const double py = first ? p.year_from : p.year_to;
+        const double qy = first ? q.year_from : q.year_to;
+        if (std::fabs(y - py) > kFar && std::fabs(y - qy) > kFar && std::fabs(py - qy) <= kFar) {
+          odd[seg[j]] = true;
+          add_capped(Finding{"check.year_outlier", false, name, e.record, "", "",
+                             {number_text(y), number_text(py), std::to_string(p.record),
+                              number_text(qy), std::to_string(q.record)}},
+                     false);
+          break;
+        }
+      }
+    }
+  }
+
+  // Entry by entry.
   const ListEntry* previous = nullptr;
   bool previous_odd = false;
   for (size_t i = 0; i < f.entries.size(); ++i) {
     const ListEntry& e = f.entries[i];
-    const std::string shown_name(rtrim(e.name));
     if (e.name_cut) add_capped(Finding{"check.name_cut", false, name, e.record, "", "", {}}, false);
-    const bool separator = e.name.find_first_not_of(' ') != std::string::npos &&
-                           e.name[e.name.find_first_not_of(' ')] == '-';
-    if (separator) {
+    if (is_separator_entry(e)) {
       previous = nullptr;
       continue;
     }
@@ -205,35 +253,16 @@ void Checker::check_list(int list, const std::string& bytes) {
                          {number_text(e.year_from), number_text(e.year_to)}},
                  false);
     }
-    // A year far from both neighbours, which lie close together.
-    const ListEntry* next = nullptr;
-    if (i + 1 < f.entries.size()) {
-      const ListEntry& n = f.entries[i + 1];
-      const size_t b = n.name.find_first_not_of(' ');
-      if (b == std::string::npos || n.name[b] != '-') next = &n;
-    }
-    bool odd = false;
-    if (previous && next) {
-      constexpr double kFar = 300.0;
-      const double y = e.year_from, p = previous->year_from, q = next->year_from;
-      if (std::fabs(y - p) > kFar && std::fabs(y - q) > kFar && std::fabs(p - q) <= kFar) {
-        odd = true;
-        add_capped(Finding{"check.year_outlier", false, name, e.record, "", "",
-                           {number_text(y), number_text(p), std::to_string(previous->record),
-                            number_text(q), std::to_string(next->record)}},
-                   false);
-      }
-    }
-    // A first year below the one before it; the stage orders by the middle
-    // year, and inside a segment only.
-    if (previous && !previous_odd && !odd && e.year_from < previous->year_from) {
+    // A first year below the one before it (not where a typo was found): the
+    // stage orders by the middle year, and inside a segment only.
+    if (previous && !previous_odd && !odd[i] && e.year_from < previous->year_from) {
       add_capped(Finding{"check.years_order", false, name, e.record, "", "",
                          {number_text(e.year_from), number_text(previous->year_from),
                           std::to_string(previous->record)}},
                  false);
     }
     previous = &e;
-    previous_odd = odd;
+    previous_odd = odd[i];
   }
   lists_[list] = std::move(f);
 }
@@ -247,6 +276,19 @@ void Checker::check_letter_table(const std::string& name, const std::string& byt
                 {"iconv -f UTF-8 -t " + std::string(code_page) + " " + q + " > " + q +
                  ".new && mv " + q + ".new " + q}},
         false);
+  } else {
+    // A table in the other of the two code pages.
+    const HighBytes h = high_bytes(bytes);
+    const bool wants_866 = std::string_view(code_page) == "CP866";
+    const bool other = wants_866 ? h.cp1251_only > h.cp866_only : h.cp866_only > h.cp1251_only;
+    if (other) {
+      const std::string q = "'" + name + "'";
+      add(Finding{"check.letters_code_page", false, name, 0, "", "",
+                  {wants_866 ? "CP1251" : "CP866", code_page,
+                   std::string("iconv -f ") + (wants_866 ? "CP1251" : "CP866") + " -t " +
+                       code_page + " " + q + " > " + q + ".new && mv " + q + ".new " + q}},
+          false);
+    }
   }
   InFile in = InFile::memory(bytes, name);
   LetterFile t = read_letter_file(in, capacity);
@@ -304,9 +346,9 @@ void Checker::check_names() {
   // The counts in every mode; modes 1 and 2 only merge names.
   std::string fitting;
   Finding over;
-  const ListTables plain = t;
+  const auto plain = std::make_unique<ListTables>(t);
   for (int32_t mode = 0; mode <= 2; ++mode) {
-    t = plain;
+    t = *plain;
     if (mode != 0) {
       simplify_names(t.working_list_records.data(), t.kolnam_1, mode, letters.upper);
       simplify_names(t.linking_list_records.data(), t.kolnam_2, mode, letters.upper);
@@ -392,7 +434,16 @@ void Checker::check_parameters(const std::string& bytes) {
   InFile in = InFile::memory(bytes, name);
   const NormaParameters p = read_norma_parameters(in);
   if (!p.failure.empty()) {
-    add(p.failure, true);
+    // Link counting passes such a marker over and reads another value: said
+    // so when that is what happens here.
+    InFile again = InFile::memory(bytes, name);
+    const LinkParameterReading links = read_link_parameter_file(again);
+    if (p.failure.kind == "param.value" && !links.passed_over.empty() &&
+        links.passed_over.front().record == p.failure.record) {
+      add(links.passed_over.front(), true);
+    } else {
+      add(p.failure, true);
+    }
     return;
   }
   const Finding refused = refused_norma_parameter(p);
@@ -454,16 +505,24 @@ CheckResult Checker::run() {
   const auto param = input("rv-param.txt", true);
   const auto porog = input("rv-porog.txt", false);
 
-  if (param) check_parameters(*param);
-  if (list1) check_list(1, *list1);
-  if (list2) check_list(2, *list2);
-  if (small) check_letter_table("azbuka-mal.TXT", *small, 33, "CP1251");
-  if (capital) check_letter_table("azbuka-bol.TXT", *capital, 33, "CP1251");
-  if (win) check_letter_table("azbuka_win.txt", *win, 66, "CP1251");
-  if (dos) check_letter_table("azbuka_dos.txt", *dos, 66, "CP866");
+  // A file with a record over the record limit is that one finding.
+  auto guarded = [this](const std::function<void()>& check) {
+    try {
+      check();
+    } catch (const RecordTooLong& f) {
+      add(f.why, true);
+    }
+  };
+  if (param) guarded([&] { check_parameters(*param); });
+  if (list1) guarded([&] { check_list(1, *list1); });
+  if (list2) guarded([&] { check_list(2, *list2); });
+  if (small) guarded([&] { check_letter_table("azbuka-mal.TXT", *small, 33, "CP1251"); });
+  if (capital) guarded([&] { check_letter_table("azbuka-bol.TXT", *capital, 33, "CP1251"); });
+  if (win) guarded([&] { check_letter_table("azbuka_win.txt", *win, 66, "CP1251"); });
+  if (dos) guarded([&] { check_letter_table("azbuka_dos.txt", *dos, 66, "CP866"); });
   check_names();
   check_segments();
-  if (porog) check_thresholds(*porog);
+  if (porog) guarded([&] { check_thresholds(*porog); });
 
   // One line for what the cap left out, per file and kind.
   for (const auto& [key, n] : counted_) {

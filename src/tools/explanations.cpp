@@ -133,6 +133,24 @@ constexpr Explanation kTable[] = {
      "не трогайте sviazi.txt во время расчёта; повторите расчёт матрицы", ""},
     {"internal", "внутренняя ошибка программы (подробности в {file})",
      "сообщите разработчикам, приложив входные файлы", ""},
+    // Stops that only a fault of the program itself can bring about, keyed
+    // by their console lines.
+    {"NEGATIVE COD (norma)", "внутренняя ошибка программы",
+     "сообщите разработчикам, приложив входные файлы", ""},
+    {"XNORMA out of range (norma)",
+     "множитель нормировки XNORMA вышел за пределы чисел: AVL слишком велико или связи "
+     "слишком малы",
+     "AVL от 1 до 100, например 20.0", "20.0"},
+    {"OTRICATELNAYA KRATNOST. STOP (ncros)", "внутренняя ошибка программы",
+     "сообщите разработчикам, приложив входные файлы", ""},
+    {"ERROR(invalid code) IN LOOP", "внутренняя ошибка программы",
+     "сообщите разработчикам, приложив входные файлы", ""},
+    {"dd_01 out of [0,1] range!!!", "внутренняя ошибка программы (расстояние имён вне 0..1)",
+     "сообщите разработчикам, приложив входные файлы", ""},
+    {"DamLevDist:too long name", "имя длиннее 60 букв", "имена не длиннее 60 букв", ""},
+    {"DamLevDist:wrong name size",
+     "имя начинается с пробела: в файле оно начинается с \"_\"",
+     "имя начинается с буквы; \"_\" ставится только между словами имени", ""},
 
     // --- Answers at the prompts -------------------------------------------
     {"console.answer", "ответ \"{value}\" на вопрос {prompt} не читается", "{valid}", ""},
@@ -148,10 +166,16 @@ constexpr Explanation kTable[] = {
     {"io.open", "не удалось открыть {file}: {value}",
      "право записи в папку запуска; имя {file} не занято папкой", ""},
     {"io.close", "не удалось закрыть {file}: {value}", "свободное место на диске", ""},
+    {"io.record_long",
+     "строка {record} файла {file} длиннее 1048576 байт (1 МиБ), самой длинной строки входного "
+     "файла",
+     "текстовый файл с одной записью в строке (не устройство и не двоичный файл)", ""},
 
     // --- Findings of the check ---------------------------------------------
     {"check.case", "файла {file} нет, но есть \"{1}\": имя отличается большими и малыми буквами",
      "переименуйте: mv '{1}' '{file}'", ""},
+    {"check.not_file", "{file} - не обычный файл (папка?), прочитать его нельзя",
+     "обычный файл {file}; папку с этим именем переименуйте", ""},
     {"check.alphabet_missing",
      "нет файла {file}: русский текст диалога не будет перекодирован, а программа создаст "
      "пустой {file}",
@@ -168,6 +192,8 @@ constexpr Explanation kTable[] = {
      "перекодируйте первую строку: {1}", ""},
     {"check.letters_utf8", "таблица букв {file} записана в UTF-8",
      "перекодируйте: {1}", ""},
+    {"check.letters_code_page", "таблица букв {file} похожа на кодировку {1}, а нужна {2}",
+     "перекодируйте: {3}", ""},
     {"check.letters_short", "в {file} {1} записей из {2}: недостающие буквы будут чужими",
      "по одной букве в строке, {2} строк", ""},
     {"check.foreign", "в имени \"{value}\" (запись {1}) знаки вне таблиц букв: {2}",
@@ -237,6 +263,7 @@ constexpr PromptWords kPrompts[] = {
     {"weight_mode", "о весах замен", "1 (каждая замена стоит 1) или 2 (фонетические веса)"},
     {"histogram_end", "после гистограммы", "1 (рассчитать матрицу связей) или 2 (выход)"},
     {"branch", "после расчёта матрицы", "1 (рассчитать матрицу снова) или 2 (выход)"},
+    {"size_notice", "после сообщения о размере списка", "любая строка: расчёт затем остановится"},
 };
 const PromptWords* prompt_of(std::string_view key) {
   for (const PromptWords& p : kPrompts) {
@@ -251,8 +278,10 @@ CodePage page_of(const Finding& f) {
   return f.file == "console" || f.kind == "list.header" ? CodePage::cp866 : CodePage::cp1251;
 }
 
-// The values a finding carries are made by the program: shown whole.
+// The values a finding carries are made by the program: shown whole. A
+// value read is shown by its first 64 characters, like the error report.
 constexpr size_t kWhole = static_cast<size_t>(-1);
+constexpr size_t kValueShown = 64;
 
 std::string filled(std::string_view pattern, const Finding& f) {
   std::string out;
@@ -271,7 +300,7 @@ std::string filled(std::string_view pattern, const Finding& f) {
     const PromptWords* p = prompt_of(arg(f, 1));
     if (mark == "file") out += f.file;
     else if (mark == "record") out += std::to_string(f.record);
-    else if (mark == "value") out += shown_text(f.value, page_of(f));
+    else if (mark == "value") out += shown_text(f.value, page_of(f), kValueShown);
     else if (mark == "group") out += group_name(arg(f, 1));
     else if (mark == "prompt") out += p ? p->name : arg(f, 1);
     else if (mark == "valid") out += p ? p->valid : "";
@@ -306,8 +335,8 @@ std::string lines_for(const char* headline, const Finding& f, const Explanation&
 bool has_explanation(const std::string& kind) { return find(kind) != nullptr; }
 
 std::string explain_stop(const StopRun& stop) {
-  if (stop.why.empty()) return "";
-  const Explanation* e = find(stop.why.kind);
+  // A stop without a finding is known by its console line.
+  const Explanation* e = find(stop.why.empty() ? std::string_view(stop.message) : stop.why.kind);
   if (e == nullptr) return "";
   return lines_for("расчёт остановлен: ", stop.why, *e);
 }

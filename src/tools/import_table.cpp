@@ -411,8 +411,6 @@ YearFault parse_year(std::string_view cell, int32_t& year) {
   return YearFault::none;
 }
 
-std::string utf8_of(std::u32string_view t) { return encode_utf8(t); }
-
 // The name of an entry in CP1251: blanks inside become one underscore each
 // run; every character must be one CP1251 holds and the list reader takes
 // as part of a name.
@@ -434,7 +432,7 @@ std::optional<std::string> list_name(std::string_view cell, bool yo_to_e, int64_
     if (yo_to_e && cp == 0x401) cp = 0x415;
     name += cp;
   }
-  const std::string shown_name = "\"" + utf8_of(name) + "\"";
+  const std::string shown_name = "\"" + encode_utf8(name) + "\"";
   bool ok = true;
   std::string bytes;
   for (char32_t cp : name) {
@@ -561,6 +559,14 @@ bool blank_row(const Row& row) {
   return true;
 }
 
+bool is_utf8(std::string_view s) {
+  char32_t cp = 0;
+  for (size_t i = 0; i < s.size();) {
+    if (!next_code_point(s, i, cp)) return false;
+  }
+  return true;
+}
+
 // The line and byte of the first byte that is not UTF-8, if any.
 bool find_bad_utf8(std::string_view s, int64_t& line, size_t& offset) {
   line = 1;
@@ -629,7 +635,7 @@ std::optional<int32_t> entry_year(const std::string& cell, int which, bool first
                                   Problems& problems) {
   const char* const ru = which == 0 ? "первый год" : "последний год";
   const char* const en = which == 0 ? "the first year" : "the last year";
-  const std::string value = utf8_of(trim(decode(cell)));
+  const std::string value = encode_utf8(trim(decode(cell)));
   const std::string limits = std::to_string(kImportYearLimit);
   int32_t year = 0;
   switch (parse_year(cell, year)) {
@@ -914,7 +920,10 @@ int run_import(const ImportOptions& o) {
 
   ImportSettings settings;
   settings.number = o.number;
-  settings.title = o.title;
+  // A title typed on a console shown in CP866 arrives in CP866.
+  settings.title = console_shown() == ConsoleShown::cp866 && !is_utf8(o.title)
+                       ? cp866_to_utf8(o.title)
+                       : o.title;
   settings.capacity = capacity_for(output, o.number);
   settings.yo_to_e = o.yo_to_e;
   const ImportResult result = convert_table(table, settings);

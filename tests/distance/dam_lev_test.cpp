@@ -1,6 +1,5 @@
 // The unit-cost distance: the table of known cases, the checks that stop the
-// run, and agreement with the straightforward form of the algorithm
-// (backward search for the last matching row, a 121 x 121 work table) on
+// run, and the fast core against the straightforward form (reference/) on
 // many random words.
 #include <gtest/gtest.h>
 
@@ -9,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "reference/dam_lev.hpp"
-#include "support/expect_stop.hpp"
+#include "distance/21_DamLevDist.hpp"
 #include "io/console.hpp"
 #include "io/record_io.hpp"
+#include "reference/dam_lev.hpp"
+#include "support/expect_stop.hpp"
 
 namespace nl {
 namespace {
@@ -26,9 +26,16 @@ NameText name_text(const std::string& bytes) {
   return t;
 }
 
-int32_t distance(const std::string& a, const std::string& b) {
+int32_t straightforward(const std::string& a, const std::string& b) {
   NameText x = name_text(a), y = name_text(b);
   return DamLevDist(x, y, static_cast<int32_t>(a.size()), static_cast<int32_t>(b.size()));
+}
+
+int32_t fast(const std::string& a, const std::string& b) {
+  static DamLevWork work;
+  return dam_lev_core(reinterpret_cast<const unsigned char*>(a.data()), static_cast<int>(a.size()),
+                      reinterpret_cast<const unsigned char*>(b.data()), static_cast<int>(b.size()),
+                      work);
 }
 
 TEST(DamLevDist, KnownDistances) {
@@ -50,8 +57,10 @@ TEST(DamLevDist, KnownDistances) {
       {"ПЕТР", "ПЕТЕР", 1},
       {"ab", "AB", 2},  // letters are compared byte for byte
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(distance(cp1251(c.a), cp1251(c.b)), c.want) << c.a << " / " << c.b;
+  for (const Case& c : cases) {
+    EXPECT_EQ(fast(cp1251(c.a), cp1251(c.b)), c.want) << c.a << " / " << c.b;
+    EXPECT_EQ(straightforward(cp1251(c.a), cp1251(c.b)), c.want) << c.a << " / " << c.b;
+  }
 }
 
 TEST(DamLevDist, LeadingBlanksAreRemovedFromTheCallersText) {
@@ -78,39 +87,6 @@ TEST(DamLevDist, ChecksStopTheRun) {
     NameText x = name_text(c.a), y = name_text(c.b);
     EXPECT_STOP(DamLevDist(x, y, c.l1, c.l2), c.message) << c.l1 << ", " << c.l2;
   }
-}
-
-// The straightforward form, step by step, for words of up to 60 letters.
-int32_t straightforward_distance(const std::string& a, const std::string& b) {
-  static int32_t h[121][121];
-  const int l1 = static_cast<int>(a.size()), l2 = static_cast<int>(b.size());
-  if (l1 + l2 == 0) return 0;
-  const int del = 1, ins = 1, repl = 1, trans = 1;
-  h[0][0] = 0;
-  for (int i = 1; i <= l1; ++i) h[i][0] = i * del;
-  for (int j = 1; j <= l2; ++j) h[0][j] = j * ins;
-  for (int i = 1; i <= l1; ++i) {
-    int db = 0;
-    for (int j = 1; j <= l2; ++j) {
-      int i1 = 0;
-      for (int k = i - 1; k >= 1; --k)
-        if (a[k - 1] == b[j - 1]) {
-          i1 = k;
-          break;
-        }
-      const int j1 = db;
-      if (a[i - 1] == b[j - 1]) {
-        h[i][j] = h[i - 1][j - 1];
-        db = j;
-      } else {
-        h[i][j] = std::min({h[i][j - 1] + ins, h[i - 1][j] + del, h[i - 1][j - 1] + repl});
-      }
-      if (i1 > 0 && j1 > 0)
-        h[i][j] = std::min(h[i][j], h[i1 - 1][j1 - 1] + (i - i1 - 1) * del + trans +
-                                        (j - j1 - 1) * ins);
-    }
-  }
-  return h[l1][l2];
 }
 
 // Optimal string alignment: a transposed pair is never edited again.
@@ -141,8 +117,8 @@ TEST(DamLevDist, AgreesWithTheStraightforwardFormOnRandomWords) {
     // Blanks only inside b, so that b keeps its length.
     if (!b.empty() && b.front() == ' ') b.front() = 'A';
     if (!b.empty() && b.back() == ' ') b.back() = 'B';
-    const int32_t want = straightforward_distance(a, b);
-    ASSERT_EQ(distance(a, b), want) << a << " / " << b;
+    const int32_t want = straightforward(a, b);
+    ASSERT_EQ(fast(a, b), want) << a << " / " << b;
     if (want != osa_distance(a, b)) ++differs_from_osa;
   }
   // The words include many pairs where the unrestricted distance is smaller.

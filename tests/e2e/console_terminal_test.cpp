@@ -19,6 +19,7 @@
 #include <set>
 
 #include "support/harness.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace nl::test {
 namespace {
@@ -33,16 +34,10 @@ constexpr bool kSanitized = false;
 #endif
 
 struct TempFolder {
-  fs::path dir;
+  TempDir temp;
+  const fs::path dir = temp.path();
   explicit TempFolder(const Files& files) {
-    std::string tmpl = (fs::temp_directory_path() / "namelinks-console-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    dir = tmpl;
-    for (const auto& [name, bytes] : files) std::ofstream(dir / name, std::ios::binary) << bytes;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    for (const auto& [name, bytes] : files) temp.write(name, bytes);
   }
 };
 
@@ -198,6 +193,10 @@ TEST(ConsoleOnATerminal, Utf8ModeShowsReadableRussianAndEachPromptBeforeItsAnswe
                             "Stopped by user in GISTOGRAMMA\r\n"}) {
     EXPECT_NE(screen.find(shown), std::string::npos) << "missing: " << shown;
   }
+  // The check's findings in the input files come before the dialogue.
+  const size_t warning = screen.find("rv-spsk-2.TXT, строка 8: предупреждение:");
+  ASSERT_NE(warning, std::string::npos) << screen;
+  EXPECT_LT(warning, screen.find(" Рабочий список RV-SPSK-1:"));
   EXPECT_EQ(screen.find(" i=          1\r\n"), std::string::npos);  // no counter scrolls
   // The typed answers gave the same run as the golden one.
   const Files expected = read_folder(fixture_path("golden/sample-b/expected"));

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "e2e/bad_input_run.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace nl::test {
 namespace {
@@ -27,10 +28,7 @@ namespace fs = std::filesystem;
 class Interrupted {
  public:
   explicit Interrupted(const Workdir& s, const std::string& fifo = "") {
-    std::string tmpl = (fs::temp_directory_path() / "namelinks-signal-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    dir_ = tmpl;
-    for (const auto& [name, bytes] : s.files) std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    for (const auto& [name, bytes] : s.files) temp_.write(name, bytes);
     if (!fifo.empty()) mkfifo((dir_ / fifo).c_str(), 0644);
     int in[2];
     if (pipe(in) != 0) throw std::runtime_error("pipe failed");
@@ -58,7 +56,6 @@ class Interrupted {
       waitpid(pid_, nullptr, 0);
     }
     if (answers_ >= 0) close(answers_);
-    fs::remove_all(dir_);
   }
 
   // Waits (at most 30 s) until `name` is in the folder.
@@ -98,7 +95,8 @@ class Interrupted {
   bool has(const std::string& name) const { return fs::exists(dir_ / name); }
 
  private:
-  fs::path dir_;
+  TempDir temp_;
+  const fs::path dir_ = temp_.path();
   pid_t pid_ = -1;
   int answers_ = -1;
   bool waited_ = false;
@@ -123,7 +121,8 @@ TEST(Interrupt, AtThePromptOfTheListStageItsOpenLogsGo) {
     // One line says it, the last one (the check's warnings may come before).
     EXPECT_EQ(bad_input::count_of(err, "interrupted by"), 1u) << err;
     EXPECT_EQ(err.find('\n', err.find("interrupted by")), err.size() - 1) << err;
-    EXPECT_NE(err.find(std::string("interrupted by ") + c.name + " in stage 10_uprcod; 3 files"),
+    EXPECT_NE(err.find(std::string("interrupted by ") + c.name +
+                       " in stage 10_uprcod; files it had begun, removed: 3)"),
               std::string::npos)
         << err;
     Files left = run.files();
@@ -144,7 +143,8 @@ TEST(Interrupt, AtTheWeightPromptTheFinishedListStageKeepsItsLogs) {
   Interrupted run(s);
   ASSERT_TRUE(run.wait_for_console(win("если вес любой замены равен 1")));
   EXPECT_EQ(run.interrupt(SIGINT), 130);
-  EXPECT_NE(run.err().find("interrupted by SIGINT in stage 20_d_01_DL_F; 1 files"),
+  EXPECT_NE(run.err().find(
+                "interrupted by SIGINT in stage 20_d_01_DL_F; files it had begun, removed: 1)"),
             std::string::npos)
       << run.err();
   EXPECT_FALSE(run.has("temp-20d.txt"));

@@ -9,8 +9,9 @@ namespace {
 
 using namespace bad_input;
 
-// The rejected answer in the report is cut to 64 bytes, its control bytes
-// and NUL written as \xNN, and the report is one line.
+// The rejected answer in the report is cut to 80 bytes, its control bytes
+// and NUL written as \xNN, and the report is one line; a huge answer gives a
+// few lines on stderr, not a huge one.
 TEST(ProbeFaults, ARejectedAnswerIsShownCutAndWithItsControlBytesVisible) {
   struct Case {
     std::string answer;
@@ -18,15 +19,17 @@ TEST(ProbeFaults, ARejectedAnswerIsShownCutAndWithItsControlBytesVisible) {
   } cases[] = {
       {std::string("1\0x\x1b", 4), "cannot convert '1\\x00x\\x1B'"},
       {std::string(1000000, 'y'),
-       "cannot convert '" + std::string(64, 'y') + "... (1000000 bytes in all)'"},
+       "cannot convert '" + std::string(80, 'y') + "... (1000000 bytes in all)'"},
   };
   for (const Case& c : cases) {
     Workdir s = complete_run();
     s.answers = c.answer + "\n";
     const RunResult r = run(s);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("read error on file 'console': " + c.shown + "\n"), std::string::npos)
-        << r.err.substr(0, 300);
+    EXPECT_NE(r.err.find("namelinks: run-time error: read error on file 'console': " + c.shown +
+                         "\n"),
+              std::string::npos)
+        << r.err.substr(0, 600);
     // The report line stays short, and nothing else on stderr echoes the
     // whole answer (the check's warnings and the stop's explanation come too).
     const size_t report = r.err.find("namelinks: run-time error:");

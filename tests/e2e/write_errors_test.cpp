@@ -30,10 +30,9 @@ Workdir bad_year_run() {
 // Runs with `full` a symlink to /dev/full (or, for "console", standard
 // output sent there).
 RunResult run_with_full(const Workdir& s, const std::string& full) {
-  std::string tmpl = (fs::temp_directory_path() / "namelinks-full-XXXXXX").string();
-  if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  const fs::path dir(tmpl);
-  for (const auto& [name, bytes] : s.files) std::ofstream(dir / name, std::ios::binary) << bytes;
+  const TempDir temp;
+  const fs::path& dir = temp.path();
+  for (const auto& [name, bytes] : s.files) temp.write(name, bytes);
   if (full != "console") fs::create_symlink("/dev/full", dir / full);
   std::ofstream(dir / ".answers", std::ios::binary) << s.answers;
   const std::string out = full == "console" ? "/dev/full" : ".stdout";
@@ -44,7 +43,6 @@ RunResult run_with_full(const Workdir& s, const std::string& full) {
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   if (full != "console") r.out = read_file((dir / ".stdout").string());
   r.err = read_file((dir / ".stderr").string());
-  fs::remove_all(dir);
   return r;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "e2e/bad_input_run.hpp"
+#include "io/terminal.hpp"
 #include "support/named_cases.hpp"
 
 namespace nl::test {
@@ -282,9 +283,13 @@ TEST_P(Hostile, CompleteOrStopWithAMessage) {
   c.change(s);
   const RunResult r = run(s);
   EXPECT_EQ(r.status, c.status) << r.err;
-  // Standard error holds only the explanations for people: no failure report.
+  // Standard error holds only the explanations for people: no failure report,
+  // and a run that stops says where its input was wrong.
   EXPECT_EQ(r.err.find("run-time error"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("internal error"), std::string::npos) << r.err;
+  if (!ends_with(r.out, kEnd)) {
+    EXPECT_NE(r.err.find(utf8_to_cp866("  Где: ")), std::string::npos) << cp866_to_utf8(r.err);
+  }
   EXPECT_TRUE(ends_with(r.out, c.console_tail))
       << r.out.substr(r.out.size() > 600 ? r.out.size() - 600 : 0);
   if (!c.file.empty()) {

@@ -27,6 +27,24 @@ TEST(FolderLock, ASecondLockOnTheFolderIsRefusedUntilTheFirstGoes) {
   EXPECT_TRUE(std::filesystem::is_empty("."));
 }
 
+// While the run waits for the answer 1 or 2 the viewer's writing commands
+// may work in the folder; a second run may not; once the answer is read, the
+// viewer is refused again.
+TEST(FolderLock, AtThePromptTheViewerIsLetInAndASecondRunIsNot) {
+  test::ScratchDir dir;
+  FolderLock run(".");
+  ASSERT_EQ(run.state(), FolderLock::State::held);
+  set_run_lock(&run);
+  EXPECT_EQ(FolderLock(".", FolderLock::Kind::viewer).state(), FolderLock::State::busy);
+  {
+    const ViewerMayWrite waiting;
+    EXPECT_EQ(FolderLock(".", FolderLock::Kind::viewer).state(), FolderLock::State::held);
+    EXPECT_EQ(FolderLock(".").state(), FolderLock::State::busy);
+  }
+  EXPECT_EQ(FolderLock(".", FolderLock::Kind::viewer).state(), FolderLock::State::busy);
+  set_run_lock(nullptr);
+}
+
 TEST(FolderLock, ARunInABusyFolderRefusesAtOnceAndWritesNothing) {
   test::ScratchDir dir;
   FolderLock held(".");

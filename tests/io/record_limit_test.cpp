@@ -86,5 +86,26 @@ TEST(RecordLimit, AListThatIsAnEndlessDeviceEndsPromptly) {
   EXPECT_LT(seconds, 10.0);
 }
 
+// The check lists a long record as a finding (and does not end without a
+// word); the run's report is followed by its explanation.
+TEST(RecordLimit, TheCheckAndTheRunSayWhichRecordIsTooLong) {
+  test::bad_input::Workdir s = test::bad_input::complete_run();
+  std::string& list = s.files["rv-spsk-1.TXT"];
+  list.insert(list.find("\r\n") + 2, std::string(kMaxRecordBytes + 1, 'A') + "\r\n");
+  const std::string utf8 = "NAMELINKS_CONSOLE=utf-8";
+  const test::RunResult check = test::run_namelinks(s.files, "", "check", utf8);
+  EXPECT_EQ(check.status, 1) << check.err;
+  EXPECT_NE(check.out.find("rv-spsk-1.TXT, строка 2: ошибка: строка 2 файла rv-spsk-1.TXT длиннее "
+                           "1048576 байт"),
+            std::string::npos)
+      << check.out.substr(0, 400);
+  const test::RunResult run = test::run_namelinks(s.files, s.answers, "", utf8);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("read error on file 'rv-spsk-1.TXT': record 2 is longer than 1048576"),
+            std::string::npos);
+  EXPECT_NE(run.err.find("  Где: rv-spsk-1.TXT, строка 2: \"AAAA"), std::string::npos)
+      << run.err.substr(0, 1200);
+}
+
 }  // namespace
 }  // namespace nl

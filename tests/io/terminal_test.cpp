@@ -53,6 +53,14 @@ TEST(ConsoleCodePage, WhatCp866LacksAndBrokenUtf8BecomeQuestionMarks) {
   for (const auto& c : cases) EXPECT_EQ(utf8_to_cp866(c.typed), c.cp866) << c.typed;
 }
 
+// Texts for people keep their punctuation readable on a CP866 terminal; what
+// is typed does not get that treatment (a dash typed is no answer).
+TEST(ConsoleCodePage, TypographicMarksInTextsForPeopleBecomeTheirLookAlikes) {
+  EXPECT_EQ(people_text_to_cp866("«Да» — это… ‘так’"),
+            utf8_to_cp866("\"Да\" - это... 'так'"));
+  EXPECT_EQ(utf8_to_cp866("—"), "?");
+}
+
 TEST(ConsoleMode, ChoiceAndDecision) {
   EXPECT_EQ(parse_console_choice(nullptr), ConsoleChoice::automatic);
   EXPECT_EQ(parse_console_choice("auto"), ConsoleChoice::automatic);

@@ -5,6 +5,7 @@
 // the dialogue while its console, files and status stay as they were.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "io/terminal.hpp"
 #include "state/capacities.hpp"
 #include "support/harness.hpp"
+#include "support/scratch_dir.hpp"
+#include "tools/check.hpp"
+#include "tools/explanations.hpp"
 
 namespace nl::test {
 namespace {
@@ -117,6 +121,21 @@ std::vector<Row> rows() {
        "rv-spsk-1.TXT, строка 8: предупреждение: год 5550 далеко от соседей: 1540 (строка 7) и "
        "1560 (строка 9); похоже на опечатку. Как исправить: проверьте год",
        0},
+      {"a typo in the last year of the list",
+       [](Files& f) { line_of(f, "rv-spsk-1.TXT", "ПЕТР 1570 1580", "ПЕТР 1570 9816"); },
+       "rv-spsk-1.TXT, строка 10: предупреждение: год 9816 далеко от соседей: 1570 (строка 9) и "
+       "1560 (строка 8); похоже на опечатку. Как исправить: проверьте год",
+       0},
+      {"both lists saved as UTF-8",
+       [](Files& f) {
+         f["rv-spsk-1.TXT"] = "1 \"W\"\r\nИВАН 1500 1510\r\nПЕТР 1510 1520\r\nЛУКА 1520 1530\r\n";
+         f["rv-spsk-2.TXT"] = "2 \"Связи\"\r\nИВАН 1500 1510\r\nЛУКА 1510 1520\r\n";
+       },
+       "rv-spsk-1.TXT: предупреждение: rv-spsk-1.TXT записан в UTF-8, а программа читает имена "
+       "в CP1251. Как исправить: перекодируйте: { head -n 1 'rv-spsk-1.TXT' | iconv -f UTF-8 -t "
+       "CP866; tail -n +2 'rv-spsk-1.TXT' | iconv -f UTF-8 -t CP1251; } > 'rv-spsk-1.TXT'.new && "
+       "mv 'rv-spsk-1.TXT'.new 'rv-spsk-1.TXT'",
+       0},
       {"years reversed within an entry",
        [](Files& f) { line_of(f, "rv-spsk-1.TXT", "ПЕТР 1510 1520", "ПЕТР 1520 1510"); },
        "rv-spsk-1.TXT, строка 3: предупреждение: первый год 1520 больше последнего 1510. Как "
@@ -126,9 +145,10 @@ std::vector<Row> rows() {
        [](Files& f) {
          f["rv-param.txt"] = crlf("# np\n1\n# k\nhalf-width\n1\n# AVL\n1.0\n# istep\n10");
        },
-       "rv-param.txt, строка 4: ошибка: после строки \"#\" (строка 3) для параметра k стоит "
-       "\"half-width\", а не число. Как исправить: сразу после строки \"#\" - строка, которая "
-       "начинается со значения; пояснения пишите в самой строке \"#\"; пример: 5",
+       "rv-param.txt, строка 4: ошибка: после строки \"#\" (строка 3) для k стоит "
+       "\"half-width\", а не число: счёт связей пропустит эту метку и возьмёт следующее значение, "
+       "а нормировка остановится. Как исправить: сразу после строки \"#\" - строка со значением; "
+       "пояснения пишите в самой строке \"#\"; пример: 5",
        1},
       {"a list file named in other letter case",
        [](Files& f) {
@@ -251,6 +271,12 @@ std::vector<Row> rows() {
        "исправить: перекодируйте: iconv -f UTF-8 -t CP1251 'azbuka-bol.TXT' > "
        "'azbuka-bol.TXT'.new && mv 'azbuka-bol.TXT'.new 'azbuka-bol.TXT'",
        0},
+      {"a console alphabet in the other code page",
+       [](Files& f) { f["azbuka_dos.txt"] = f["azbuka_win.txt"]; },
+       "azbuka_dos.txt: предупреждение: таблица букв azbuka_dos.txt похожа на кодировку CP1251, "
+       "а нужна CP866. Как исправить: перекодируйте: iconv -f CP1251 -t CP866 'azbuka_dos.txt' > "
+       "'azbuka_dos.txt'.new && mv 'azbuka_dos.txt'.new 'azbuka_dos.txt'",
+       0},
       {"a missing letter table",
        [](Files& f) { f.erase("azbuka-mal.TXT"); },
        "azbuka-mal.TXT: ошибка: нет файла azbuka-mal.TXT в папке запуска. Как исправить: файл "
@@ -354,6 +380,20 @@ TEST(Check, EachMistakeHasItsLineAndStatus) {
   }
 }
 
+// A folder by the name of an input file (in-process: the check's own call).
+TEST(Check, AFolderInPlaceOfAFileIsAnError) {
+  ScratchDir dir;
+  for (const auto& [name, bytes] : clean_folder()) ScratchDir::write(name, bytes);
+  std::filesystem::remove("rv-param.txt");
+  std::filesystem::create_directory("rv-param.txt");
+  const CheckResult r = check_folder(".");
+  ASSERT_EQ(r.findings.size(), 1u);
+  EXPECT_EQ(finding_line(r.findings[0]),
+            "rv-param.txt: ошибка: rv-param.txt - не обычный файл (папка?), прочитать его "
+            "нельзя. Как исправить: обычный файл rv-param.txt; папку с этим именем переименуйте");
+  EXPECT_EQ(r.errors(), 1);
+}
+
 TEST(Check, AWrongCommandLineIsStatus2) {
   EXPECT_EQ(run_namelinks(clean_folder(), "", "check one two", kUtf8).status, 2);
   EXPECT_EQ(run_namelinks(clean_folder(), "", "check no-such-folder", kUtf8).status, 2);
@@ -362,7 +402,7 @@ TEST(Check, AWrongCommandLineIsStatus2) {
 // The folders of the golden runs and the bundled example, checked where they
 // are: no error, and not a byte of them changes.
 TEST(Check, TheGoldenAndExampleFoldersHaveNoErrorAndStayAsTheyAre) {
-  for (const std::string dir : {fixture_path("golden/sample-a/input"),
+  for (const std::string& dir : {fixture_path("golden/sample-a/input"),
                                 fixture_path("golden/sample-b/input"),
                                 fixture_path("../../examples")}) {
     SCOPED_TRACE(dir);
@@ -398,6 +438,30 @@ TEST(Check, APlainRunShowsTheFindingsFirstAndGoesOnUnchanged) {
     EXPECT_EQ(run.err.substr(0, findings.size()), findings);
     EXPECT_NE(run.err.find(utf8_to_cp866("расчёт начинается")), std::string::npos) << run.err;
   }
+}
+
+}  // namespace
+}  // namespace nl::test
+
+namespace nl::test {
+namespace {
+
+// An answer of any length is shown cut, control bytes visibly.
+TEST(Explanations, ALongAnswerIsShownCutAndControlBytesVisibly) {
+  IoFailure failure("read", "console", "cannot convert");
+  failure.why.kind = "console.answer";
+  failure.why.file = "console";
+  failure.why.record = 1;
+  failure.why.value = std::string(100000, 'x') + '\0';
+  failure.why.text = failure.why.value;
+  failure.why.args = {"weight_mode"};
+  const std::string text = explain_failure(failure);
+  EXPECT_LT(text.size(), 600u) << text;
+  EXPECT_NE(text.find("ответ \"" + std::string(64, 'x') + "...\" на вопрос о весах замен"),
+            std::string::npos)
+      << text;
+  failure.why.value = std::string("1\x01", 2);
+  EXPECT_NE(explain_failure(failure).find("ответ \"1\\x01\""), std::string::npos);
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ TEST(ImportCommand, ExistingFilesAndTheTableItselfAreKept) {
   test::RunResult r = test::run_namelinks(inputs, "", "import t.tsv -n 1 -t x");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.files["rv-spsk-1.TXT"], "old");
-  // Standard output is no terminal here, so the messages come in CP866.
+  // Standard error is no terminal here, so the messages come in CP866.
   EXPECT_NE(r.err.find(
                 utf8_to_cp866("файл rv-spsk-1.TXT уже есть; чтобы заменить его, добавьте --force")),
             std::string::npos)
@@ -207,6 +207,17 @@ TEST(ImportCommand, ARefusalWritesNothing) {
   EXPECT_NE(r.err.find("t.tsv, строка 3: первый год \"19x\" не целое число"), std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("файл rv-spsk-2.TXT не записан"), std::string::npos) << r.err;
+}
+
+TEST(ImportCommand, ATitleTypedOnACp866ConsoleIsTakenAsCp866) {
+  const std::string args = "import t.tsv -n 1 -t '" + kTestTitle866 + "'";
+  test::RunResult r = test::run_namelinks({{"t.tsv", kPopes}}, "", args, "NAMELINKS_CONSOLE=cp866");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.files["rv-spsk-1.TXT"].substr(0, 10), "1 \"" + kTestTitle866 + "\"\r\n");
+  // Shown in UTF-8, the same bytes are no title.
+  r = test::run_namelinks({{"t.tsv", kPopes}}, "", args, "NAMELINKS_CONSOLE=utf-8");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("заголовок списка (--title) не в UTF-8"), std::string::npos) << r.err;
 }
 
 TEST(ImportCommand, TheCapacityFollowsTheListTheFileBecomes) {

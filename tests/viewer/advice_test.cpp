@@ -131,3 +131,32 @@ TEST(ViewerAdvice, ExactLinksCountWithoutTheSmoothingsSpread) {
 
 }  // namespace
 }  // namespace nl::view
+
+#include "viewer/page.hpp"
+
+namespace nl::view {
+namespace {
+
+TEST(ViewerAdvice, NamesTooAlikeByTheShareOfCloseNamePairs) {
+  RunFolder folder;
+  folder.stem = StemFields{1, 2, 3, 1, 0, 70, 6};  // phonetic weights
+  PageInput in;
+  in.table = spread();
+  in.folder = &folder;
+  auto warned = [&](double unit, double phonetic) {
+    in.close_names = CloseNameShares{unit, phonetic};
+    const std::string page = render_page(in);
+    if (page.find("data-warning=\"warn-too-alike-mode1\"") != std::string::npos) return std::string("mode1");
+    if (page.find("data-warning=\"warn-too-alike\"") != std::string::npos) return std::string("alike");
+    return std::string("none");
+  };
+  EXPECT_EQ(warned(0.24, 0.97), "mode1");  // mode 1 at most half as many close pairs
+  EXPECT_EQ(warned(0.60, 0.97), "alike");
+  EXPECT_EQ(warned(0.24, 0.50), "none");   // the rule: more than half
+  folder.stem->weights_mode = 1;
+  EXPECT_EQ(warned(0.51, 0.97), "alike");
+  EXPECT_EQ(warned(0.24, 0.97), "none");
+}
+
+}  // namespace
+}  // namespace nl::view

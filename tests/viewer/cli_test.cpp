@@ -13,11 +13,16 @@
 
 #include "support/scratch_dir.hpp"
 #include "viewer/cli.hpp"
+#include "viewer/png_reader.hpp"
+#include "viewer/self_contained.hpp"
+#include "viewer/small_histogram.hpp"
 
 namespace nl::view {
 namespace {
 
 namespace fs = std::filesystem;
+
+using testing::histogram;
 
 class ViewerCli : public ::testing::Test {
  protected:
@@ -41,38 +46,7 @@ class ViewerCli : public ::testing::Test {
   std::ostringstream out_, err_;
 };
 
-// A page fetches nothing: no address with a scheme but data:, no style sheet
-// or script from elsewhere. Links to the sibling pages (plain file names) and
-// within the page are allowed.
-void expect_self_contained(const std::string& page) {
-  for (const char* outside : {"http:", "https:", "file:", "<link", "@import", "<iframe", "<img"})
-    EXPECT_EQ(page.find(outside), std::string::npos) << outside;
-  for (const std::string attr : {"href=\"", "src=\"", "url("}) {
-    for (size_t at = page.find(attr); at != std::string::npos; at = page.find(attr, at + 1)) {
-      const std::string value = page.substr(at + attr.size(), 40);
-      const size_t colon = value.find(':'), end = value.find_first_of("\")");
-      const bool scheme = colon != std::string::npos && (end == std::string::npos || colon < end);
-      EXPECT_TRUE(!scheme || value.rfind("data:", 0) == 0) << attr << value;
-    }
-  }
-}
-
-// 201 records of 21 fields; class 5 holds 50 pairs at link value 10, 30 at
-// 20, 15 at 30 and 5 at 40, all other classes nothing.
-std::string histogram() {
-  std::string out;
-  for (int r = 0; r <= 200; ++r) {
-    for (int c = 0; c <= 20; ++c) {
-      int v = 0;
-      if (c == 5) v = r == 10 ? 50 : r == 20 ? 30 : r == 30 ? 15 : r == 40 ? 5 : 0;
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "%9d", v);
-      out += buf;
-    }
-    out += "\r\n";
-  }
-  return out;
-}
+std::vector<uint8_t> bytes_of(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
 TEST_F(ViewerCli, WritesTheSelfContainedPageBesideTheHistogram) {
   write("rvd.txt", histogram());
@@ -85,7 +59,7 @@ TEST_F(ViewerCli, WritesTheSelfContainedPageBesideTheHistogram) {
   EXPECT_NE(page.find("# classes 0..6\r\n  30  30  30  30  30  30  30\r\n"), std::string::npos);
   EXPECT_NE(page.find("# one threshold for every class\r\n30\r\n"), std::string::npos);
   EXPECT_NE(page.find("istep = 7</b> (from rv-param.txt)"), std::string::npos);
-  expect_self_contained(page);
+  testing::expect_self_contained(page);
 }
 
 TEST_F(ViewerCli, OptionsChooseShareIstepAndPage) {
@@ -148,17 +122,23 @@ TEST_F(ViewerCli, PngConvertsBothImagesOfAFolder) {
   write("#run.bmp", bw);
   write("@run.bmp", image(8, std::string(1024, '\x80'), std::string("\x05\0\0\0", 4)));
   write("other.bmp", "not an image of a matrix pass");
-  ASSERT_EQ(run({"--png", dir_.string()}), 0) << err_.str();
-  EXPECT_EQ(out_.str(), (dir_ / "#run.png").string() + "\n" + (dir_ / "@run.png").string() + "\n");
-  EXPECT_EQ(read("#run.png").substr(1, 3), "PNG");
-  EXPECT_EQ(read("@run.png").substr(1, 3), "PNG");
+  // Names safe in a shell: no '#', '@' or '$'.
+  ASSERT_EQ(run({"--png", "--raw", dir_.string()}), 0) << err_.str();
+  EXPECT_EQ(out_.str(), (dir_ / "bw_run.png").string() + "\n" + (dir_ / "grey_run.png").string() + "\n");
+  const testing::DecodedPng raw = testing::decode_png(bytes_of(read("bw_run.png")));
+  EXPECT_EQ(raw.width, 8u);  // the 1:1 copy
+  EXPECT_EQ(raw.height, 1u);
   EXPECT_EQ(read("#run.bmp"), bw);
   EXPECT_FALSE(fs::exists(dir_ / "other.png"));
+  // Framed: the same names, larger pictures.
+  ASSERT_EQ(run({"--png", "--scale", "4", dir_.string()}), 0) << err_.str();
+  EXPECT_GT(testing::decode_png(bytes_of(read("bw_run.png"))).width, 8u * 4);
+  EXPECT_EQ(run({"--png", "--scale", "0", dir_.string()}), 2);
 
   // A named file that is not a usable image: status 1, the others still done.
   EXPECT_EQ(run({"--png", (dir_ / "other.bmp").string(), (dir_ / "#run.bmp").string()}), 1);
   EXPECT_NE(err_.str().find("other.bmp: not a BMP image"), std::string::npos) << err_.str();
-  EXPECT_EQ(out_.str(), (dir_ / "#run.png").string() + "\n");
+  EXPECT_EQ(out_.str(), (dir_ / "bw_run.png").string() + "\n");
 
   fs::remove(dir_ / "#run.bmp");
   fs::remove(dir_ / "@run.bmp");

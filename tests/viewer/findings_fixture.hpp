@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "support/harness.hpp"
+#include "support/scratch_dir.hpp"
 #include "viewer/cli.hpp"
 #include "viewer/findings_table.hpp"
 #include "viewer/histogram.hpp"
+#include "viewer/run_folder.hpp"
 
 namespace nl::view::test {
 
@@ -57,7 +59,7 @@ inline std::string table_name(const std::string& cp1251_name) {
     if (u >= 0xE0) c = static_cast<char>(u - 0x20);
     if (u == 0xB8) c = static_cast<char>(0xA8);
   }
-  return utf8_of_cp1251(upper);
+  return cp1251_to_utf8(upper);
 }
 
 inline std::string parameters(int np, int k) {
@@ -68,26 +70,15 @@ inline std::string parameters(int np, int k) {
 // A folder of the test's own, removed at the end.
 class Folder {
  public:
-  Folder() {
-    std::string tmpl = (fs::temp_directory_path() / "nl-findings-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  const fs::path& path() const { return path_; }
-  std::string str() const { return path_.string(); }
+  const fs::path& path() const { return dir_.path(); }
+  std::string str() const { return path().string(); }
   void put(const Files& files) const {
-    for (const auto& [name, bytes] : files) std::ofstream(path_ / name, std::ios::binary) << bytes;
+    for (const auto& [name, bytes] : files) dir_.write(name, bytes);
   }
-  Files contents() const { return nl::test::read_folder(path_.string()); }
+  Files contents() const { return nl::test::read_folder(str()); }
 
  private:
-  fs::path path_;
+  nl::test::TempDir dir_;
 };
 
 // The lists and parameters run to the histogram, the thresholds the viewer

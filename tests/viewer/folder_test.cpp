@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "io/record_io.hpp"
@@ -17,7 +18,10 @@
 #include "viewer/cli.hpp"
 #include "viewer/histogram.hpp"
 #include "viewer/page.hpp"
+#include "viewer/png.hpp"
 #include "viewer/run_folder.hpp"
+#include "viewer/self_contained.hpp"
+#include "viewer/small_histogram.hpp"
 
 namespace nl::view {
 namespace {
@@ -104,13 +108,19 @@ TEST(ViewerFolder, StaleOrDisagreeingFilesAreNamed) {
 
 TEST(ViewerFolder, CurrentThresholdsAreThoseOfTheMatrixReader) {
   ScratchDir dir;
-  const std::pair<std::string, bool> files[] = {
-      {"# one\r\n45\r\n", true},
-      {"x\r\n# sel\r\n-1\r\n# a\r\n1 2 3\r\n4 5 6 7\r\n# b\r\n8 9 10 11 12 13 14\r\n# c\r\n15 16 17 18 19 20 999\r\n", true},
-      {"# sel\r\n-1\r\n# a\r\n1 2 3\r\n", false},  // ends before the groups are read
-      {"45\r\n", false},                           // no marker
+  struct Case {
+    std::string text;
+    bool readable;
+    std::string where;  // the record and the reason of a refused file
   };
-  for (const auto& [text, readable] : files) {
+  const Case files[] = {
+      {"# one\r\n45\r\n", true, ""},
+      {"x\r\n# sel\r\n-1\r\n# a\r\n1 2 3\r\n4 5 6 7\r\n# b\r\n8 9 10 11 12 13 14\r\n# c\r\n15 16 17 18 19 20 999\r\n", true, ""},
+      {"# sel\r\n-1\r\n# a\r\n1 2 3\r\n", false, "the file ends in group 1 after 3 of its 7 thresholds"},
+      {"45\r\n", false, "no marker record"},
+      {"# sel\r\n-1\r\n# a\r\n1 2 x 4 5 6 7\r\n", false, "record 4: \"x\" is not a whole number (group 1)"},
+  };
+  for (const auto& [text, readable, where] : files) {
     ScratchDir::write("rv-porog.txt", text);
     const RunFolder f = read_run_folder(".");
     InFile in = InFile::memory(text, "rv-porog.txt");
@@ -122,26 +132,12 @@ TEST(ViewerFolder, CurrentThresholdsAreThoseOfTheMatrixReader) {
     } else {
       EXPECT_FALSE(f.current.read);
       EXPECT_THROW(read_threshold_file(in), StopRun);
-      EXPECT_FALSE(f.current.problem.empty());
+      EXPECT_NE(f.current.problem.find(where), std::string::npos) << f.current.problem;
     }
   }
 }
 
-// A histogram whose class 5 holds 50 pairs at 10, 30 at 20, 15 at 30 and 5
-// at 40.
-std::string histogram() {
-  std::string out;
-  for (int r = 0; r <= 200; ++r) {
-    for (int c = 0; c <= 20; ++c) {
-      const int v = c != 5 ? 0 : r == 10 ? 50 : r == 20 ? 30 : r == 30 ? 15 : r == 40 ? 5 : 0;
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "%9d", v);
-      out += buf;
-    }
-    out += "\r\n";
-  }
-  return out;
-}
+using testing::histogram;
 
 TEST(ViewerFolder, WriteThresholdsKeepsTheOldFileAndReadsBack) {
   ScratchDir dir;
@@ -180,6 +176,75 @@ TEST(ViewerFolder, WritingCommandsRefuseWhileARunHoldsTheFolder) {
   EXPECT_FALSE(ScratchDir::exists("rv-porog.txt.bak"));
   ::close(fd);
   EXPECT_EQ(run_cli({"--write-thresholds", "."}, out, err), 0) << err.str();
+}
+
+}  // namespace
+}  // namespace nl::view
+
+namespace nl::view {
+namespace {
+
+TEST(ViewerFolder, DamagedPassFilesAreNamedAndNothingIsChanged) {
+  ScratchDir dir;
+  run_example();
+  const RunFolder before = read_run_folder(".");
+  ASSERT_EQ(before.passes.size(), 1u);
+  const MatrixPass& pass = before.passes[0];
+  const std::string key = pass.key;
+  // A report without its thresholds, an image cut short, a strong-link table
+  // with a word in it.
+  ScratchDir::write("$" + key + ".txt", "damaged\r\n");
+  const std::string bw = ScratchDir::read("#" + key + ".bmp");
+  ScratchDir::write("#" + key + ".bmp", bw.substr(0, bw.size() / 2));
+  ScratchDir::write("$gist_m_y" + key + ".txt", " 0 0.0 0.5\r\n 1 x 0.5\r\n");
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(".")) files[e.path().filename().string()] = ScratchDir::read(e.path().string());
+
+  std::ostringstream out, err;
+  ASSERT_EQ(run_cli({"--lang", "en", "."}, out, err), 0) << err.str();
+  const std::string page = ScratchDir::read(pass_page_name(pass));
+  EXPECT_NE(page.find("What could not be read"), std::string::npos);
+  EXPECT_NE(page.find("the record of the thresholds cannot be read"), std::string::npos);
+  EXPECT_NE(page.find("#" + key + ".bmp: the file is shorter than its pixel rows need"), std::string::npos);
+  EXPECT_NE(page.find("$gist_m_y" + key + ".txt: record 2"), std::string::npos);
+  EXPECT_NE(page.find("id=\"grey-image\""), std::string::npos);  // what can be read is still shown
+  testing::expect_self_contained(page);
+  // Nothing of the run's files changed; only the pages were added.
+  for (const auto& e : fs::directory_iterator(".")) {
+    const std::string name = e.path().filename().string();
+    if (name.size() > 5 && name.substr(name.size() - 5) == ".html") continue;
+    ASSERT_TRUE(files.count(name)) << name;
+    EXPECT_EQ(ScratchDir::read(e.path().string()), files[name]) << name;
+  }
+}
+
+}  // namespace
+}  // namespace nl::view
+
+namespace nl::view {
+namespace {
+
+TEST(ViewerFolder, PassPageCarriesTheLinkClassOfEveryPairAsTheImageShowsIt) {
+  ScratchDir dir;
+  run_example();
+  std::ostringstream out, err;
+  ASSERT_EQ(run_cli({"."}, out, err), 0) << err.str();
+  const RunFolder f = read_run_folder(".");
+  const std::string page = ScratchDir::read(pass_page_name(f.passes[0]));
+  const size_t at = page.find(",lc:\"");
+  ASSERT_NE(at, std::string::npos);
+  const std::string lc = page.substr(at + 5, page.find('"', at + 5) - at - 5);
+  const IndexedImage bw = read_bmp(ScratchDir::read(f.passes[0].bw_image.string()), "bw");
+  const int n = bw.width, starts = n - 2 * 3;  // k = 3
+  ASSERT_EQ(lc.size(), static_cast<size_t>(starts) * (starts + 1) / 2);
+  size_t k = 0;
+  int differ = 0;
+  for (int i = 0; i < starts; ++i)
+    for (int j = i; j < starts; ++j, ++k) {
+      const bool black = ((bw.rows[static_cast<size_t>(i) * bw.bytes_per_row() + j / 8] >> (7 - j % 8)) & 1) == 0;
+      differ += black != (lc[k] >= '2');
+    }
+  EXPECT_EQ(differ, 0);
 }
 
 }  // namespace

@@ -159,6 +159,16 @@ TEST(Stretches, RegionsAreEightConnectedAndOverlappingWindowsStayOut) {
     std::vector<int64_t> pairs;
     for (const StretchPair& r : found) {
       pairs.push_back(r.pairs);
+      // The names behind these regions of gapped rows, against the walk's
+      // terms pair by pair (the drawn pairs' own links are not the walk's, so
+      // the shares are compared relative to the first).
+      const std::vector<NamePairShare> slow = name_shares_pair_by_pair(run, r);
+      ASSERT_FALSE(r.top_names.empty());
+      for (size_t n = 0; n < r.top_names.size(); ++n) {
+        EXPECT_EQ(r.top_names[n].a, slow[n].a);
+        EXPECT_EQ(r.top_names[n].b, slow[n].b);
+        EXPECT_NEAR(r.top_names[n].share / r.top_names[0].share, slow[n].share / slow[0].share, 1e-9);
+      }
       EXPECT_EQ(r.score, r.pairs * 10);
       EXPECT_EQ(r.a_to - r.a_from, r.i_to - r.i_from + 10);
     }
@@ -205,6 +215,9 @@ TEST(Stretches, FolderWithoutAPassOrWithChangedInputsIsRefusedAndLeftAsItWas) {
     EXPECT_EQ(folder.contents(), before) << c.file;
     fs::remove(folder.path() / "sviazi.txt");
   }
+  folder.put(original);
+  folder.put({{"rv-spsk-1.TXT", changed_list}});
+  EXPECT_EQ(run_view({"--repeats", folder.str()}).status, 1);
   EXPECT_EQ(run_view({"--stretches", "--top", "x", folder.str()}).status, 2);
   EXPECT_EQ(run_view({"--stretches", "--bogus"}).status, 2);
 }
@@ -217,6 +230,25 @@ TEST(Stretches, GoldenRunsPassTheirCheck) {
     folder.put(nl::test::read_folder(golden + "/expected"));
     const CliAnswer a = run_view({"--stretches", "--min-score", "0", folder.str()});
     EXPECT_EQ(a.status, 0) << sample << ": " << a.err;
+  }
+}
+
+TEST(Stretches, PassPageShowsTheTablesAndTheFirstRegionsOutline) {
+  Folder folder;
+  folder.put(run_with_suggested_threshold(fixture_a(true)));
+  const CliAnswer tsv = run_view({"--stretches", "--top", "1", folder.str()});
+  ASSERT_EQ(tsv.status, 0) << tsv.err;
+  for (const char* lang : {"ru", "en"}) {
+    ASSERT_EQ(run_view({"--lang", lang, folder.str()}).status, 0);
+    std::string page;
+    for (const auto& [name, bytes] : folder.contents()) {
+      if (name.rfind("pass_", 0) == 0) page = bytes;
+    }
+    EXPECT_NE(page.find(lang == std::string("ru") ? "Связанные пары отрезков" : "Linked stretch pairs"),
+              std::string::npos);
+    EXPECT_NE(page.find("id=\"stretch-table\""), std::string::npos);
+    // The first row's region, outlined from its first window start.
+    EXPECT_NE(page.find("var F={s:[{i0:" + tsv.cell(0, "a_from_pos") + ","), std::string::npos) << lang;
   }
 }
 

@@ -1,0 +1,54 @@
+// The two tables of texts: the same keys with the same placeholders, and the
+// language chosen from the locale.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "viewer/texts.hpp"
+
+namespace nl::view {
+namespace {
+
+std::set<std::string> placeholders(std::string_view t) {
+  std::set<std::string> out;
+  for (size_t i = 0; i + 2 < t.size(); ++i)
+    if (t[i] == '{' && t[i + 1] >= '0' && t[i + 1] <= '9' && t[i + 2] == '}') out.insert(std::string(t.substr(i, 3)));
+  return out;
+}
+
+TEST(ViewerTexts, BothLanguagesHaveEveryTextWithTheSameArguments) {
+  const TextTable& ru = texts_ru();
+  const TextTable& en = texts_en();
+  for (const auto& [key, text] : ru) {
+    const auto it = en.find(key);
+    ASSERT_NE(it, en.end()) << key;
+    EXPECT_EQ(placeholders(text), placeholders(it->second)) << key;
+  }
+  for (const auto& [key, text] : en) EXPECT_TRUE(ru.count(key)) << key;
+}
+
+TEST(ViewerTexts, LanguageFromTheLocale) {
+  struct Case {
+    const char *lc_all, *lc_messages, *lang;
+    Lang expected;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, Lang::ru},
+      {nullptr, nullptr, "ru_RU.UTF-8", Lang::ru},
+      {nullptr, nullptr, "en_GB.UTF-8", Lang::en},
+      {nullptr, nullptr, "de_DE", Lang::en},
+      {nullptr, nullptr, "C.UTF-8", Lang::ru},
+      {"", nullptr, "en_US", Lang::en},        // an empty setting is passed over
+      {"ru_RU", nullptr, "en_US", Lang::ru},   // LC_ALL first
+      {nullptr, "en_US", "ru_RU", Lang::en},   // then LC_MESSAGES
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(lang_from_locale(c.lc_all, c.lc_messages, c.lang), c.expected)
+        << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_messages ? c.lc_messages : "-") << " " << (c.lang ? c.lang : "-");
+  Texts en(Lang::en);
+  EXPECT_EQ(en("hist-title", {"rvd.txt"}), "Link histogram: rvd.txt");
+  EXPECT_THROW(en("no-such-key"), std::logic_error);
+}
+
+}  // namespace
+}  // namespace nl::view

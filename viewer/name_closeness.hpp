@@ -1,0 +1,26 @@
+// How alike the names of the two lists are under each weight mode: the share
+// of (working name, linking name) pairs whose closeness passes the cut-off,
+// from the program's own list loading and distance stage run on the folder's
+// lists in a private temporary folder.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace nl::view {
+
+struct CloseNameShares {
+  double unit_weights = 0;      // weight mode 1
+  double phonetic_weights = 0;  // weight mode 2 (70 in the result names)
+};
+
+// nullopt (with `why`) when the lists cannot be loaded.
+std::optional<CloseNameShares> close_name_shares(const std::string& folder, int simplification_mode,
+                                                 std::string& why);
+
+// The rule of the page: the names are too alike when more than half of the
+// name pairs are close in the run's weight mode; weight mode 1 is proposed
+// when its share is at most half of the phonetic one.
+constexpr double kTooAlike = 0.5;
+
+}  // namespace nl::view

@@ -5,6 +5,7 @@
 // Usage: namelinks_bench SMALL_FOLDER TINY_FOLDER
 //        namelinks_bench --full FOLDER
 //        namelinks_bench --state-mib
+//        namelinks_bench --real32-check
 //
 // Each folder holds the lists, the alphabets, "rv-param.txt" and
 // "rv-porog.txt" of one run; the stages run in it as the program runs them.
@@ -15,7 +16,9 @@
 //
 // --full times the hot kernels alone on the full-capacity lists in FOLDER,
 // on NAMELINKS_THREADS threads, for their scaling; --state-mib prints the
-// size of the tables the program reserves.
+// size of the tables the program reserves; --real32-check compares the link
+// log's layout of a 32-bit real with the record layer's for every positive
+// finite float, on NAMELINKS_THREADS threads.
 #include <algorithm>
 #include <bit>
 #include <chrono>
@@ -24,6 +27,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <atomic>
+#include <thread>
 #include <memory>
 #include <span>
 #include <sstream>
@@ -37,6 +42,7 @@
 #include "histogram/walk_threads.hpp"
 #include "links/30_ncros_r_d.hpp"
 #include "links/indirect_links.hpp"
+#include "links/link_log.hpp"
 #include "links/simple_links.hpp"
 #include "lists/10_uprcod.hpp"
 #include "matrix/51_sviazi.hpp"
@@ -183,7 +189,7 @@ bool same_pair(const WindowPair& a, const WindowPair& b) {
          a.coincidence_count == b.coincidence_count;
 }
 
-void walk(const WorkingState& s) {
+void walk(WorkingState& s) {
   std::vector<WindowPair> pairs;
   WalkActions actions;
   actions.on_row = [&](int32_t, std::span<const WindowPair> row) {
@@ -300,46 +306,60 @@ void tiny_lists(const std::filesystem::path& folder) {
   indirect_links(*s, ref);
 }
 
-// The hot kernels alone at full capacity, without the stages' logs and
-// per-pair actions: the distance table in both weight modes, the link
-// products, and the walk for k = 5 and k = 200 with an action that only
-// takes the rows. One line per kernel: "name seconds".
+// The hot kernels alone at full capacity, without the stages' files and
+// per-pair actions: the floor each stage is measured against. Per weight
+// mode: the distance table, the link products, and the link log's records
+// laid out into memory (no file); then the walk for k = 5 and k = 200 with
+// a worker action that only counts the pairs. One line per kernel: "name
+// seconds".
 void full_capacity(const std::filesystem::path& folder) {
   std::filesystem::current_path(folder);
   WorkingStatePtr s = make_working_state();
   load_lists(*s);
   const float cut = closeness_cut_off().epsd_cut;
-  for (int32_t mode : {70, 1}) {
-    OutFile console = OutFile::memory(), log = OutFile::memory();
-    const double t = seconds_of([&] { fill_name_closeness(*s, mode, cut, console, log); });
-    std::printf("distance-table-%d %.3f\n", mode == 1 ? 1 : 2, t);
-  }
-  {
-    // pkrat_1 and the rest of the stage, for the links.
-    Io io = console_with("1\n");
-    unit_20_d_01_DL_F(*s, io);
-  }
   const int32_t K1 = s->lists.koldif_1, K2 = s->lists.koldif_2;
-  count_simple_links(s->lists, 3, s->links);
-  check_simple_links(s->lists, s->links, [](int32_t) {});
-  fill_closeness_percent(s->distance, K1, K2, s->links);
-  std::vector<float> PL(static_cast<size_t>(K1) * K1);
-  const double t = seconds_of([&] {
-    indirect_products(
-        s->links, K1, K2, ProductForms{},
-        [&](int32_t ub, int32_t ue, int32_t vb, int32_t ve, const double* x, int32_t ldt) {
-          for (int32_t u = ub; u < ue; ++u) {
-            for (int32_t v = std::max(u, vb); v < ve; ++v) {
-              PL[(u - 1) * K1 + (v - 1)] = link_value(x[(u - ub) * ldt + (v - vb)],
-                                                      s->distance.name_closeness[u][0],
-                                                      s->distance.name_closeness[v][0], u == v);
+  for (int32_t mode : {2, 1}) {
+    {
+      OutFile console = OutFile::memory(), log = OutFile::memory();
+      const double t =
+          seconds_of([&] { fill_name_closeness(*s, mode == 1 ? 1 : 70, cut, console, log); });
+      std::printf("distance-table-%d %.3f\n", mode, t);
+    }
+    {
+      // pkrat_1 and the rest of the stage, for the links.
+      Io io = console_with(mode == 1 ? "1\n" : "2\n");
+      unit_20_d_01_DL_F(*s, io);
+    }
+    count_simple_links(s->lists, 3, s->links);
+    check_simple_links(s->lists, s->links, [](int32_t) {});
+    fill_closeness_percent(s->distance, K1, K2, s->links);
+    const double t = seconds_of([&] {
+      indirect_products(
+          s->links, K1, K2, ProductForms{},
+          [&](int32_t ub, int32_t ue, int32_t vb, int32_t ve, const double* x, int32_t ldt) {
+            for (int32_t u = ub; u < ue; ++u) {
+              for (int32_t v = std::max(u, vb); v < ve; ++v) {
+                s->links.name_links[u][v] = link_value(x[(u - ub) * ldt + (v - vb)],
+                                                       s->distance.name_closeness[u][0],
+                                                       s->distance.name_closeness[v][0], u == v);
+              }
             }
-          }
-        });
-  });
-  std::printf("indirect-links %.3f\n", t);
-  for (int32_t u = 1; u <= K1; ++u) {
-    for (int32_t v = u; v <= K1; ++v) s->links.name_links[u][v] = PL[(u - 1) * K1 + (v - 1)];
+          });
+    });
+    std::printf("indirect-links-%d %.3f\n", mode, t);
+    // The records of every pair, each worker into a buffer of its own that
+    // is emptied after each row (the writing itself is not part of it).
+    std::vector<std::string> text(static_cast<size_t>(thread_count()));
+    const double f = seconds_of([&] {
+      parallel_chunks(1, K1 + 1, 8, [&](int b, int e, int worker) {
+        std::string& out = text[static_cast<size_t>(worker)];
+        for (int32_t u = b; u < e; ++u) {
+          out.clear();
+          append_link_records(out, u, u, K1, s->links.name_links[u].data());
+        }
+      });
+    });
+    std::printf("link-log-%d %.3f\n", mode, f);
   }
   // The coded list as the normalisation makes it.
   s->walk.working_list_length = s->lists.kolnam_1;
@@ -349,10 +369,11 @@ void full_capacity(const std::filesystem::path& folder) {
   }
   for (int32_t k : {5, 200}) {
     s->walk.k = k;
-    int64_t pairs = 0;
+    std::vector<int64_t> pairs;
     WalkActions actions;
-    actions.on_row = [&](int32_t, std::span<const WindowPair> row) {
-      pairs += static_cast<int64_t>(row.size());
+    actions.on_start = [&](int workers) { pairs.assign(static_cast<size_t>(workers), 0); };
+    actions.on_row_computed = [&](int worker, int32_t, std::span<const WindowPair> row, RowNote&) {
+      pairs[static_cast<size_t>(worker)] += static_cast<int64_t>(row.size());
     };
     const double w = seconds_of([&] {
       Io io = console_with("");
@@ -360,6 +381,53 @@ void full_capacity(const std::filesystem::path& folder) {
     });
     std::printf("walk-k%d %.3f\n", k, w);
   }
+}
+
+// Every positive finite float through the link log's layout and the record
+// layer's; prints the count, the share of the short path and the time.
+bool real32_check() {
+  constexpr uint32_t kFirst = 1, kEnd = 0x7F800000u;  // +denorm_min .. +max
+  constexpr uint32_t kChunk = 1u << 20;
+  std::atomic<uint32_t> next{kFirst};
+  std::atomic<uint64_t> short_path{0}, differ{0};
+  std::atomic<uint32_t> first_bad{0};
+  const double t = seconds_of([&] {
+    std::vector<std::thread> pool;
+    for (int w = 0; w < thread_count(); ++w) {
+      pool.emplace_back([&] {
+        std::string want;
+        char got[15], quick[15];
+        uint64_t shorts = 0, bad = 0;
+        for (;;) {
+          const uint32_t b = next.fetch_add(kChunk);
+          if (b >= kEnd) break;
+          const uint32_t e = b + kChunk < kEnd && b + kChunk > b ? b + kChunk : kEnd;
+          for (uint32_t bits = b; bits < e; ++bits) {
+            const float v = std::bit_cast<float>(bits);
+            shorts += free_real32_short_path(v, quick) ? 1 : 0;
+            free_real32_field(v, got);
+            want.clear();
+            append_free_real32(want, v);
+            if (want.size() != 15 || std::memcmp(want.data(), got, 15) != 0) {
+              if (bad++ == 0) first_bad = bits;
+            }
+          }
+        }
+        short_path += shorts;
+        differ += bad;
+      });
+    }
+    for (auto& th : pool) th.join();
+  });
+  const double total = double(kEnd - kFirst);
+  std::printf("  every positive finite float (%.0f): %s, %.4f%% by the short path, %.1f s on %d thread(s)\n",
+              total, differ == 0 ? "the link log's layout equals the record layer's" : "DIFFERENT",
+              100.0 * double(short_path) / total, t, thread_count());
+  if (differ != 0) {
+    std::printf("  %llu differ, the first at bits 0x%08x\n",
+                static_cast<unsigned long long>(differ.load()), first_bad.load());
+  }
+  return differ == 0;
 }
 
 }  // namespace
@@ -370,6 +438,7 @@ int main(int argc, char** argv) {
     std::printf("%.1f\n", static_cast<double>(sizeof(nl::WorkingState)) / (1024.0 * 1024.0));
     return 0;
   }
+  if (argc == 2 && std::strcmp(argv[1], "--real32-check") == 0) return nl::real32_check() ? 0 : 1;
   if (argc == 3 && std::strcmp(argv[1], "--full") == 0) {
     try {
       nl::full_capacity(std::filesystem::absolute(argv[2]));
@@ -381,7 +450,7 @@ int main(int argc, char** argv) {
   }
   if (argc != 3) {
     std::fprintf(stderr,
-                 "usage: namelinks_bench SMALL_FOLDER TINY_FOLDER | --full FOLDER | --state-mib\n");
+                 "usage: namelinks_bench SMALL_FOLDER TINY_FOLDER | --full FOLDER | --state-mib | --real32-check\n");
     return 2;
   }
   const auto small = std::filesystem::absolute(argv[1]);

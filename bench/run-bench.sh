@@ -8,11 +8,13 @@
 # or 2, "1" to go on to the matrix stage, "2" to end after one matrix pass)
 # for k = 5 and k = 200, $BENCH_REPEAT times each (default 3), on
 # $BENCH_THREADS worker threads (default 2, what a CI machine has). It
-# prints per stage the median wall time, CPU time and peak resident memory,
-# then the same runs on one thread for the scaling of the distance stage
-# and the walk-heavy stages, and checks that one and several threads leave
+# prints per stage the median wall time, CPU time and peak resident memory
+# beside the stage's floor (its kernels alone, timed in the same run) and
+# the ratio, then the same runs on one thread for the scaling, the peak
+# memory on 4 and 8 threads, and checks that one and several threads leave
 # identical files. Last, namelinks_bench times each fast kernel against its
-# straightforward form on cut-down inputs and checks that both agree.
+# straightforward form on cut-down inputs and checks that both agree, and
+# checks the link log's layout of a real for every positive finite float.
 set -eu
 
 bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -48,10 +50,14 @@ run_one() {
   printf '0\n%s\n1\n2\n' "$mode" > "$d/answers"
   rm -f "$run/times/$name.txt"
   status=0
+  # The notices of the pre-run check (short segments at k = 200) go to a
+  # file of their own, out of the report.
+  mkdir -p "$run/stderr"
   (cd "$d" && NAMELINKS_THREADS=$n NAMELINKS_STAGE_TIMES="$run/times/$name.txt" \
-     "$bin" < answers > console.txt) || status=$?
+     "$bin" < answers > console.txt 2> "$run/stderr/$name.txt") || status=$?
   if [ "$status" -ne 0 ]; then
     echo "run $name ended with status $status" >&2
+    cat "$run/stderr/$name.txt" >&2
     exit 1
   fi
   if ! grep -q '^50_matrica ' "$run/times/$name.txt" ||
@@ -81,9 +87,18 @@ for k in 5 200; do
     runs "$mode" "$k" "$threads"
   done
 done
-# One thread: both weight modes with k = 200, where the walk is longest.
-for mode in 1 2; do
-  runs "$mode" 200 1
+# One thread: both weight modes with k = 5 (the preparation against its
+# floor and the scaling) and k = 200, where the walk is longest.
+for k in 5 200; do
+  for mode in 1 2; do
+    runs "$mode" "$k" 1
+  done
+done
+# Peak memory at more threads: one run each of the largest configuration.
+for n in 4 8; do
+  [ "$n" -eq "$threads" ] && continue
+  run_one "w2-k200-t$n-r1" 2 200 "$n"
+  rm -rf "$run/w2-k200-t$n-r1"
 done
 
 # Identical files for one and several threads (the stage timings are not
@@ -139,6 +154,12 @@ if [ -n "$kernels" ]; then
     done
   done
   NAMELINKS_THREADS=1 "$kernels" "$run/kernels-small" "$run/kernels-tiny" || kernels_failed=yes
+
+  echo
+  echo "== the link log's layout of a 32-bit real against the record layer's"
+  check_threads=$(nproc)
+  [ "$check_threads" -gt 8 ] && check_threads=8
+  NAMELINKS_THREADS=$check_threads "$kernels" --real32-check || kernels_failed=yes
 fi
 # The findings tables of the viewer at full capacity: namelinks-view
 # --stretches and --repeats on the kept first run of weight mode 1 for

@@ -4,14 +4,19 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 #include <string_view>
 #include <vector>
 
 #include "distance/21_DamLevDist.hpp"
 #include "distance/22_VF_GP.hpp"
+#include "distance/dam_lev_lanes.hpp"
 #include "distance/edit_weights.hpp"
+#include "distance/phonetic_lanes.hpp"
 #include "distance/name_text.hpp"
 #include "io/prompt.hpp"
+#include "parallel/ordered_blocks.hpp"
 #include "parallel/threads.hpp"
 
 namespace nl {
@@ -67,17 +72,24 @@ struct WorkerScratch {
   std::array<int32_t, 256> tally{};
 };
 
-// The number of letters the row's name and b have in common (as multisets).
-int32_t shared_letters(WorkerScratch& s, const PreparedName& b) {
+// The number of letters a name with these letter counts and b have in
+// common (as multisets).
+int32_t shared_letters(const std::array<int32_t, 256>& letters, std::array<int32_t, 256>& tally,
+                       const PreparedName& b) {
   const unsigned char* x = b.letters();
   int32_t shared = 0;
   for (int32_t k = 0; k < b.length; ++k) {
-    const int32_t take = s.tally[x[k]] < s.row_letters[x[k]] ? 1 : 0;
-    s.tally[x[k]] += take;
+    const int32_t take = tally[x[k]] < letters[x[k]] ? 1 : 0;
+    tally[x[k]] += take;
     shared += take;
   }
-  for (int32_t k = 0; k < b.length; ++k) s.tally[x[k]] = 0;
+  for (int32_t k = 0; k < b.length; ++k) tally[x[k]] = 0;
   return shared;
+}
+
+// The number of letters the row's name and b have in common.
+int32_t shared_letters(WorkerScratch& s, const PreparedName& b) {
+  return shared_letters(s.row_letters, s.tally, b);
 }
 
 struct RowContext {
@@ -202,6 +214,244 @@ void copy_row(const ListTables& L, DistanceTables& D, int32_t i) {
   }
 }
 
+// Weight mode 2 with eight working names side by side: the rows whose
+// names have one length (and whose reversed names have one length) in
+// groups of up to eight, each group against every column. Every cell gets
+// what compute_row gives it, and each row stops at its first faulty pair.
+struct LaneScratch {
+  PhoneticLanes names, reversed;
+};
+
+void compute_row_group(const RowContext& cx, const int32_t* rows, int count, LaneScratch& s,
+                       WorkerScratch& scalar, std::vector<RowFault>& faults) {
+  const ListTables& L = cx.lists;
+  const PhoneticCosts& costs = *cx.costs;
+  const unsigned char* words[PhoneticLanes::kLanes];
+  const unsigned char* reversed_words[PhoneticLanes::kLanes];
+  for (int l = 0; l < count; ++l) {
+    words[l] = cx.names[rows[l]].letters();
+    reversed_words[l] = cx.reversed[rows[l]].letters();
+  }
+  const int m = cx.names[rows[0]].trimmed;
+  const int mr = cx.reversed[rows[0]].trimmed;
+  s.names.prepare(words, count, m, costs);
+  bool reversed_ready = false;
+  bool done[PhoneticLanes::kLanes] = {};
+  const float rc = kEditWeights.reversal_cost;
+  for (int32_t j = 1; j <= L.koldif_2; ++j) {
+    const int32_t c = L.linking_distinct_names[j];
+    bool wanted[PhoneticLanes::kLanes] = {};
+    bool any = false;
+    for (int l = 0; l < count; ++l) {
+      const int32_t i = rows[l];
+      if (done[l]) continue;
+      if (c == i) {
+        cx.distance.name_closeness[i][j] = 1.0f;
+        continue;
+      }
+      if (c < i && L.linking_code_of_name[i] > 0) continue;  // copied later
+      wanted[l] = any = true;
+    }
+    if (!any) continue;
+    const PreparedName& b = cx.names[c];
+    float dist[PhoneticLanes::kLanes], dr[PhoneticLanes::kLanes];
+    if (b.trimmed > 0) {
+      s.names.distances(b.letters(), b.trimmed, costs, dist);
+      bool any_reversed = false;
+      for (int l = 0; l < count; ++l) any_reversed = any_reversed || (wanted[l] && dist[l] > rc);
+      if (any_reversed) {
+        if (!reversed_ready) {
+          s.reversed.prepare(reversed_words, count, mr, costs);
+          reversed_ready = true;
+        }
+        s.reversed.distances(b.letters(), b.trimmed, costs, dr);
+      }
+    }
+    for (int l = 0; l < count; ++l) {
+      if (!wanted[l]) continue;
+      const int32_t i = rows[l];
+      float d1;
+      if (b.trimmed > 0) {
+        float d = dist[l];
+        if (d > rc) {
+          const float via_reversal = dr[l] + rc;
+          if (via_reversal < d) d = via_reversal;
+        }
+        d1 = closeness_of(d, cx.names[i].length + b.length);
+      } else {
+        d1 = phonetic_closeness(cx, i, c, scalar);
+      }
+      if (d1 > 1.0f || d1 < 0.0f) {
+        faults[i].kind = RowFault::Kind::out_of_range;
+        faults[i].d1 = d1;
+        done[l] = true;
+        continue;
+      }
+      cx.distance.name_closeness[i][j] = d1 < cx.epsd_cut ? 0.0f : d1;
+    }
+  }
+}
+
+// Weight mode 1 with eight working names side by side: the checks and the
+// letter bound of unit_cost_closeness per pair and lane, the distances of
+// the lanes that need them eight at a time. Every cell gets what
+// compute_row gives it, and each row stops at its first faulty pair.
+struct UnitLaneScratch {
+  DamLevLanes names, reversed;
+  std::array<std::array<int32_t, 256>, DamLevLanes::kLanes> letters{};  // zero between groups
+};
+
+void compute_unit_row_group(const RowContext& cx, const int32_t* rows, int count,
+                            UnitLaneScratch& s, WorkerScratch& scalar,
+                            std::vector<RowFault>& faults) {
+  constexpr int kLanes = DamLevLanes::kLanes;
+  const ListTables& L = cx.lists;
+  const unsigned char* words[kLanes];
+  const unsigned char* reversed_words[kLanes];
+  const int32_t n = cx.names[rows[0]].length;
+  for (int l = 0; l < count; ++l) {
+    words[l] = cx.names[rows[l]].letters();
+    reversed_words[l] = cx.reversed[rows[l]].letters();
+    for (int32_t k = 0; k < n; ++k) ++s.letters[size_t(l)][words[l][k]];
+  }
+  struct ClearLetters {  // zero again when the group ends, early or not
+    UnitLaneScratch& s;
+    const unsigned char* const* words;
+    int count, n;
+    ~ClearLetters() {
+      for (int l = 0; l < count; ++l)
+        for (int32_t k = 0; k < n; ++k) s.letters[size_t(l)][words[l][k]] = 0;
+    }
+  } clear{s, words, count, n};
+  s.names.prepare(words, count, n);
+  bool reversed_ready = false;
+  bool done[kLanes] = {};
+  for (int32_t j = 1; j <= L.koldif_2; ++j) {
+    const int32_t c = L.linking_distinct_names[j];
+    const PreparedName& b = cx.names[c];
+    const int32_t m = b.length;
+    const int32_t total = n + m;
+    bool wanted[kLanes] = {}, forward[kLanes] = {};
+    int32_t least[kLanes] = {};
+    float d1[kLanes] = {};
+    bool any_forward = false;
+    for (int l = 0; l < count; ++l) {
+      const int32_t i = rows[l];
+      if (done[l]) continue;
+      if (c == i) {
+        cx.distance.name_closeness[i][j] = 1.0f;
+        continue;
+      }
+      if (c < i && L.linking_code_of_name[i] > 0) continue;  // copied later
+      // The checks of the two calls, in the order the calls make them (the
+      // row's own name passed them when the group was made).
+      if (m > cap::kNameLen) {
+        faults[i].kind = RowFault::Kind::too_long;
+        done[l] = true;
+        continue;
+      }
+      if (b.trimmed != m) {
+        faults[i].kind = RowFault::Kind::wrong_size;
+        done[l] = true;
+        continue;
+      }
+      wanted[l] = true;
+      const int32_t unshared = total - 2 * shared_letters(s.letters[size_t(l)], scalar.tally, b);
+      least[l] = (unshared + std::abs(n - m) + 1) / 2;
+      if (least[l] > 0 && closeness_of(static_cast<float>(least[l]), total) < cx.epsd_cut) {
+        d1[l] = 0.0f;
+      } else {
+        forward[l] = any_forward = true;
+      }
+    }
+    if (any_forward) {
+      int32_t d[kLanes], dr[kLanes];
+      auto distances = [&](DamLevLanes& lanes, const unsigned char* const* lane_words, int32_t* out) {
+        if (m > 0) {
+          lanes.distances(b.letters(), m, out);
+        } else {
+          for (int l = 0; l < count; ++l)
+            out[l] = dam_lev_core(lane_words[l], n, b.letters(), m, scalar.dam_lev);
+        }
+      };
+      distances(s.names, words, d);
+      bool any_reversed = false;
+      bool reversed[kLanes] = {};
+      for (int l = 0; l < count; ++l) {
+        if (!forward[l]) continue;
+        // dr + 1 >= least + 1: the reversed name matters only below that.
+        const int32_t least_reversed = least[l] + 1;
+        if (d[l] > least_reversed) {
+          if (closeness_of(static_cast<float>(least_reversed), total) < cx.epsd_cut) {
+            d1[l] = 0.0f;
+            continue;
+          }
+          reversed[l] = any_reversed = true;
+        } else {
+          d1[l] = closeness_of(static_cast<float>(d[l]), total);
+        }
+      }
+      if (any_reversed) {
+        if (!reversed_ready) {
+          s.reversed.prepare(reversed_words, count, n);
+          reversed_ready = true;
+        }
+        distances(s.reversed, reversed_words, dr);
+        for (int l = 0; l < count; ++l) {
+          if (!reversed[l]) continue;
+          float dist = static_cast<float>(d[l]);
+          const float via_reversal = static_cast<float>(dr[l]) + kEditWeights.reversal_cost;
+          if (via_reversal < dist) dist = via_reversal;
+          d1[l] = closeness_of(dist, total);
+        }
+      }
+    }
+    for (int l = 0; l < count; ++l) {
+      if (!wanted[l]) continue;
+      const int32_t i = rows[l];
+      if (d1[l] > 1.0f || d1[l] < 0.0f) {
+        faults[i].kind = RowFault::Kind::out_of_range;
+        faults[i].d1 = d1[l];
+        done[l] = true;
+        continue;
+      }
+      cx.distance.name_closeness[i][j] = d1[l] < cx.epsd_cut ? 0.0f : d1[l];
+    }
+  }
+}
+
+// Whether row i can go in lanes: its name and reversed name have the
+// lengths the lanes need (rows that cannot go one by one, in the scalar
+// form), and the key of the rows it can share lanes with.
+bool in_lanes(const RowContext& cx, int32_t i) {
+  const PreparedName& a = cx.names[i];
+  const PreparedName& r = cx.reversed[i];
+  if (cx.unit_costs) return a.length >= 1 && a.length <= cap::kNameLen && a.trimmed == a.length && r.trimmed == a.length;
+  return a.trimmed > 0 && r.trimmed > 0;
+}
+std::pair<int32_t, int32_t> lane_key(const RowContext& cx, int32_t i) {
+  if (cx.unit_costs) return {cx.names[i].length, 0};
+  return {cx.names[i].trimmed, cx.reversed[i].trimmed};
+}
+
+// Rows first..last-1 by their lane keys, in groups of at most eight.
+std::vector<std::vector<int32_t>> row_groups(const RowContext& cx, int32_t first, int32_t last) {
+  std::vector<int32_t> order;
+  for (int32_t i = first; i < last; ++i) order.push_back(i);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int32_t x, int32_t y) { return lane_key(cx, x) < lane_key(cx, y); });
+  std::vector<std::vector<int32_t>> groups;
+  for (const int32_t i : order) {
+    if (groups.empty() || !in_lanes(cx, i) || !in_lanes(cx, groups.back().front()) ||
+        lane_key(cx, groups.back().front()) != lane_key(cx, i) ||
+        groups.back().size() == size_t(PhoneticLanes::kLanes)) {
+      groups.emplace_back();
+    }
+    groups.back().push_back(i);
+  }
+  return groups;
+}
+
 }  // namespace
 
 ClosenessCutOff closeness_cut_off() {
@@ -225,7 +475,7 @@ float closeness_of(float dist, int32_t total_length) {
 }
 
 void fill_name_closeness(WorkingState& state, int32_t weights_mode, float epsd_cut,
-                         OutFile& console, OutFile& log) {
+                         OutFile& console, OutFile& log, DistanceLanes lanes) {
   const ListTables& L = state.lists;
   DistanceTables& D = state.distance;
   const int32_t rows = L.koldif_1;
@@ -249,31 +499,64 @@ void fill_name_closeness(WorkingState& state, int32_t weights_mode, float epsd_c
   std::vector<WorkerScratch> scratch(static_cast<size_t>(workers));
   std::vector<RowFault> faults(static_cast<size_t>(rows) + 1);
 
-  // Rows in blocks: the rows of a block on all workers, then, in row order,
-  // the "i=" lines, the stop of the first faulty row, and the copies (whose
-  // sources are earlier rows, all computed by then).
-  const int32_t block = std::max(32, 8 * workers);
-  for (int32_t first = 1; first <= rows; first += block) {
-    const int32_t last = std::min(rows, first + block - 1);
-    parallel_chunks(first, last + 1, 1, [&](int b, int e, int worker) {
-      for (int32_t i = b; i < e; ++i) compute_row(cx, i, scratch[static_cast<size_t>(worker)], faults[i]);
-    });
-    for (int32_t i = first; i <= last; ++i) {
-      console.progress({"i=", i}, rows);
-      switch (faults[i].kind) {
-        case RowFault::Kind::none:
-          break;
-        case RowFault::Kind::too_long:
-          throw stop_because("DamLevDist:too long name", name_finding("distance.name_long", L, i));
-        case RowFault::Kind::wrong_size:
-          throw stop_because("DamLevDist:wrong name size", name_finding("distance.name_size", L, i));
-        case RowFault::Kind::out_of_range:
-          log.rec({"d1 =", faults[i].d1, " - out of [0,1] range!!!"});
-          throw StopRun::with_text("dd_01 out of [0,1] range!!!");
-      }
-      copy_row(L, D, i);
+  // In lanes: blocks of rows on the workers, each block's rows grouped by
+  // length, eight side by side; the calling thread takes the blocks in row
+  // order as below.
+  const bool lanes_here = lanes == DistanceLanes::automatic &&
+                          (unit_costs ? DamLevLanes::available() : PhoneticLanes::available());
+  std::vector<std::unique_ptr<LaneScratch>> phonetic_lanes(
+      static_cast<size_t>(lanes_here && !unit_costs ? workers : 0));
+  std::vector<std::unique_ptr<UnitLaneScratch>> unit_lanes(
+      static_cast<size_t>(lanes_here && unit_costs ? workers : 0));
+  for (auto& ls : phonetic_lanes) ls = std::make_unique<LaneScratch>();
+  for (auto& ls : unit_lanes) ls = std::make_unique<UnitLaneScratch>();
+  auto compute_rows = [&](int worker, int b, int e) {
+    WorkerScratch& scalar = scratch[static_cast<size_t>(worker)];
+    if (!lanes_here) {
+      for (int32_t i = b; i < e; ++i) compute_row(cx, i, scalar, faults[i]);
+      return;
     }
-  }
+    for (const std::vector<int32_t>& group : row_groups(cx, b, e)) {
+      if (!in_lanes(cx, group[0])) {
+        compute_row(cx, group[0], scalar, faults[group[0]]);
+      } else if (unit_costs) {
+        compute_unit_row_group(cx, group.data(), static_cast<int>(group.size()),
+                               *unit_lanes[static_cast<size_t>(worker)], scalar, faults);
+      } else {
+        compute_row_group(cx, group.data(), static_cast<int>(group.size()),
+                          *phonetic_lanes[static_cast<size_t>(worker)], scalar, faults);
+      }
+    }
+  };
+
+  // Blocks of rows are computed on the workers, running ahead of the calling
+  // thread, which then takes each block in row order: the "i=" lines, the
+  // stop of the first faulty row, and the copies. A copied cell (i, j)
+  // takes the cell (c, k) of an earlier row c, whose column k names i: a
+  // cell that row c computes, so every row a copy reads has been computed
+  // by the time its block is delivered.
+  // In lanes a block holds enough rows of each length to fill most groups.
+  const int32_t rows_per_block = lanes_here ? 96 : 4;
+  ordered_blocks(
+      1, rows + 1, rows_per_block, workers, ordered_block_slots(workers, 4),
+      [&](int worker, int /*slot*/, int b, int e) { compute_rows(worker, b, e); },
+      [&](int /*slot*/, int b, int e) {
+        for (int32_t i = b; i < e; ++i) {
+          console.progress({"i=", i}, rows);
+          switch (faults[i].kind) {
+            case RowFault::Kind::none:
+              break;
+            case RowFault::Kind::too_long:
+              throw stop_because("DamLevDist:too long name", name_finding("distance.name_long", L, i));
+            case RowFault::Kind::wrong_size:
+              throw stop_because("DamLevDist:wrong name size", name_finding("distance.name_size", L, i));
+            case RowFault::Kind::out_of_range:
+              log.rec({"d1 =", faults[i].d1, " - out of [0,1] range!!!"});
+              throw StopRun::with_text("dd_01 out of [0,1] range!!!");
+          }
+          copy_row(L, D, i);
+        }
+      });
 }
 
 void unit_20_d_01_DL_F(WorkingState& state, Io& io) {
@@ -304,14 +587,19 @@ void unit_20_d_01_DL_F(WorkingState& state, Io& io) {
   fill_name_closeness(state, D.weights_mode, cut.epsd_cut, io.out, log);
 
   // pkrat_1: the linking positions of names close to the working name,
-  // weighted by their closeness.
+  // weighted by their closeness; each row's sum in column order, the rows
+  // on the workers.
+  parallel_chunks(1, L.koldif_1 + 1, 64, [&](int b, int e, int /*worker*/) {
+    for (int32_t i = b; i < e; ++i) {
+      auto& row = D.name_closeness[i];
+      double sum = 0.0;
+      for (int32_t j = 1; j <= L.koldif_2; ++j)
+        sum += static_cast<double>(L.linking_name_counts[j]) * static_cast<double>(row[j]);
+      row[0] = static_cast<float>(sum);
+    }
+  });
   for (int32_t i = 1; i <= L.koldif_1; ++i) {
-    auto& row = D.name_closeness[i];
-    double sum = 0.0;
-    for (int32_t j = 1; j <= L.koldif_2; ++j)
-      sum += static_cast<double>(L.linking_name_counts[j]) * static_cast<double>(row[j]);
-    const float pkrat_1 = static_cast<float>(sum);
-    row[0] = pkrat_1;
+    const float pkrat_1 = D.name_closeness[i][0];
     log.rec({std::string_view(L.distinct_names[i].data(), L.distinct_names[i].size()),
              "  pkrat_1: ", pkrat_1});
   }

@@ -23,6 +23,7 @@
 #include "lists/10_uprcod.hpp"
 #include "distance/20_d_01_DL_F.hpp"
 #include "matrix/50_matrica.hpp"
+#include "parallel/heap.hpp"
 #include "state/working_state.hpp"
 #include "tools/check.hpp"
 #include "tools/explanations.hpp"
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
   // How the console is shown (NAMELINKS_CONSOLE), decided before anything runs.
   if (int s = nl::set_up_console_from_environment(); s != 0) return s;
   if (argc > 1) return nl::run_command_line(argc, argv);
+  nl::keep_large_blocks_out_of_the_heap();
 
   if (!nl::apply_thread_setting()) return 2;
   const int strict = nl::strict_setting();

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "histogram/walk_diagnostics.hpp"
 #include "io/stop.hpp"
@@ -134,29 +135,49 @@ void unit_41_norma(WorkingState& state, Io& io) {
   read_parameters(w, io, log, *param);
   scan_working_list(state, io, log);
 
-  // Every valid pair's link S / (t1 t2) in single precision; the mean is
-  // summed in double precision in walk order.
-  int32_t ismax = 0;
-  double max_link = 0.0;
+  // Every valid pair's link S / (t1 t2) in single precision, on the
+  // workers; the largest link, the largest coincidence count and the number
+  // of pairs do not depend on the order, the mean is summed in double
+  // precision in walk order on the calling thread.
+  struct Part {
+    double max_link = 0.0;
+    int32_t ismax = 0;
+    int32_t count = 0;
+  };
+  std::vector<Part> parts;
   double total = 0.0;
-  int32_t count = 0;
   const std::string violation_text = io.recode(cp1251("ОШИБКА В ПРИЗНАКЕ JPR!!!!!!"));
   WalkActions actions;
-  actions.on_row = [&](int32_t, std::span<const WindowPair> row) {
+  actions.on_start = [&](int workers) { parts.assign(static_cast<size_t>(workers), Part{}); };
+  actions.on_row_computed = [&](int worker, int32_t, std::span<const WindowPair> row,
+                                RowNote& note) {
+    Part part = parts[static_cast<size_t>(worker)];
     for (const WindowPair& pair : row) {
       if (!pair.valid) continue;
       const int32_t t = pair.t1 * pair.t2;
       const float pair_link = t > 0 ? pair.S / float(t) : 0.0f;
-      if (pair_link > max_link) max_link = pair_link;
-      total += pair_link;
-      ++count;
-      if (pair.coincidence_count > ismax) ismax = pair.coincidence_count;
+      if (pair_link > part.max_link) part.max_link = pair_link;
+      note.values.push_back(pair_link);
+      ++part.count;
+      if (pair.coincidence_count > part.ismax) part.ismax = pair.coincidence_count;
     }
+    parts[static_cast<size_t>(worker)] = part;
+  };
+  actions.on_row_note = [&](int32_t, const RowNote& note) {
+    for (const float pair_link : note.values) total += pair_link;
   };
   actions.on_jpr_violation = [&](const JprViolation& v) {
     write_jpr_violation(io.out, violation_text, v);
   };
   window_pair_walk(state, io, actions);
+  int32_t ismax = 0;
+  double max_link = 0.0;
+  int32_t count = 0;
+  for (const Part& part : parts) {
+    if (part.max_link > max_link) max_link = part.max_link;
+    if (part.ismax > ismax) ismax = part.ismax;
+    count += part.count;
+  }
 
   if (max_link == 0.0) {
     log.rec({"all links are zero !!! (1norm)"});

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "histogram/pair_quantities.hpp"
 #include "histogram/result_file_stem.hpp"
@@ -46,12 +47,27 @@ void unit_42_gist(WorkingState& state, Io& io) {
 
   // ismax > 0 whenever the normalisation has finished: it found a valid pair.
   if (w.ismax <= 0) throw std::logic_error("histogram run before the normalisation");
-  auto counts = std::make_unique<PairHistogram>();
-  for (auto& row : *counts) row.fill(0);
-  int32_t largest_link = 0;
-  int32_t clipped_links = 0;
+  // The pairs are counted on the workers, each into a histogram of its
+  // own; the counts are summed afterwards (integer sums, in any order). A
+  // class out of range stops the run at the first such pair in walk order.
+  struct Part {
+    std::unique_ptr<PairHistogram> counts;
+    int32_t largest_link = 0;
+    int32_t clipped_links = 0;
+  };
+  std::vector<Part> parts;
   WalkActions actions;
-  actions.on_row = [&](int32_t, std::span<const WindowPair> row) {
+  actions.on_start = [&](int workers) { parts.resize(static_cast<size_t>(workers)); };
+  actions.on_row_computed = [&](int worker, int32_t, std::span<const WindowPair> row,
+                                RowNote& note) {
+    Part& part = parts[static_cast<size_t>(worker)];
+    if (!part.counts) {
+      part.counts = std::make_unique<PairHistogram>();
+      for (auto& r : *part.counts) r.fill(0);
+    }
+    PairHistogram& counts = *part.counts;
+    int32_t largest_link = part.largest_link;
+    int32_t clipped_links = part.clipped_links;
     for (const WindowPair& pair : row) {
       if (!pair.valid) continue;
       const int32_t coincidence_class = nl::coincidence_class(pair.coincidence_count, w.ismax);
@@ -62,11 +78,19 @@ void unit_42_gist(WorkingState& state, Io& io) {
         value = 195;
       }
       if (coincidence_class > 20 || coincidence_class < 0) {
-        echo(io.out, log, {"!!!ERROR  is =", coincidence_class});
-        throw stop_without_text_because(finding("internal", "temp-42g.txt"));
+        note.stop_j = pair.j;
+        note.stop_value = coincidence_class;
+        break;
       }
-      ++(*counts)[coincidence_class][value];
+      ++counts[coincidence_class][value];
     }
+    part.largest_link = largest_link;
+    part.clipped_links = clipped_links;
+  };
+  actions.on_row_note = [&](int32_t, const RowNote& note) {
+    if (note.stop_j == 0) return;
+    echo(io.out, log, {"!!!ERROR  is =", note.stop_value});
+    throw stop_without_text_because(finding("internal", "temp-42g.txt"));
   };
   actions.on_jpr_violation = [&](const JprViolation& v) {
     write_jpr_violation(io.out, io.recode(cp1251("ОШИБКА В ПРИЗНАКЕ JPR!")), v);
@@ -74,6 +98,18 @@ void unit_42_gist(WorkingState& state, Io& io) {
     throw stop_without_text_because(finding("internal", "temp-42g.txt"));
   };
   window_pair_walk(state, io, actions);
+  auto counts = std::make_unique<PairHistogram>();
+  for (auto& row : *counts) row.fill(0);
+  int32_t largest_link = 0;
+  int32_t clipped_links = 0;
+  for (const Part& part : parts) {
+    if (part.largest_link > largest_link) largest_link = part.largest_link;
+    clipped_links += part.clipped_links;
+    if (!part.counts) continue;
+    for (int c = 0; c < kCoincidenceClasses; ++c) {
+      for (size_t R = 0; R < (*counts)[c].size(); ++R) (*counts)[c][R] += (*part.counts)[c][R];
+    }
+  }
 
   const std::string max_text = cp1251("МАКСИМАЛЬНОЕ ЗНАЧЕНИЕ СВЯЗИ ПОСЛЕ НОРМИРОВКИ =");
   echo(io, log, max_text, {largest_link});

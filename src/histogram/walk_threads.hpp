@@ -6,6 +6,11 @@
 
 namespace nl {
 
-void window_pair_walk(const WorkingState& state, Io& io, const WalkActions& actions, int threads);
+// The lane sums in the widest vectors the processor has (automatic), or in
+// 128-bit vectors on any processor (narrow); both give the same bits.
+enum class WalkLanes { automatic, narrow };
+
+void window_pair_walk(WorkingState& state, Io& io, const WalkActions& actions, int threads,
+                      WalkLanes lanes = WalkLanes::automatic);
 
 }  // namespace nl

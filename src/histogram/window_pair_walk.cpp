@@ -2,8 +2,9 @@
 //
 // Row i of the walk is the first window at i with every second window
 // j = i..N. A row depends only on the coded list and the link table, so rows
-// are computed independently (on several threads) and handed to the caller
-// strictly in i order on the calling thread.
+// are computed independently on the workers, where the stage's per-pair
+// action runs too, and handed to the caller strictly in i order on the
+// calling thread.
 //
 // Within a row the first window is fixed, and with it U and the link sum E of
 // every code that is not in U: E(c) is the sum of link(u, c) over u in U's
@@ -23,40 +24,164 @@
 #include "histogram/window_pair_walk.hpp"
 
 #include <algorithm>
-#include <condition_variable>
-#include <exception>
 #include <limits>
-#include <mutex>
+#include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
-#include "parallel/threads.hpp"
 #include "histogram/walk_threads.hpp"
+#include "parallel/lanes.hpp"
+#include "parallel/ordered_blocks.hpp"
+#include "parallel/threads.hpp"
 
 namespace nl {
 namespace {
 
 constexpr int kLanes = 16;  // second windows whose sums are accumulated side by side
-constexpr int kVectors = kLanes / 4;
 constexpr int32_t kNever = std::numeric_limits<int32_t>::max();
 
-// Four single-precision values or 32-bit integers operated on element by
-// element: each element is its own sequence of IEEE operations, exactly as
-// the scalar code would do it.
-typedef float Floats4 __attribute__((vector_size(16)));
-typedef int32_t Ints4 __attribute__((vector_size(16)));
+// The lane sums of the walk, for any vector width: F holds single-precision
+// values, I 32-bit integers of the same count. Each lane is its own sequence
+// of IEEE additions in position order; a position that does not count adds
+// +0, which never changes a sum that starts at +0. The same bits therefore
+// come out for 4-wide and 8-wide vectors and for both forms below.
+// Its helpers are always inlined, so no 256-bit vector crosses a call (the
+// compiler's note on the vector ABI, given where the templates are
+// instantiated at the end of the file, does not apply).
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <class F, class I>
+struct LaneSums {
+  static constexpr int kWidth = int(sizeof(F) / sizeof(float));
+  static constexpr int kVectors = kLanes / kWidth;
 
-inline Floats4 load4(const float* p) {
-  Floats4 v;
-  __builtin_memcpy(&v, p, sizeof v);
-  return v;
+  static NL_LANES_INLINE I first_windows(int32_t j) {
+    I v = lanes::splat<I>(j);
+    for (int l = 0; l < kWidth; ++l) v[l] += l;
+    return v;
+  }
+
+  // Windows j0 .. j0+15, offset by offset: lane l adds, for q = 0..2k,
+  // E(j0+l+q) when its key is below j0+l. Short windows waste nothing.
+  static NL_LANES_INLINE void by_offset(const float* e, const int32_t* key, int32_t j0,
+                                        int32_t k2, float* out) {
+    I j[kVectors];
+    F sum[kVectors];
+    for (int v = 0; v < kVectors; ++v) {
+      j[v] = first_windows(j0 + v * kWidth);
+      sum[v] = F{};
+    }
+    for (int32_t q = 0; q <= k2; ++q) {
+      for (int v = 0; v < kVectors; ++v) {
+        const int32_t p = j0 + v * kWidth + q;
+        sum[v] += lanes::select(lanes::load<I>(key + p) < j[v], lanes::load<F>(e + p));
+      }
+    }
+    for (int v = 0; v < kVectors; ++v) lanes::store(out + v * kWidth, sum[v]);
+  }
+
+  // The same sums position by position: each position p of j0 .. j0+15+2k
+  // is offered to all sixteen lanes, which take it when it lies in their
+  // window and its key is below the window's start. Wide windows waste
+  // little at the edges, and the middle positions need no range test.
+  static NL_LANES_INLINE void by_position(const float* e, const int32_t* key, int32_t j0,
+                                          int32_t k2, float* out) {
+    I j[kVectors], end[kVectors];
+    F sum[kVectors];
+    for (int v = 0; v < kVectors; ++v) {
+      j[v] = first_windows(j0 + v * kWidth);
+      end[v] = j[v] + k2;
+      sum[v] = F{};
+    }
+    const int32_t last = j0 + kLanes - 1 + k2;
+    auto edge = [&](int32_t p) {
+      const I pv = lanes::splat<I>(p);
+      const I kv = lanes::splat<I>(key[p]);
+      const F ev = lanes::splat<F>(e[p]);
+      for (int v = 0; v < kVectors; ++v) {
+        sum[v] += lanes::select((pv >= j[v]) & (pv <= end[v]) & (kv < j[v]), ev);
+      }
+    };
+    if (k2 < kLanes - 1) {
+      for (int32_t p = j0; p <= last; ++p) edge(p);
+    } else {
+      // Positions j0+15 .. j0+2k lie in all sixteen windows.
+      for (int32_t p = j0; p < j0 + kLanes - 1; ++p) edge(p);
+      for (int32_t p = j0 + kLanes - 1; p <= j0 + k2; ++p) {
+        const I kv = lanes::splat<I>(key[p]);
+        const F ev = lanes::splat<F>(e[p]);
+        for (int v = 0; v < kVectors; ++v) sum[v] += lanes::select(kv < j[v], ev);
+      }
+      for (int32_t p = j0 + k2 + 1; p <= last; ++p) edge(p);
+    }
+    for (int v = 0; v < kVectors; ++v) lanes::store(out + v * kWidth, sum[v]);
+  }
+
+  // Windows up to this width (2k+1) are summed offset by offset.
+  static constexpr int32_t kOffsetForm = 48;
+
+  static NL_LANES_INLINE void sums(const float* e, const int32_t* key, int32_t j0, int32_t k2,
+                                   float* out) {
+    if (k2 < kOffsetForm) {
+      by_offset(e, key, j0, k2, out);
+    } else {
+      by_position(e, key, j0, k2, out);
+    }
+  }
+
+  // E of the codes c .. c+15: the links of each with the codes of U, added
+  // in U's order.
+  static NL_LANES_INLINE void link_sums(const LinkTables& links, const std::vector<int32_t>& first,
+                                        int32_t c, float* out) {
+    F sum[kVectors];
+    for (int v = 0; v < kVectors; ++v) sum[v] = F{};
+    for (int32_t u : first) {
+      const float* row = links.name_links[u].data() + c;
+      for (int v = 0; v < kVectors; ++v) sum[v] += lanes::load<F>(row + v * kWidth);
+    }
+    for (int v = 0; v < kVectors; ++v) lanes::store(out + v * kWidth, sum[v]);
+  }
+};
+
+using Narrow = LaneSums<lanes::Floats4, lanes::Ints4>;
+using Wide = LaneSums<lanes::Floats8, lanes::Ints8>;
+
+void lane_sums_narrow(const float* e, const int32_t* key, int32_t j0, int32_t k2, float* out) {
+  Narrow::sums(e, key, j0, k2, out);
 }
-inline void store4(float* p, Floats4 v) { __builtin_memcpy(p, &v, sizeof v); }
-inline Ints4 splat(int32_t x) { return Ints4{x, x, x, x}; }
-inline Floats4 splat(float x) { return Floats4{x, x, x, x}; }
-// x where the mask is set, +0 elsewhere.
-inline Floats4 select(Ints4 mask, Floats4 x) { return Floats4(Ints4(x) & mask); }
+void link_sums_narrow(const LinkTables& links, const std::vector<int32_t>& first, int32_t c,
+                      float* out) {
+  Narrow::link_sums(links, first, c, out);
+}
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void lane_sums_wide(const float* e, const int32_t* key,
+                                                    int32_t j0, int32_t k2, float* out) {
+  Wide::sums(e, key, j0, k2, out);
+}
+__attribute__((target("avx2"))) void link_sums_wide(const LinkTables& links,
+                                                    const std::vector<int32_t>& first, int32_t c,
+                                                    float* out) {
+  Wide::link_sums(links, first, c, out);
+}
+#endif
+
+struct LaneKernels {
+  void (*lane_sums)(const float*, const int32_t*, int32_t, int32_t, float*) = lane_sums_narrow;
+  void (*link_sums)(const LinkTables&, const std::vector<int32_t>&, int32_t, float*) =
+      link_sums_narrow;
+};
+
+LaneKernels pick_lane_kernels(WalkLanes choice) {
+  LaneKernels k;
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (choice == WalkLanes::automatic && lanes::has_avx2()) {
+    k.lane_sums = lane_sums_wide;
+    k.link_sums = link_sums_wide;
+  }
+#else
+  (void)choice;
+#endif
+  return k;
+}
 
 // Rows of the square link table are padded to a multiple of sixteen codes.
 constexpr int32_t kCodeGroup = 16;
@@ -72,16 +197,35 @@ struct WalkInput {
   std::vector<int32_t> prev;      // previous position with the same code, 0 if none
   std::vector<int32_t> next;      // next position with the same code, n+1 if none
   std::vector<int32_t> separators_upto;  // separators among positions 1..p
-  int32_t stride = 0;             // row length of `links`, a multiple of kCodeGroup
-  std::vector<float> links;       // link(u, c) for u, c in 0..K, both orders; 0 elsewhere
+  int32_t stride = 0;             // row length of the link sums of a block, a multiple of kCodeGroup
+  const LinkTables* links = nullptr;  // name_links, both halves filled
 
   bool window_clear(int32_t start) const {
     return separators_upto[start + 2 * k] == separators_upto[start - 1];
   }
-  const float* link_row(int32_t c) const { return links.data() + size_t(c) * size_t(stride); }
+  // link(c, u) for u = 0..K.
+  const float* link_row(int32_t c) const { return links->name_links[c].data(); }
 };
 
-WalkInput prepare(const WorkingState& state) {
+// The link table holds each unordered pair once, smaller code first; the
+// other half of the square is filled with the same values, so that every
+// code's links are one contiguous row. Cells are copied on the workers, in
+// tiles so that the half read across the table's rows stays in cache; every
+// cell is written by exactly one worker.
+void mirror_links(LinkTables& links, int32_t K) {
+  constexpr int32_t kTile = 64;
+  auto& nl = links.name_links;
+  parallel_chunks(1, K + 1, kTile, [&](int32_t u0, int32_t u1, int32_t) {
+    for (int32_t c0 = 1; c0 < u1; c0 += kTile) {
+      const int32_t c1 = std::min(c0 + kTile, u1);
+      for (int32_t u = u0; u < u1; ++u) {
+        for (int32_t c = c0; c < std::min(c1, u); ++c) nl[u][c] = nl[c][u];
+      }
+    }
+  });
+}
+
+WalkInput prepare(WorkingState& state) {
   const WalkTables& w = state.walk;
   WalkInput in;
   in.n = w.working_list_length;
@@ -116,27 +260,9 @@ WalkInput prepare(const WorkingState& state) {
     in.separators_upto[p] = in.separators_upto[p - 1] + (in.code[p] == -1 ? 1 : 0);
   }
 
-  // The link table holds each unordered pair once, smaller code first; a
-  // full square copy makes every code's links one contiguous row.
-  const int32_t K = in.K;
-  in.stride = padded(K + 1);
-  in.links.assign(size_t(K + 1) * size_t(in.stride), 0.0f);
-  const auto& nl = state.links.name_links;
-  // Rows are filled on the workers, in tiles so that the half read across
-  // the table's rows stays in cache; every cell is written by exactly one
-  // worker, so the copy is the same for any thread count.
-  constexpr int32_t kTile = 64;
-  float* links = in.links.data();
-  const size_t stride = size_t(in.stride);
-  parallel_chunks(1, K + 1, kTile, [&](int32_t u0, int32_t u1, int32_t) {
-    for (int32_t c0 = 1; c0 <= K; c0 += kTile) {
-      const int32_t c1 = std::min(c0 + kTile, K + 1);
-      for (int32_t u = u0; u < u1; ++u) {
-        float* row_u = links + size_t(u) * stride;
-        for (int32_t c = c0; c < c1; ++c) row_u[c] = u <= c ? nl[u][c] : nl[c][u];
-      }
-    }
-  });
+  mirror_links(state.links, in.K);
+  in.links = &state.links;
+  in.stride = padded(in.K + 1);
   return in;
 }
 
@@ -145,7 +271,7 @@ struct RowSlot {
   std::vector<WindowPair> pairs;
   int32_t count = 0;
   std::vector<JprViolation> violations;
-  int32_t ready_row = 0;  // the row whose results the slot holds
+  RowNote note;
 };
 
 // Rows are computed in blocks of consecutive first-window positions, whose
@@ -157,42 +283,54 @@ constexpr int32_t kBlockRows = 8;
 // Working storage of one worker, sized once per walk.
 class RowWorker {
  public:
-  explicit RowWorker(const WalkInput& in)
+  RowWorker(const WalkInput& in, WalkLanes lanes)
       : in_(in),
+        kernels_(pick_lane_kernels(lanes)),
         count_in_first_(in.K + 1, 0),
         firsts_(kBlockRows),
         link_sums_of_code_(size_t(kBlockRows) * size_t(in.stride), 0.0f),
         link_sum_(in.n + 2 * in.k + kLanes + 2, 0.0f),
         new_key_(in.n + 2 * in.k + kLanes + 2, kNever),
         coincidence_(in.n + 2, 0),
-        jpr_(in.n + 2, 0) {
+        jpr_(in.n + 2, 0),
+        own_pairs_(size_t(std::max(in.N, 0))) {
     for (auto& f : firsts_) f.reserve(2 * in.k + 1);
   }
 
-  // Rows i0 .. i0+count-1 (count <= kBlockRows) into slots[0 .. count-1].
-  void compute_block(int32_t i0, int32_t count, RowSlot* const* slots) {
+  // Rows i0 .. i0+count-1 (count <= kBlockRows) into slots[0 .. count-1],
+  // calling after_row(r, pairs) once row i0+r is computed. The pairs are
+  // kept in the slot only with keep_pairs, otherwise in one row of the
+  // worker's own, valid until the next row.
+  template <class AfterRow>
+  void compute_block(int32_t i0, int32_t count, RowSlot* const* slots, bool keep_pairs,
+                     const AfterRow& after_row) {
     for (int32_t r = 0; r < count; ++r) {
       firsts_[r].clear();
       if (in_.window_clear(i0 + r)) build_first_window(i0 + r, firsts_[r]);
     }
     compute_link_sums(count);
-    for (int32_t r = 0; r < count; ++r) compute_row(i0 + r, r, *slots[r]);
+    for (int32_t r = 0; r < count; ++r) {
+      RowSlot& slot = *slots[r];
+      WindowPair* out = keep_pairs ? slot.pairs.data() : own_pairs_.data();
+      compute_row(i0 + r, r, slot, out);
+      after_row(r, std::span<const WindowPair>(out, size_t(slot.count)));
+    }
   }
 
  private:
   bool clear_row(int32_t r) const { return !firsts_[r].empty(); }
 
-  void compute_row(int32_t i, int32_t r, RowSlot& slot) {
+  void compute_row(int32_t i, int32_t r, RowSlot& slot, WindowPair* out) {
     slot.count = 0;
     slot.violations.clear();
     if (!clear_row(r)) {
       // The first window holds a separator: every pair of the row is invalid.
-      for (int32_t j = i; j <= in_.N; ++j) slot.pairs[slot.count++] = WindowPair{i, j, false, 0, 0, 0.0f, 0};
+      for (int32_t j = i; j <= in_.N; ++j) out[slot.count++] = WindowPair{i, j, false, 0, 0, 0.0f, 0};
       return;
     }
     for (int32_t p = i; p <= i + 2 * in_.k; ++p) ++count_in_first_[in_.code[p]];
     prepare_positions(i, link_sums_of_code_.data() + size_t(r) * size_t(in_.stride));
-    walk_second_window(i, int32_t(firsts_[r].size()), slot);
+    walk_second_window(i, int32_t(firsts_[r].size()), slot, out);
     for (int32_t u : firsts_[r]) count_in_first_[u] = 0;
   }
 
@@ -211,22 +349,22 @@ class RowWorker {
   // code of U at a time.
   void compute_link_sums(int32_t count) {
     const int32_t width = in_.stride;
-    for (int32_t c = 0; c < width; c += kCodeGroup) {
+    const int32_t codes = in_.K + 1;  // a link row holds codes 0..K, maybe not a whole group more
+    int32_t c = 0;
+    for (; c + kCodeGroup <= codes; c += kCodeGroup) {
       for (int32_t r = 0; r < count; ++r) {
         if (!clear_row(r)) continue;
-        Floats4 e0 = splat(0.0f), e1 = e0, e2 = e0, e3 = e0;
-        for (int32_t u : firsts_[r]) {
-          const float* row = in_.link_row(u) + c;
-          e0 += load4(row);
-          e1 += load4(row + 4);
-          e2 += load4(row + 8);
-          e3 += load4(row + 12);
-        }
-        float* e = link_sums_of_code_.data() + size_t(r) * size_t(width) + c;
-        store4(e, e0);
-        store4(e + 4, e1);
-        store4(e + 8, e2);
-        store4(e + 12, e3);
+        kernels_.link_sums(*in_.links, firsts_[r],
+                           c, link_sums_of_code_.data() + size_t(r) * size_t(width) + c);
+      }
+    }
+    for (int32_t r = 0; r < count && c < codes; ++r) {
+      if (!clear_row(r)) continue;
+      float* e = link_sums_of_code_.data() + size_t(r) * size_t(width);
+      for (int32_t x = c; x < codes; ++x) {
+        float sum = 0.0f;
+        for (int32_t u : firsts_[r]) sum += in_.link_row(u)[x];
+        e[x] = sum;
       }
     }
   }
@@ -261,7 +399,7 @@ class RowWorker {
     }
   }
 
-  void walk_second_window(int32_t i, int32_t t1, RowSlot& slot) {
+  void walk_second_window(int32_t i, int32_t t1, RowSlot& slot, WindowPair* out) {
     const int32_t k2 = 2 * in_.k;
     const int32_t N = in_.N;
 
@@ -281,7 +419,7 @@ class RowWorker {
         const int32_t j = j0 + l;
         if (j > i) slide(j, t2, cc, slot);
         const bool valid = in_.window_clear(j);
-        slot.pairs[slot.count++] =
+        out[slot.count++] =
             valid ? WindowPair{i, j, true, t1, t2, s[l], cc} : WindowPair{i, j, false, 0, 0, 0.0f, 0};
       }
     }
@@ -326,45 +464,11 @@ class RowWorker {
   // S of the second windows j0 .. j0+15: lane l adds, in position order, the
   // E of every position p of its window j0+l whose key is below j0+l.
   void lane_sums(int32_t j0, float (&out)[kLanes]) const {
-    const int32_t k2 = 2 * in_.k;
-    const float* e = link_sum_.data();
-    const int32_t* key = new_key_.data();
-    // Lanes 0-3, 4-7, 8-11 and 12-15, each sum held in a register.
-    const Ints4 j0v = splat(j0) + Ints4{0, 1, 2, 3};
-    const Ints4 j1v = j0v + splat(4), j2v = j0v + splat(8), j3v = j0v + splat(12);
-    const Ints4 k2v = splat(k2);
-    const Ints4 e0v = j0v + k2v, e1v = j1v + k2v, e2v = j2v + k2v, e3v = j3v + k2v;
-    Floats4 s0 = splat(0.0f), s1 = s0, s2 = s0, s3 = s0;
-    const int32_t last = j0 + kLanes - 1 + k2;
-    auto edge = [&](int32_t p) {
-      const Ints4 pv = splat(p);
-      const Ints4 kv = splat(key[p]);
-      const Floats4 ev = splat(e[p]);
-      s0 += select((pv >= j0v) & (pv <= e0v) & (kv < j0v), ev);
-      s1 += select((pv >= j1v) & (pv <= e1v) & (kv < j1v), ev);
-      s2 += select((pv >= j2v) & (pv <= e2v) & (kv < j2v), ev);
-      s3 += select((pv >= j3v) & (pv <= e3v) & (kv < j3v), ev);
-    };
-    if (k2 < kLanes - 1) {
-      for (int32_t p = j0; p <= last; ++p) edge(p);
-    } else {
-      // Positions j0+15 .. j0+2k lie in all sixteen windows.
-      for (int32_t p = j0; p < j0 + kLanes - 1; ++p) edge(p);
-      for (int32_t p = j0 + kLanes - 1; p <= j0 + k2; ++p) {
-        const Ints4 kv = splat(key[p]);
-        const Floats4 ev = splat(e[p]);
-        s0 += select(kv < j0v, ev);
-        s1 += select(kv < j1v, ev);
-        s2 += select(kv < j2v, ev);
-        s3 += select(kv < j3v, ev);
-      }
-      for (int32_t p = j0 + k2 + 1; p <= last; ++p) edge(p);
-    }
-    const Floats4 s[kVectors] = {s0, s1, s2, s3};
-    for (int l = 0; l < kLanes; ++l) out[l] = s[l / 4][l % 4];
+    kernels_.lane_sums(link_sum_.data(), new_key_.data(), j0, 2 * in_.k, out);
   }
 
   const WalkInput& in_;
+  const LaneKernels kernels_;
   std::vector<int32_t> count_in_first_;  // multiplicity of each code in the first window
   std::vector<std::vector<int32_t>> firsts_;  // U of each row of the block
   std::vector<float> link_sums_of_code_;      // E per code, for each row of the block
@@ -372,6 +476,7 @@ class RowWorker {
   std::vector<int32_t> new_key_;
   std::vector<int32_t> coincidence_;     // F per position
   std::vector<int8_t> jpr_;              // JPR per position, for the current window
+  std::vector<WindowPair> own_pairs_;    // the current row, when the slots keep none
 };
 
 void deliver(Io& io, const WalkActions& actions, int32_t i, int32_t rows, const RowSlot& slot) {
@@ -379,135 +484,65 @@ void deliver(Io& io, const WalkActions& actions, int32_t i, int32_t rows, const 
   if (actions.on_jpr_violation) {
     for (const JprViolation& v : slot.violations) actions.on_jpr_violation(v);
   }
-  if (actions.on_row) actions.on_row(i, std::span<const WindowPair>(slot.pairs.data(), slot.count));
+  if (actions.on_row) actions.on_row(i, std::span<const WindowPair>(slot.pairs.data(), size_t(slot.count)));
+  if (actions.on_row_note) actions.on_row_note(i, slot.note);
 }
-
-// Blocks of rows computed ahead by the workers, at most slots.size() rows
-// past the last one delivered; the calling thread delivers the rows in order.
-class RowPipeline {
- public:
-  RowPipeline(const WalkInput& in, int threads)
-      : in_(in), slots_(size_t(kBlockRows) * size_t(threads + 2)) {
-    for (RowSlot& s : slots_) s.pairs.resize(in.N);
-    workers_.start(threads, 0, [this](int) { work(); });
-  }
-  // False when no worker could start: the walk then runs on the calling thread.
-  bool has_workers() const { return workers_.size() > 0; }
-  ~RowPipeline() { stop_and_join(); }
-
-  void run(Io& io, const WalkActions& actions) {
-    for (int32_t i = 1; i <= in_.N; ++i) {
-      RowSlot& slot = slot_of(i);
-      {
-        std::unique_lock lock(mutex_);
-        ready_.wait(lock, [&] { return slot.ready_row == i || error_; });
-        if (slot.ready_row != i) break;
-      }
-      deliver(io, actions, i, in_.N, slot);
-      // Workers claim whole blocks: wake one when a block's slots are free.
-      if (i % kBlockRows == 0) {
-        {
-          std::lock_guard lock(mutex_);
-          delivered_ = i;
-        }
-        space_.notify_one();
-      }
-    }
-    stop_and_join();
-    if (error_) std::rethrow_exception(error_);
-  }
-
- private:
-  RowSlot& slot_of(int32_t i) { return slots_[size_t(i) % slots_.size()]; }
-
-  void work() {
-    try {
-      RowWorker worker(in_);
-      for (;;) {
-        int32_t i0, count;
-        {
-          std::unique_lock lock(mutex_);
-          space_.wait(lock, [&] {
-            return stop_ || next_row_ > in_.N ||
-                   next_row_ + kBlockRows - 1 <= delivered_ + int32_t(slots_.size());
-          });
-          if (stop_ || next_row_ > in_.N) return;
-          i0 = next_row_;
-          count = std::min(kBlockRows, in_.N - i0 + 1);
-          next_row_ += count;
-        }
-        RowSlot* block[kBlockRows];
-        for (int32_t r = 0; r < count; ++r) block[r] = &slot_of(i0 + r);
-        worker.compute_block(i0, count, block);
-        {
-          std::lock_guard lock(mutex_);
-          for (int32_t r = 0; r < count; ++r) block[r]->ready_row = i0 + r;
-        }
-        ready_.notify_one();  // only the calling thread waits for rows
-      }
-    } catch (...) {
-      {
-        std::lock_guard lock(mutex_);
-        if (!error_) error_ = std::current_exception();
-        stop_ = true;
-      }
-      ready_.notify_all();
-      space_.notify_all();
-    }
-  }
-
-  void stop_and_join() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    space_.notify_all();
-    workers_.join();
-  }
-
-  const WalkInput& in_;
-  std::vector<RowSlot> slots_;
-  std::mutex mutex_;
-  std::condition_variable ready_, space_;
-  int32_t next_row_ = 1;
-  int32_t delivered_ = 0;
-  bool stop_ = false;
-  std::exception_ptr error_;
-  WorkerGroup workers_;  // last: the workers go before what they use
-};
 
 }  // namespace
 
-void window_pair_walk(const WorkingState& state, Io& io, const WalkActions& actions) {
+void window_pair_walk(WorkingState& state, Io& io, const WalkActions& actions) {
   window_pair_walk(state, io, actions, thread_count());
 }
 
-void window_pair_walk(const WorkingState& state, Io& io, const WalkActions& actions,
-                      int thread_limit) {
+// Blocks of kBlockRows rows are computed ahead by the workers, each with its
+// own working storage, and delivered in order on the calling thread.
+void window_pair_walk(WorkingState& state, Io& io, const WalkActions& actions,
+                      int thread_limit, WalkLanes lanes) {
   const WalkInput in = prepare(state);
   if (in.N < 1) return;
-  const int threads = std::min(thread_limit, in.N);
-  if (threads > 1) {
-    RowPipeline pipeline(in, threads);
-    if (pipeline.has_workers()) {
-      pipeline.run(io, actions);
-      return;
-    }
+  const int blocks = (in.N + kBlockRows - 1) / kBlockRows;
+  const int workers = std::max(1, std::min(thread_limit, blocks));
+  if (actions.on_start) actions.on_start(workers);
+  // The workers' storage and the slots' are made here, on the calling
+  // thread, and reused by every row: nothing large is allocated on the
+  // workers, whose heap arenas would keep it after the walk.
+  std::vector<std::unique_ptr<RowWorker>> row_workers(static_cast<size_t>(workers));
+  for (auto& w : row_workers) w = std::make_unique<RowWorker>(in, lanes);
+  // A block of rows is short work: each worker may run four blocks ahead.
+  const int block_slots = ordered_block_slots(workers, 4);
+  std::vector<RowSlot> slots(static_cast<size_t>(block_slots) * kBlockRows);
+  // Rows wait in their slots for delivery with their pairs only when the
+  // calling thread wants the pairs.
+  const bool keep_pairs = bool(actions.on_row);
+  for (RowSlot& s : slots) {
+    if (keep_pairs) s.pairs.resize(size_t(in.N));
   }
-  {
-    RowWorker worker(in);
-    std::vector<RowSlot> slots(kBlockRows);
-    RowSlot* block[kBlockRows];
-    for (int32_t r = 0; r < kBlockRows; ++r) {
-      slots[r].pairs.resize(in.N);
-      block[r] = &slots[r];
-    }
-    for (int32_t i0 = 1; i0 <= in.N; i0 += kBlockRows) {
-      const int32_t count = std::min(kBlockRows, in.N - i0 + 1);
-      worker.compute_block(i0, count, block);
-      for (int32_t r = 0; r < count; ++r) deliver(io, actions, i0 + r, in.N, slots[r]);
-    }
-  }
+  ordered_blocks(
+      1, in.N + 1, kBlockRows, workers, block_slots,
+      [&](int worker, int slot, int i0, int i1) {
+        RowWorker* const w = row_workers[size_t(worker)].get();
+        RowSlot* block[kBlockRows];
+        for (int32_t r = 0; r < i1 - i0; ++r) {
+          RowSlot& s = slots[size_t(slot) * kBlockRows + size_t(r)];
+          s.note.text.clear();
+          s.note.values.clear();
+          s.note.numbers.clear();
+          s.note.stop_j = 0;
+          s.note.stop_value = 0;
+          block[r] = &s;
+        }
+        w->compute_block(i0, i1 - i0, block, keep_pairs,
+                         [&](int32_t r, std::span<const WindowPair> pairs) {
+                           if (actions.on_row_computed) {
+                             actions.on_row_computed(worker, i0 + r, pairs, block[r]->note);
+                           }
+                         });
+      },
+      [&](int slot, int i0, int i1) {
+        for (int32_t i = i0; i < i1; ++i) {
+          deliver(io, actions, i, in.N, slots[size_t(slot) * kBlockRows + size_t(i - i0)]);
+        }
+      });
 }
 
 }  // namespace nl

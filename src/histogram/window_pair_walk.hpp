@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "io/console.hpp"
@@ -31,17 +32,39 @@ struct JprViolation {
   std::vector<int32_t> jprs;   // JPR of positions 1..jk+1
 };
 
+// What a worker's row action leaves for the row's delivery on the calling
+// thread; emptied before each row.
+struct RowNote {
+  std::string text;           // bytes to write in row order
+  std::vector<float> values;  // values to fold in walk order
+  std::vector<int32_t> numbers;  // numbers to report in walk order
+  int32_t stop_j = 0;         // nonzero: the second window at which the row stops the run
+  int32_t stop_value = 0;     // what stopped it
+};
+
 struct WalkActions {
+  // Called once on the calling thread before any row, with the number of
+  // workers: worker numbers run from 0 to workers-1.
+  std::function<void(int workers)> on_start;
+  // Called on the worker that computed row i, as soon as it is computed
+  // (rows of different workers in no fixed order): the per-pair work, into
+  // storage of that worker and the row's note.
+  std::function<void(int worker, int32_t i, std::span<const WindowPair> row, RowNote& note)>
+      on_row_computed;
   // Called for each first-window position i in ascending order, on the
   // calling thread, with the pairs (i, i..N) in ascending j.
   std::function<void(int32_t i, std::span<const WindowPair> row)> on_row;
+  // Called after on_row, on the calling thread, with the note the worker left.
+  std::function<void(int32_t i, const RowNote& note)> on_row_note;
   // Called, in walk order, when the attribute check fails.
   std::function<void(const JprViolation&)> on_jpr_violation;
 };
 
 // Runs the walk over state.walk (k, working_list_length, working_list_codes)
 // and state.links.name_links, printing the progress records "i = " for every
-// i that is a multiple of 10 on the console before that row's action.
-void window_pair_walk(const WorkingState& state, Io& io, const WalkActions& actions);
+// i that is a multiple of 10 on the console before that row's actions. The
+// link table holds each pair once, smaller code first; the walk first copies
+// that half into the other one, so that every code's links are one row.
+void window_pair_walk(WorkingState& state, Io& io, const WalkActions& actions);
 
 }  // namespace nl

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "io/record_io.hpp"
+#include "parallel/ordered_blocks.hpp"
 #include "parallel/threads.hpp"
 #include "links/indirect_links.hpp"
+#include "links/link_log.hpp"
 #include "links/link_parameters.hpp"
 #include "links/simple_links.hpp"
 
@@ -82,38 +84,51 @@ void unit_30_ncros_r_d(WorkingState& state, Io& io) {
                     });
 
   // The log and the progress records, in the order of the pairs. The log
-  // records of each row are laid out on the worker threads, into a memory
-  // file per row, and written in row order. A negative product of two
-  // pkrat_1 values stops the run at its pair, after the records before it.
-  constexpr int32_t kRowsPerBatch = 64;
-  std::vector<std::optional<OutFile>> row_text(kRowsPerBatch);
-  std::vector<uint8_t> row_stops(kRowsPerBatch);
-  for (int32_t b0 = 1; b0 <= K1; b0 += kRowsPerBatch) {
-    const int32_t b1 = std::min(b0 + kRowsPerBatch, K1 + 1);
-    parallel_chunks(b0, b1, 1, [&](int b, int e, int /*worker*/) {
-      for (int32_t u = b; u < e; ++u) {
-        OutFile text = OutFile::memory();
-        const float pu = pkrat_1[u];
-        const auto& row = links.name_links[u];
-        bool stops = false;
-        for (int32_t v = u; v <= K1; ++v) {
-          if (v != u && pu * pkrat_1[v] < 0.0f) {
-            stops = true;
-            break;
+  // records of a block of rows are laid out on a worker, into the block's
+  // buffer, while the calling thread writes the blocks before it in row
+  // order. A negative product of two pkrat_1 values stops the run at its
+  // pair, after the records before it.
+  constexpr int32_t kRowsPerBlock = 8;
+  struct Block {
+    std::string text;
+    int32_t row_end[kRowsPerBlock] = {};  // where each row's records end in text
+    int32_t stops = 0;                    // rows of the block that end at a stop
+  };
+  const int workers = thread_count();
+  // A block's text holds up to 8 x 3000 records (1.2 MB): one block ahead
+  // per worker.
+  const int block_slots = ordered_block_slots(workers, 1);
+  std::vector<Block> blocks(static_cast<size_t>(block_slots));
+  ordered_blocks(
+      1, K1 + 1, kRowsPerBlock, workers, block_slots,
+      [&](int /*worker*/, int slot, int b, int e) {
+        Block& block = blocks[static_cast<size_t>(slot)];
+        block.text.clear();
+        block.stops = 0;
+        for (int32_t u = b; u < e; ++u) {
+          const float pu = pkrat_1[u];
+          int32_t last = K1;
+          for (int32_t v = u + 1; v <= K1; ++v) {
+            if (pu * pkrat_1[v] < 0.0f) {
+              last = v - 1;
+              block.stops |= 1 << (u - b);
+              break;
+            }
           }
-          text.rec({"i= ", u, " j= ", v, " PL= ", row[v]});
+          append_link_records(block.text, u, u, last, links.name_links[u].data());
+          block.row_end[u - b] = static_cast<int32_t>(block.text.size());
         }
-        row_text[u - b0].emplace(std::move(text));
-        row_stops[u - b0] = stops;
-      }
-    });
-    for (int32_t u = b0; u < b1; ++u) {
-      io.out.progress({"name1 ", u}, K1);
-      const std::string& records = row_text[u - b0]->contents();
-      log.bytes(records.data(), records.size());
-      if (row_stops[u - b0]) throw StopRun::with_text("OTRICATELNAYA KRATNOST. STOP (ncros)");
-    }
-  }
+      },
+      [&](int slot, int b, int e) {
+        const Block& block = blocks[static_cast<size_t>(slot)];
+        int32_t from = 0;
+        for (int32_t u = b; u < e; ++u) {
+          io.out.progress({"name1 ", u}, K1);
+          log.bytes(block.text.data() + from, static_cast<size_t>(block.row_end[u - b] - from));
+          from = block.row_end[u - b];
+          if (block.stops & (1 << (u - b))) throw StopRun::with_text("OTRICATELNAYA KRATNOST. STOP (ncros)");
+        }
+      });
   log.close_keep();
 }
 

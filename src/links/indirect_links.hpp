@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "links/blocked_product.hpp"
 #include "state/distance_tables.hpp"
 #include "state/link_tables.hpp"
 
@@ -22,9 +23,9 @@ enum class ProductForm { automatic, sparse, dense };
 struct ProductForms {
   ProductForm simple_links = ProductForm::automatic;
   ProductForm closeness = ProductForm::automatic;
-  // Dense blocks with 256-bit vector instructions where the processor has
-  // them (the same results, sooner).
-  bool wide_kernel = true;
+  // The micro tile of the dense blocks: the widest the processor has up to
+  // the one asked for (the same results, sooner).
+  product::Kernel kernel = product::Kernel::fused;
 };
 
 // Receives T(u, v) for u in [u_begin, u_end) and v in [v_begin, v_end) at

@@ -1,5 +1,6 @@
 #include "matrix/51_sviazi.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <span>
@@ -57,10 +58,17 @@ void unit_51_sviazi(WorkingState& state, Io& io) {
   }
   if (2 * w.k < 1) throw stop_because("ERROR: k=0 ! (matr-grey)", finding("param.k_zero", "rv-param.txt"));
 
-  int32_t max1 = 0;
-  LinksTableWriter writer(table, w.working_list_length, w.k);
+  // Each row's classes and its records of the links table are made on the
+  // worker that computed the row; the calling thread writes them in row
+  // order. max1 is the largest link of any pair, whatever the order.
+  std::vector<int32_t> max1_of_worker;
   WalkActions actions;
-  actions.on_row = [&](int32_t i, std::span<const WindowPair> row) {
+  actions.on_start = [&](int workers) { max1_of_worker.assign(static_cast<size_t>(workers), 0); };
+  actions.on_row_computed = [&](int worker, int32_t i, std::span<const WindowPair> row,
+                                RowNote& note) {
+    int32_t max1 = max1_of_worker[static_cast<size_t>(worker)];
+    OutFile records = OutFile::memory();
+    LinksTableWriter writer(records, w.working_list_length, w.k);
     writer.begin_row(i);
     for (const WindowPair& pair : row) {
       int32_t cls = 0;
@@ -73,19 +81,27 @@ void unit_51_sviazi(WorkingState& state, Io& io) {
         } else {
           // Cannot happen while ismax comes from the same pairs; the class
           // has no threshold, so the pair stays class 0.
-          log.rec({"!!!ERROR  is =", static_cast<int32_t>(coincidence_class)});
+          note.numbers.push_back(static_cast<int32_t>(coincidence_class));
         }
       }
       writer.cell(cls);
     }
     writer.end_row();
+    note.text = records.contents();
+    max1_of_worker[static_cast<size_t>(worker)] = max1;
+  };
+  actions.on_row_note = [&](int32_t, const RowNote& note) {
+    table.bytes(note.text.data(), note.text.size());
+    for (const int32_t coincidence_class : note.numbers) log.rec({"!!!ERROR  is =", coincidence_class});
   };
   actions.on_jpr_violation = [&](const JprViolation& v) {
     // The links table reports a lost repeat in its log only and goes on.
     write_jpr_violation(log, pad(cp1251("ОШИБКА В ПРИЗНАКЕ JPR!!!!!!"), 64), v);
   };
   window_pair_walk(state, io, actions);
-  writer.finish();
+  LinksTableWriter(table, w.working_list_length, w.k).finish();
+  int32_t max1 = 0;
+  for (const int32_t m1 : max1_of_worker) max1 = std::max(max1, m1);
 
   log.rec({"MATRICA: max value of links (max1) = ", max1});
   io.out.rec({"MATR-GREY FINISHED. PLEASE, WAIT .........."});

@@ -265,5 +265,30 @@ TEST_F(DistanceStage, AgreesWithTheStraightforwardForm) {
   }
 }
 
+// Eight rows side by side against one pair at a time, in both weight modes,
+// on names of many lengths (groups of one to eight rows) and with the
+// reversed names.
+TEST_F(DistanceStage, RowsInLanesEqualOneByOne) {
+  std::mt19937 rng(43);
+  const std::vector<std::string> all = random_names(rng, 260);
+  std::vector<std::string> working(all.begin(), all.begin() + 130);
+  std::vector<std::pair<std::string, int>> linked;
+  for (size_t n = 60; n < all.size(); ++n) linked.emplace_back(all[n], 1 + int(n % 3));
+  const float cut = closeness_cut_off().epsd_cut;
+  for (int32_t mode : {1, 70}) {
+    WorkingStatePtr lanes = make_state(working, linked), scalar = make_state(working, linked);
+    OutFile console = OutFile::memory(), log = OutFile::memory();
+    fill_name_closeness(*lanes, mode, cut, console, log, DistanceLanes::automatic);
+    fill_name_closeness(*scalar, mode, cut, console, log, DistanceLanes::scalar);
+    const ListTables& L = lanes->lists;
+    for (int32_t i = 1; i <= L.koldif_1; ++i) {
+      ASSERT_EQ(std::memcmp(&lanes->distance.name_closeness[i][1],
+                            &scalar->distance.name_closeness[i][1], sizeof(float) * size_t(L.koldif_2)),
+                0)
+          << "mode " << mode << " row " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace nl

@@ -27,7 +27,7 @@ struct Walked {
   std::string console;
 };
 
-Walked walk(const WorkingState& s, int threads) {
+Walked walk(WorkingState& s, int threads, WalkLanes lanes = WalkLanes::automatic) {
   Io io = memory_io();
   Walked w;
   WalkActions actions;
@@ -36,7 +36,7 @@ Walked walk(const WorkingState& s, int threads) {
     w.pairs.insert(w.pairs.end(), row.begin(), row.end());
   };
   actions.on_jpr_violation = [](const JprViolation&) { ADD_FAILURE() << "attribute check failed"; };
-  window_pair_walk(s, io, actions, threads);
+  window_pair_walk(s, io, actions, threads, lanes);
   w.console = io.out.contents();
   return w;
 }
@@ -93,17 +93,19 @@ TEST(WindowPairWalk, MatchesRecomputationOnRandomLists) {
     int32_t n, k, names;
     double separators;
   };
-  // Small alphabets repeat names inside windows; k >= 4 fills all eight
-  // side-by-side sums with full windows, smaller k only with window edges.
+  // Small alphabets repeat names inside windows; k >= 8 fills all sixteen
+  // side-by-side sums with full windows, smaller k only with window edges;
+  // k >= 24 sums position by position instead of offset by offset.
   const Shape shapes[] = {{1, 0, 1, 0.0},  {7, 3, 2, 0.0},   {12, 0, 3, 0.1},
                           {40, 1, 4, 0.05}, {60, 2, 6, 0.03}, {75, 4, 5, 0.02},
                           {90, 6, 12, 0.01}, {120, 9, 30, 0.0}, {200, 12, 9, 0.004},
-                          {9, 5, 3, 0.0}};
+                          {9, 5, 3, 0.0},    {130, 24, 20, 0.01}};
   for (const Shape& sh : shapes) {
     for (int round = 0; round < 3; ++round) {
       SCOPED_TRACE("n=" + std::to_string(sh.n) + " k=" + std::to_string(sh.k));
       random_case(*s, rng, sh.n, sh.k, sh.names, sh.separators);
       expect_matches_recomputation(*s, walk(*s, 1));
+      expect_matches_recomputation(*s, walk(*s, 1, WalkLanes::narrow));
       expect_matches_recomputation(*s, walk(*s, 3));
     }
   }
@@ -113,8 +115,9 @@ TEST(WindowPairWalk, OneAndManyThreadsGiveIdenticalPairs) {
   WorkingStatePtr s = make_working_state();
   std::mt19937 rng(7);
   random_case(*s, rng, 700, 25, 120, 0.003);
+  // One thread with the widest lanes against eight with 128-bit lanes.
   const Walked one = walk(*s, 1);
-  const Walked many = walk(*s, 8);
+  const Walked many = walk(*s, 8, WalkLanes::narrow);
   ASSERT_EQ(one.pairs.size(), many.pairs.size());
   EXPECT_EQ(one.rows, many.rows);
   EXPECT_EQ(one.console, many.console);

@@ -68,11 +68,12 @@ TEST(Straightforward, EveryProductFormGivesTheSameTAndPL) {
     fill_closeness_percent(st->distance, K1, K2, st->links);
     for (ProductForm s_form : forms) {
       for (ProductForm p_form : forms) {
-        for (bool wide : {false, true}) {
+        for (product::Kernel kernel :
+             {product::Kernel::narrow, product::Kernel::wide, product::Kernel::fused}) {
           std::vector<double> T(static_cast<size_t>(K1) * K1, -1.0);
           std::vector<float> PL(static_cast<size_t>(K1) * K1, -1.0f);
           indirect_products(
-              st->links, K1, K2, ProductForms{s_form, p_form, wide},
+              st->links, K1, K2, ProductForms{s_form, p_form, kernel},
               [&](int32_t ub, int32_t ue, int32_t vb, int32_t ve, const double* t, int32_t ldt) {
                 for (int32_t u = ub; u < ue; ++u) {
                   for (int32_t v = std::max(u, vb); v < ve; ++v) {
@@ -88,7 +89,7 @@ TEST(Straightforward, EveryProductFormGivesTheSameTAndPL) {
             for (int32_t v = u; v <= K1; ++v) {
               const size_t i = static_cast<size_t>(u - 1) * K1 + (v - 1);
               ASSERT_EQ(T[i], static_cast<double>(ref.T[i]))
-                  << c.what << " forms " << int(s_form) << int(p_form) << wide << " u=" << u
+                  << c.what << " forms " << int(s_form) << int(p_form) << int(kernel) << " u=" << u
                   << " v=" << v;
               ASSERT_EQ(std::bit_cast<uint32_t>(PL[i]), std::bit_cast<uint32_t>(ref.PL[i]))
                   << c.what << " u=" << u << " v=" << v;
@@ -96,6 +97,40 @@ TEST(Straightforward, EveryProductFormGivesTheSameTAndPL) {
           }
         }
       }
+    }
+  }
+}
+
+// The largest values the product can meet, and more: every closeness 100
+// and every simple link 32760, so that the partial sums grow to
+// 100 x 100 x 32760 x K2^2, about 3 x 10^13. They stay integers below 2^53,
+// so the fused multiply-add, the separate multiply and add and the sparse
+// sums all give the exact T, over more than one depth slice.
+TEST(Straightforward, EveryTileGivesTheExactTAtTheLargestValues) {
+  WorkingStatePtr st = make_working_state();
+  const int32_t K1 = 70, K2 = 300;
+  for (int32_t u = 1; u <= K1; ++u) {
+    for (int32_t c = 1; c <= K2; ++c) st->links.closeness_percent[u][c] = 100;
+  }
+  for (int32_t c1 = 1; c1 <= K2; ++c1) {
+    for (int32_t c2 = c1; c2 <= K2; ++c2) st->links.simple_links[packed_index(c1, c2, K2)] = 32760;
+  }
+  const double want = 100.0 * 100.0 * 32760.0 * K2 * K2;
+  for (const ProductForm form : {ProductForm::dense, ProductForm::sparse}) {
+    for (const product::Kernel kernel :
+         {product::Kernel::narrow, product::Kernel::wide, product::Kernel::fused}) {
+      int64_t cells = 0;
+      indirect_products(
+          st->links, K1, K2, ProductForms{form, form, kernel},
+          [&](int32_t ub, int32_t ue, int32_t vb, int32_t ve, const double* t, int32_t ldt) {
+            for (int32_t u = ub; u < ue; ++u) {
+              for (int32_t v = std::max(u, vb); v < ve; ++v) {
+                ++cells;
+                ASSERT_EQ(t[(u - ub) * ldt + (v - vb)], want) << "u=" << u << " v=" << v;
+              }
+            }
+          });
+      EXPECT_EQ(cells, int64_t(K1) * (K1 + 1) / 2) << int(form) << " " << int(kernel);
     }
   }
 }

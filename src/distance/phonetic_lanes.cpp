@@ -1,0 +1,193 @@
+#include "distance/phonetic_lanes.hpp"
+
+#include <cstring>
+#include <limits>
+
+#include "parallel/lanes.hpp"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
+namespace nl {
+
+namespace {
+constexpr int kLanes = PhoneticLanes::kLanes;
+constexpr int kSide = 61;  // rows and columns 0..60 of the table
+// Entry of row i (1..60) and letter q of a per-letter table, in floats.
+inline size_t at_letter(int i, int q) { return (size_t(i) * 256 + size_t(q)) * kLanes; }
+}  // namespace
+
+bool PhoneticLanes::available() { return lanes::has_avx2(); }
+
+void PhoneticLanes::prepare(const unsigned char* const* words, int count, int m,
+                            const PhoneticCosts& k) {
+  m_ = m;
+  const size_t row_values = size_t(m + 1) * kLanes;
+  letters_.assign(row_values, 0);
+  glue_row_.assign(row_values, 0);
+  del_.assign(row_values, 0.0f);
+  glue_.assign(row_values, 0.0f);
+  split_.assign(row_values, 0.0f);
+  const size_t table_values = size_t(m + 1) * 256 * kLanes;
+  repl_.resize(table_values);
+  trans_.resize(table_values);
+  jump_.resize(table_values);
+  one_letter_.resize(table_values);
+  work_.resize(size_t(kSide) * kSide * kLanes);
+  for (int l = 0; l < kLanes; ++l) {
+    const unsigned char* a = words[l < count ? l : 0];
+    for (int i = 1; i <= m; ++i) {
+      const unsigned char ai = a[i - 1];
+      const unsigned char a1 = i >= 2 ? a[i - 2] : 0;  // a(i - 1)
+      const size_t r = size_t(i) * kLanes + size_t(l);
+      letters_[r] = ai;
+      glue_row_[r] = i >= 2 && a1 == ai ? -1 : 0;
+      del_[r] = k.del[ai];
+      glue_[r] = k.glue[ai];
+      split_[r] = k.split[ai];
+      const auto& jump = k.jump[is_vowel(a1) ? 1 : 0][ai];
+      for (int q = 0; q < 256; ++q) {
+        const size_t x = at_letter(i, q) + size_t(l);
+        repl_[x] = k.repl[ai][q];
+        trans_[x] = k.trans[ai][q];
+        jump_[x] = jump[q];
+        one_letter_[x] = k.one_letter[ai][q];
+      }
+    }
+  }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+
+namespace {
+
+// The smaller of x and y as std::min(x, y) takes it: y when y < x, else x.
+// Both forms return the same bits here, since no value is a NaN and no sum
+// of the non-negative costs is -0.
+__attribute__((target("avx2"), always_inline)) inline __m256 smaller(__m256 x, __m256 y) {
+  return _mm256_min_ps(y, x);
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256 load8(const float* p) {
+  return _mm256_loadu_ps(p);
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i load8i(const int32_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// v, or the candidate c where the mask is set and c is smaller.
+__attribute__((target("avx2"), always_inline)) inline __m256 offer(__m256 v, __m256 c,
+                                                                  __m256i mask) {
+  const __m256 far = _mm256_set1_ps(std::numeric_limits<float>::infinity());
+  return smaller(v, _mm256_blendv_ps(far, c, _mm256_castsi256_ps(mask)));
+}
+
+// The lanes' table: cell (i, j) at w + (i * kSide + j) * kLanes.
+__attribute__((target("avx2"))) void lanes_table(const PhoneticCosts& k, int m,
+                                                const unsigned char* b, int n,
+                                                const int32_t* letters, const int32_t* glue_row,
+                                                const float* del, const float* glue,
+                                                const float* split, const float* repl,
+                                                const float* trans, const float* jump,
+                                                const float* one_letter, float* w, float* out) {
+  auto cell = [w](int i, int j) { return w + (size_t(i) * kSide + size_t(j)) * kLanes; };
+  float ins[kSide];
+  // w(0, j) is the same in every lane: the scalar sums, broadcast.
+  float edge = 0.0f;
+  _mm256_storeu_ps(cell(0, 0), _mm256_setzero_ps());
+  for (int j = 1; j <= n; ++j) {
+    ins[j] = k.ins[b[j - 1]];
+    edge = edge + ins[j];
+    _mm256_storeu_ps(cell(0, j), _mm256_set1_ps(edge));
+  }
+  for (int i = 1; i <= m; ++i) {
+    _mm256_storeu_ps(cell(i, 0), _mm256_add_ps(load8(cell(i - 1, 0)), load8(del + i * kLanes)));
+  }
+  for (int i = 1; i <= m; ++i) {
+    const __m256i ai = load8i(letters + i * kLanes);
+    const __m256i a1 = i >= 2 ? load8i(letters + (i - 1) * kLanes) : _mm256_set1_epi32(-1);
+    const __m256i a2 = i >= 3 ? load8i(letters + (i - 2) * kLanes) : _mm256_set1_epi32(-1);
+    const __m256i glue_lanes = load8i(glue_row + i * kLanes);
+    const __m256 del_i = load8(del + i * kLanes);
+    const __m256 glue_i = load8(glue + i * kLanes);
+    const __m256 split_i = load8(split + i * kLanes);
+    const float* repl_i = repl + at_letter(i, 0);
+    const float* trans_i = trans + at_letter(i, 0);
+    const float* jump_i = jump + at_letter(i, 0);
+    const float* one_letter_1 = i >= 2 ? one_letter + at_letter(i - 1, 0) : one_letter;
+    __m256 left = load8(cell(i, 0));
+    for (int j = 1; j <= n; ++j) {
+      const unsigned char bj = b[j - 1];
+      const __m256 up_left = load8(cell(i - 1, j - 1));
+      const __m256 up = load8(cell(i - 1, j));
+      __m256 v = smaller(_mm256_add_ps(up_left, load8(repl_i + size_t(bj) * kLanes)),
+                         _mm256_add_ps(up, del_i));
+      const __m256i bjv = _mm256_set1_epi32(bj);
+      const __m256i same = _mm256_cmpeq_epi32(ai, bjv);  // a(i) = b(j)
+      const __m256i glue_mask = _mm256_and_si256(same, glue_lanes);
+      const __m256i split_mask =
+          j >= 2 && b[j - 2] == bj ? same : _mm256_setzero_si256();
+      const __m256i trans_mask =
+          j >= 2 ? _mm256_and_si256(_mm256_cmpeq_epi32(ai, _mm256_set1_epi32(b[j - 2])),
+                                    _mm256_cmpeq_epi32(a1, bjv))
+                 : _mm256_setzero_si256();
+      const __m256i jump_mask =
+          j >= 3 ? _mm256_and_si256(_mm256_cmpeq_epi32(ai, _mm256_set1_epi32(b[j - 3])),
+                                    _mm256_cmpeq_epi32(a2, bjv))
+                 : _mm256_setzero_si256();
+      const __m256i any = _mm256_or_si256(_mm256_or_si256(glue_mask, split_mask),
+                                          _mm256_or_si256(trans_mask, jump_mask));
+      if (!_mm256_testz_si256(any, any)) {
+        if (!_mm256_testz_si256(glue_mask, glue_mask)) {
+          v = offer(v, _mm256_add_ps(load8(cell(i - 2, j - 1)), glue_i), glue_mask);
+        }
+        if (!_mm256_testz_si256(split_mask, split_mask)) {
+          v = offer(v, _mm256_add_ps(load8(cell(i - 1, j - 2)), split_i), split_mask);
+        }
+        if (!_mm256_testz_si256(trans_mask, trans_mask)) {
+          v = offer(v, _mm256_add_ps(load8(cell(i - 2, j - 2)), load8(trans_i + size_t(bj) * kLanes)),
+                    trans_mask);
+        }
+        if (!_mm256_testz_si256(jump_mask, jump_mask)) {
+          // w(i-3, j-3) + one_letter(a(i-1), b(j-1)) + jump, in double
+          // precision, rounded once to 32 bits.
+          const __m256 w3 = load8(cell(i - 3, j - 3));
+          const __m256 ol = load8(one_letter_1 + size_t(b[j - 2]) * kLanes);
+          const __m256 jw = load8(jump_i + size_t(bj) * kLanes);
+          const __m256d lo = _mm256_add_pd(
+              _mm256_add_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(w3)),
+                            _mm256_cvtps_pd(_mm256_castps256_ps128(ol))),
+              _mm256_cvtps_pd(_mm256_castps256_ps128(jw)));
+          const __m256d hi = _mm256_add_pd(
+              _mm256_add_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(w3, 1)),
+                            _mm256_cvtps_pd(_mm256_extractf128_ps(ol, 1))),
+              _mm256_cvtps_pd(_mm256_extractf128_ps(jw, 1)));
+          const __m256 c = _mm256_set_m128(_mm256_cvtpd_ps(hi), _mm256_cvtpd_ps(lo));
+          v = offer(v, c, jump_mask);
+        }
+      }
+      left = smaller(_mm256_add_ps(left, _mm256_set1_ps(ins[j])), v);
+      _mm256_storeu_ps(cell(i, j), left);
+    }
+  }
+  _mm256_storeu_ps(out, load8(cell(m, n)));
+}
+
+}  // namespace
+
+void PhoneticLanes::distances(const unsigned char* b, int n, const PhoneticCosts& costs,
+                              float* out) {
+  lanes_table(costs, m_, b, n, letters_.data(), glue_row_.data(), del_.data(), glue_.data(),
+              split_.data(), repl_.data(), trans_.data(), jump_.data(), one_letter_.data(),
+              work_.data(), out);
+}
+
+#else
+
+void PhoneticLanes::distances(const unsigned char*, int, const PhoneticCosts&, float*) {}
+
+#endif
+
+}  // namespace nl

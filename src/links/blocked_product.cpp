@@ -1,0 +1,197 @@
+#include "links/blocked_product.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "parallel/lanes.hpp"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
+namespace nl::product {
+
+Doubles::Doubles(size_t n) : n_(n) {
+  const size_t bytes = std::max<size_t>(64, (n * sizeof(double) + 63) / 64 * 64);
+  p_.reset(static_cast<double*>(std::aligned_alloc(64, bytes)));
+  if (!p_) throw std::bad_alloc();
+  std::memset(p_.get(), 0, bytes);
+}
+
+void Doubles::Free::operator()(double* p) const { std::free(p); }
+
+namespace {
+
+using lanes::Doubles2;
+inline Doubles2 load2(const double* p) { return lanes::load<Doubles2>(p); }
+inline void store2(double* p, Doubles2 v) { lanes::store(p, v); }
+
+// Four columns of the tile (b-panel columns b[0..3] of its kNR per step).
+inline void micro_kernel_4x4(int kc, const double* a, const double* b, double* c, int ldc) {
+  Doubles2 c00 = {0, 0}, c01 = {0, 0}, c10 = {0, 0}, c11 = {0, 0};
+  Doubles2 c20 = {0, 0}, c21 = {0, 0}, c30 = {0, 0}, c31 = {0, 0};
+  for (int k = 0; k < kc; ++k) {
+    const Doubles2 b0 = load2(b);
+    const Doubles2 b1 = load2(b + 2);
+    const Doubles2 a0 = {a[0], a[0]};
+    const Doubles2 a1 = {a[1], a[1]};
+    const Doubles2 a2 = {a[2], a[2]};
+    const Doubles2 a3 = {a[3], a[3]};
+    c00 += a0 * b0;
+    c01 += a0 * b1;
+    c10 += a1 * b0;
+    c11 += a1 * b1;
+    c20 += a2 * b0;
+    c21 += a2 * b1;
+    c30 += a3 * b0;
+    c31 += a3 * b1;
+    a += kMR;
+    b += kNR;
+  }
+  store2(c, load2(c) + c00);
+  store2(c + 2, load2(c + 2) + c01);
+  c += ldc;
+  store2(c, load2(c) + c10);
+  store2(c + 2, load2(c + 2) + c11);
+  c += ldc;
+  store2(c, load2(c) + c20);
+  store2(c + 2, load2(c + 2) + c21);
+  c += ldc;
+  store2(c, load2(c) + c30);
+  store2(c + 2, load2(c + 2) + c31);
+}
+
+void micro_kernel_narrow(int kc, const double* a, const double* b, double* c, int ldc) {
+  micro_kernel_4x4(kc, a, b, c, ldc);
+  micro_kernel_4x4(kc, a, b + 4, c + 4, ldc);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Four rows of two 256-bit vectors: per step two loads of b and four
+// broadcasts of a serve eight multiply-adds.
+__attribute__((target("avx2"))) void micro_kernel_wide(int kc, const double* a, const double* b,
+                                                       double* c, int ldc) {
+  using lanes::Doubles4;
+  Doubles4 c00 = {0, 0, 0, 0}, c01 = c00, c10 = c00, c11 = c00, c20 = c00, c21 = c00, c30 = c00,
+           c31 = c00;
+  for (int k = 0; k < kc; ++k) {
+    const Doubles4 b0 = lanes::load<Doubles4>(b);
+    const Doubles4 b1 = lanes::load<Doubles4>(b + 4);
+    const Doubles4 a0 = Doubles4{} + a[0], a1 = Doubles4{} + a[1], a2 = Doubles4{} + a[2],
+                   a3 = Doubles4{} + a[3];
+    c00 += a0 * b0;
+    c01 += a0 * b1;
+    c10 += a1 * b0;
+    c11 += a1 * b1;
+    c20 += a2 * b0;
+    c21 += a2 * b1;
+    c30 += a3 * b0;
+    c31 += a3 * b1;
+    a += kMR;
+    b += kNR;
+  }
+  const Doubles4 acc[kMR][2] = {{c00, c01}, {c10, c11}, {c20, c21}, {c30, c31}};
+  for (int r = 0; r < kMR; ++r) {
+    for (int h = 0; h < 2; ++h) {
+      double* p = c + r * ldc + 4 * h;
+      lanes::store(p, lanes::load<Doubles4>(p) + acc[r][h]);
+    }
+  }
+}
+
+// The same tile with one fused multiply-add per element and step.
+__attribute__((target("avx2,fma"))) void micro_kernel_fused(int kc, const double* a,
+                                                            const double* b, double* c, int ldc) {
+  __m256d c00 = _mm256_setzero_pd(), c01 = c00, c10 = c00, c11 = c00, c20 = c00, c21 = c00,
+          c30 = c00, c31 = c00;
+  for (int k = 0; k < kc; ++k) {
+    const __m256d b0 = _mm256_loadu_pd(b);
+    const __m256d b1 = _mm256_loadu_pd(b + 4);
+    __m256d x = _mm256_broadcast_sd(a + 0);
+    c00 = _mm256_fmadd_pd(x, b0, c00);
+    c01 = _mm256_fmadd_pd(x, b1, c01);
+    x = _mm256_broadcast_sd(a + 1);
+    c10 = _mm256_fmadd_pd(x, b0, c10);
+    c11 = _mm256_fmadd_pd(x, b1, c11);
+    x = _mm256_broadcast_sd(a + 2);
+    c20 = _mm256_fmadd_pd(x, b0, c20);
+    c21 = _mm256_fmadd_pd(x, b1, c21);
+    x = _mm256_broadcast_sd(a + 3);
+    c30 = _mm256_fmadd_pd(x, b0, c30);
+    c31 = _mm256_fmadd_pd(x, b1, c31);
+    a += kMR;
+    b += kNR;
+  }
+  const __m256d acc[kMR][2] = {{c00, c01}, {c10, c11}, {c20, c21}, {c30, c31}};
+  for (int r = 0; r < kMR; ++r) {
+    for (int h = 0; h < 2; ++h) {
+      double* p = c + r * ldc + 4 * h;
+      _mm256_storeu_pd(p, _mm256_add_pd(_mm256_loadu_pd(p), acc[r][h]));
+    }
+  }
+}
+#endif
+
+}  // namespace
+
+MicroKernel pick_kernel(Kernel kernel) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (kernel == Kernel::fused && lanes::has_fma()) return micro_kernel_fused;
+  if (kernel != Kernel::narrow && lanes::has_avx2()) return micro_kernel_wide;
+#else
+  (void)kernel;
+#endif
+  return micro_kernel_narrow;
+}
+
+void axpy(double* y, double s, const double* x, int n) {
+  const Doubles2 sv = {s, s};
+  for (int i = 0; i < n; i += 2) store2(y + i, load2(y + i) + sv * load2(x + i));
+}
+
+void pack_b(const double* b, int depth, int nb, double* bp) {
+  for (int jp = 0; jp < nb / kNR; ++jp) {
+    double* dst = bp + static_cast<size_t>(jp) * depth * kNR;
+    for (int k = 0; k < depth; ++k) {
+      std::memcpy(dst + static_cast<size_t>(k) * kNR, b + static_cast<size_t>(k) * nb + jp * kNR,
+                  sizeof(double) * kNR);
+    }
+  }
+}
+
+void dense_rows(const int32_t* a, size_t lda, int64_t first_row, int m, int depth,
+                const double* bp, int nb, bool triangular, int64_t first_col, MicroKernel kernel,
+                Scratch& s) {
+  const int mp = (m + kMR - 1) / kMR;
+  double* c = s.c.data();
+  std::memset(c, 0, sizeof(double) * static_cast<size_t>(mp) * kMR * nb);
+  double* ap = s.a_pack.data();
+  for (int pc = 0; pc < depth; pc += kKC) {
+    const int kc = std::min(kKC, depth - pc);
+    for (int ip = 0; ip < mp; ++ip) {
+      for (int r = 0; r < kMR; ++r) {
+        const int row = ip * kMR + r;
+        double* dst = ap + static_cast<size_t>(ip) * kc * kMR + r;
+        if (row < m) {
+          const int32_t* src = a + static_cast<size_t>(row) * lda + pc;
+          for (int k = 0; k < kc; ++k) dst[k * kMR] = src[k];
+        } else {
+          for (int k = 0; k < kc; ++k) dst[k * kMR] = 0.0;
+        }
+      }
+    }
+    for (int jp = 0; jp < nb / kNR; ++jp) {
+      const double* b = bp + (static_cast<size_t>(jp) * depth + pc) * kNR;
+      const int64_t last_col = first_col + jp * kNR + kNR - 1;
+      for (int ip = 0; ip < mp; ++ip) {
+        if (triangular && last_col < first_row + ip * kMR) continue;
+        kernel(kc, ap + static_cast<size_t>(ip) * kc * kMR, b,
+               c + static_cast<size_t>(ip) * kMR * nb + jp * kNR, nb);
+      }
+    }
+  }
+}
+
+}  // namespace nl::product

@@ -1,0 +1,75 @@
+// The dense product of the indirect links in blocks: C = A B for integer A
+// and B held as doubles, with micro tiles that keep a kMR x kNR block of C in
+// registers. Every product and partial sum the callers form is an integer
+// below 2^53, so each one is exact however it is formed: with 128-bit or
+// 256-bit vectors, with a separate multiply and add or with a fused
+// multiply-add (which rounds a x b + c once, where the exact value needs no
+// rounding at all), and in any order. The kernels therefore give the same
+// bits, and the fastest the processor has is taken.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace nl::product {
+
+// Blocking: micro tiles of kMR x kNR, row chunks of kMC, depth slices of
+// kKC, column blocks of kNB (a multiple of kNR).
+constexpr int kMR = 4;
+constexpr int kNR = 8;
+constexpr int kMC = 64;
+constexpr int kKC = 256;
+constexpr int kNB = 256;
+
+// A zeroed, 64-byte aligned array of doubles.
+class Doubles {
+ public:
+  Doubles() = default;
+  explicit Doubles(size_t n);
+  double* data() { return p_.get(); }
+  const double* data() const { return p_.get(); }
+  double& operator[](size_t i) { return p_.get()[i]; }
+  size_t size() const { return n_; }
+
+ private:
+  struct Free {
+    void operator()(double* p) const;
+  };
+  std::unique_ptr<double, Free> p_;
+  size_t n_ = 0;
+};
+
+// The micro tile: 128-bit vectors (any processor), 256-bit vectors with a
+// separate multiply and add (AVX2), or with fused multiply-add (AVX2 and
+// FMA). Asking for one the processor lacks gives the next narrower one.
+enum class Kernel { narrow, wide, fused };
+
+// c[kMR x kNR] (row stride ldc) += a-panel x b-panel over kc steps; the
+// a-panel holds kMR values per step, the b-panel kNR.
+using MicroKernel = void (*)(int kc, const double* a, const double* b, double* c, int ldc);
+MicroKernel pick_kernel(Kernel kernel);
+
+// y[0..n) += s x[0..n), n even.
+void axpy(double* y, double s, const double* x, int n);
+
+// B (depth x nb, row-major) repacked in kNR-wide panels:
+// bp[(jp * depth + k) * kNR + r] = b[k * nb + jp * kNR + r].
+void pack_b(const double* b, int depth, int nb, double* bp);
+
+// Working storage of one thread.
+struct Scratch {
+  Doubles a_pack{static_cast<size_t>(kMC) * kKC};
+  Doubles c{static_cast<size_t>(kMC) * kNB};
+};
+
+// C = A x B for m <= kMC rows of A, row r at a + r * lda (depth integers),
+// and B packed by pack_b with nb columns. The rows are numbered from
+// first_row; with `triangular`, the micro tiles whose columns (numbered from
+// first_col) all lie below their rows' first diagonal entry are skipped.
+// The result is in s.c with row stride nb.
+void dense_rows(const int32_t* a, size_t lda, int64_t first_row, int m, int depth,
+                const double* bp, int nb, bool triangular, int64_t first_col, MicroKernel kernel,
+                Scratch& s);
+
+}  // namespace nl::product

@@ -1,0 +1,68 @@
+// Eight words side by side in 256-bit lanes against the scalar kernel, bit
+// for bit, on random words where doubled letters, transpositions and jumps
+// are frequent, and at the longest words.
+#include "distance/phonetic_lanes.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <random>
+#include <string>
+
+#include "io/console.hpp"
+
+namespace nl {
+namespace {
+
+const unsigned char* bytes(const std::string& s) {
+  return reinterpret_cast<const unsigned char*>(s.data());
+}
+
+// A word of `length` letters over the alphabet, no blank at either end.
+std::string word(std::mt19937& rng, const std::string& alphabet, int length) {
+  std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+  std::string w;
+  while (int(w.size()) < length) {
+    const char c = alphabet[pick(rng)];
+    if (c == ' ' && (w.empty() || int(w.size()) == length - 1)) continue;
+    w += c;
+  }
+  return w;
+}
+
+TEST(PhoneticLanes, EveryLaneEqualsTheScalarKernel) {
+  if (!PhoneticLanes::available()) GTEST_SKIP() << "no AVX2 on this processor";
+  const std::string wide = cp1251("АОЯЕИБПДХГ Qа"), narrow = cp1251("АОБХ");
+  const PhoneticCosts& costs = phonetic_costs();
+  PhoneticWork work;
+  PhoneticLanes lanes;
+  std::mt19937 rng(19);
+  std::uniform_int_distribution<int> short_length(1, 9), lane_count(1, 8);
+  for (int t = 0; t < 3000; ++t) {
+    const std::string& alphabet = t % 2 == 0 ? narrow : wide;
+    // The longest words now and then.
+    const int m = t % 97 == 0 ? 60 : short_length(rng);
+    const int count = lane_count(rng);
+    std::string a[8];
+    const unsigned char* words[8];
+    for (int l = 0; l < count; ++l) {
+      a[l] = word(rng, alphabet, m);
+      words[l] = bytes(a[l]);
+    }
+    lanes.prepare(words, count, m, costs);
+    for (int round = 0; round < 4; ++round) {
+      const std::string b = word(rng, alphabet, t % 89 == 0 ? 60 : short_length(rng));
+      float got[8];
+      lanes.distances(bytes(b), int(b.size()), costs, got);
+      for (int l = 0; l < 8; ++l) {
+        const std::string& w = a[l < count ? l : 0];
+        const float want = phonetic_core(bytes(w), m, bytes(b), int(b.size()), costs, work);
+        ASSERT_EQ(std::bit_cast<uint32_t>(got[l]), std::bit_cast<uint32_t>(want))
+            << "lane " << l << ": " << w << " / " << b << ": " << got[l] << " " << want;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace nl

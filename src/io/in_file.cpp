@@ -68,6 +68,10 @@ InFile InFile::memory(std::string contents, std::string name) {
 }
 
 void InFile::read(std::initializer_list<ReadItem> items) {
+  // A prompt is where the person takes over: what was written before it is
+  // finished (the histogram, waiting to be looked at), and an interruption
+  // while it waits keeps it.
+  if (impl_->is_console()) begun_files_settled();
   int s = impl_->read_items(items);
   if (impl_->is_console()) begun_files_settled();
   if (s != kReadOk) throw IoFailure("read", impl_->name, impl_->last_error);
@@ -75,6 +79,7 @@ void InFile::read(std::initializer_list<ReadItem> items) {
 
 int InFile::read_status(std::initializer_list<ReadItem> items) {
   try {
+    if (impl_->is_console()) begun_files_settled();
     const int s = impl_->read_items(items);
     if (impl_->is_console()) begun_files_settled();
     return s;

@@ -153,6 +153,25 @@ TEST(Interrupt, AtTheWeightPromptTheFinishedListStageKeepsItsLogs) {
   }
 }
 
+// At the histogram prompt the histogram is a finished result: an interrupt
+// (Ctrl-C, or the window closed) keeps it for the next run to look at.
+TEST(Interrupt, AtTheHistogramPromptTheHistogramStays) {
+  Workdir s = complete_run();
+  Workdir ended = s;
+  ended.answers = "0\n1\n2\n";
+  const RunResult finished = run(ended);
+  ASSERT_EQ(finished.status, 0);
+  s.answers = "0\n1\n";
+  Interrupted run(s);
+  ASSERT_TRUE(run.wait_for_console(win("ВВЕДИТЕ ЗДЕСЬ 1 ДЛЯ РАСЧЕТА МАТРИЦЫ СВЯЗЕЙ")));
+  EXPECT_EQ(run.interrupt(SIGHUP), 129);
+  const Files left = run.files();
+  for (const char* kept : {"rvd.txt", "$rvd0001_0002_L2_01-01-00-01-06.txt"}) {
+    ASSERT_EQ(left.count(kept), 1u) << kept;
+    EXPECT_TRUE(left.at(kept) == finished.files.at(kept)) << kept;
+  }
+}
+
 // In a matrix pass, held while the grey image waits to be opened (a FIFO no
 // one reads): the pass's links table, time matrix, black-and-white image,
 // strong-link tables and logs go; what the run had finished before the

@@ -303,7 +303,8 @@ void Checker::check_list(int list, const std::string& bytes) {
 
 // The run stops at the first entry it cannot read; the lines after it are
 // read on, each from the line after the last one found, so that all of them
-// are shown at once.
+// are shown at once, up to the number shown of one kind (each reading on
+// takes the rest of the file).
 void Checker::check_more_entries(int list, const std::string& bytes, const ListFile& first) {
   const std::string name = list == 1 ? "rv-spsk-1.TXT" : "rv-spsk-2.TXT";
   const int32_t limit = list == 1 ? cap::kWorkingEntries : cap::kLinkingEntries;
@@ -313,7 +314,9 @@ void Checker::check_more_entries(int list, const std::string& bytes, const ListF
   }
   int64_t at = first.failure.record;
   int64_t entry = first.failed_entry;
-  while (at > 0 && static_cast<size_t>(at) < starts.size() && entry < limit) {
+  for (int shown = 1; shown < kSameKindShown && at > 0 && static_cast<size_t>(at) < starts.size() &&
+                      entry < limit;
+       ++shown) {
     InFile in = InFile::memory("1 \"-\"\n" + bytes.substr(starts[static_cast<size_t>(at)]), name);
     const ListFile rest = read_list_file(in, list, limit);
     if (rest.failure.kind != "list.entry" && rest.failure.kind != "list.year_range") break;

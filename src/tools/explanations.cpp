@@ -400,13 +400,7 @@ std::string explain_stop(const StopRun& stop) {
   // A stop without a finding is known by its console line.
   const Explanation* e = stop.why.empty() ? find(std::string_view(stop.message)) : find(stop.why);
   if (e == nullptr) return "";
-  // A missing marker is at the end of the file, not at the record read last.
-  Finding why = stop.why;
-  if (why.kind == "param.missing") {
-    why.record = 0;
-    why.text.clear();
-  }
-  return lines_for("расчёт остановлен: ", why, *e);
+  return lines_for("расчёт остановлен: ", stop.why, *e);
 }
 
 std::string explain_failure(const IoFailure& failure) {

@@ -20,6 +20,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Whether a threshold file is one this command wrote: its first line is the
+// suggestion's own comment, which ends with the viewer's name.
+bool written_by_viewer(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string first;
+  if (!std::getline(in, first)) return false;
+  if (!first.empty() && first.back() == '\r') first.pop_back();
+  const std::string mark = "(namelinks-view)";
+  return first.rfind("suggested thresholds:", 0) == 0 && first.size() >= mark.size() &&
+         first.compare(first.size() - mark.size(), mark.size(), mark) == 0;
+}
+
 class ThresholdsMode : public Mode {
  public:
   std::string flag() const override { return "--write-thresholds"; }
@@ -27,8 +39,10 @@ class ThresholdsMode : public Mode {
   std::string description() const override {
     return "Writes the thresholds the page suggests for FOLDER/rvd.txt (the current folder when none\n"
            "is given) into FOLDER/rv-porog.txt: three groups of seven, or one threshold for every\n"
-           "class with --one. An existing rv-porog.txt is kept as rv-porog.txt.bak (an older .bak\n"
-           "is replaced). Prints what it wrote. Refuses while a namelinks run holds the folder.";
+           "class with --one. An existing rv-porog.txt is kept as rv-porog.txt.bak; a suggestion this\n"
+           "command wrote before is replaced without being kept, so the .bak stays your own file.\n"
+           "Prints what it wrote. Refuses while a namelinks run computes in the folder (works while\n"
+           "it waits for the answer 1 or 2).";
   }
   void add_options(CLI::App& app) override {
     app.add_option("--tail", tail_, "the tail share of the suggestion rule in percent (default 5)")
@@ -89,6 +103,24 @@ class ThresholdsMode : public Mode {
     }
     std::error_code ec;
     const bool had_old = fs::exists(target, ec);
+    // A file this command wrote before is a suggestion, not the user's own:
+    // when a .bak is there it is replaced without being kept, so that the
+    // .bak keeps the user's thresholds however often a suggestion is written.
+    const bool replace_suggestion = had_old && written_by_viewer(target) && fs::exists(backup, ec);
+    if (replace_suggestion) {
+      fs::rename(fresh, target, ec);
+      if (ec) {
+        ctx.err << "namelinks-view: " << target.string() << ": cannot write the file (" << ec.message()
+                << ")\n";
+        return 1;
+      }
+      ctx.out << "namelinks-view: записан " << target.string() << " (прежнее предложение заменено; "
+              << backup.filename().string() << " - ваш прежний файл)\n"
+              << "namelinks-view: wrote " << target.string() << " (the earlier suggestion replaced; "
+              << backup.filename().string() << " is your earlier file):\n"
+              << text;
+      return 0;
+    }
     if (had_old) {
       fs::rename(target, backup, ec);
       if (ec) {

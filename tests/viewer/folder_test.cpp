@@ -157,7 +157,8 @@ TEST(ViewerFolder, WriteThresholdsKeepsTheOldFileAndReadsBack) {
   const ThresholdFile o = read_threshold_file(one);
   EXPECT_TRUE(o.common);
   EXPECT_EQ(o.thresholds[0], 20);  // 20% of 100: 20 pairs above 20
-  EXPECT_NE(ScratchDir::read("rv-porog.txt.bak").find("-1"), std::string::npos);  // the previous three groups
+  // The earlier suggestion was replaced; the .bak is still the user's own file.
+  EXPECT_EQ(ScratchDir::read("rv-porog.txt.bak"), "# old\r\n77\r\n");
 }
 
 TEST(ViewerFolder, WritingCommandsRefuseWhileARunHoldsTheFolder) {

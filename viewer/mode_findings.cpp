@@ -1,6 +1,8 @@
 // --stretches and --repeats: what a run found, as tab-separated tables.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <ostream>
 
@@ -10,6 +12,7 @@
 #include "viewer/findings_pass.hpp"
 #include "viewer/findings_table.hpp"
 #include "viewer/modes.hpp"
+#include "viewer/say.hpp"
 
 namespace nl::view {
 
@@ -17,23 +20,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kProgram = "namelinks-view: ";
-
-// Texts for people on standard error go out in the encoding of the
-// terminal's texts (UTF-8, or CP866 on a console that shows it).
+// A refusal: the message of a findings error is already in both languages,
+// on one or more lines; each line is headed by the program's name.
 int refuse(ModeContext& ctx, const std::string& message) {
-  ctx.err << for_stderr(kProgram + message) << "\n";
+  size_t from = 0;
+  while (from <= message.size()) {
+    const size_t end = std::min(message.find('\n', from), message.size());
+    ctx.err << for_stderr("namelinks-view: " + message.substr(from, end - from)) << "\n";
+    from = end + 1;
+  }
   return 1;
 }
 
 void say_which_pass(ModeContext& ctx, const PassFiles& pass, const std::string& origin) {
-  std::string line = kProgram + std::string("проход / pass ") + pass.name + " (пороги из / thresholds from " +
-                     origin + ")";
+  Words w{"проход " + pass.name + " (пороги из " + origin + ")",
+          "pass " + pass.name + " (thresholds from " + origin + ")"};
   if (pass.passes_in_folder > 1) {
     const std::string count = std::to_string(pass.passes_in_folder);
-    line += "; в папке " + count + " проходов, взят последний / " + count + " passes in the folder, the latest taken";
+    w.ru += "; в папке проходов: " + count + ", взят последний";
+    w.en += "; " + count + " passes in the folder, the latest taken";
   }
-  ctx.err << for_stderr(line) << "\n";
+  say(ctx.err, w);
+}
+
+// A score as the tables print it: whole, or with the half of a mismatch.
+std::string score_text(double score) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", score);
+  return buf;
 }
 
 class StretchesMode : public Mode {
@@ -72,7 +86,9 @@ class StretchesMode : public Mode {
       StretchFinder finder(run, thresholds, min_score_, top_);
       walk_checked(*pass, run, thresholds,
                    [&](int32_t i, std::span<const PairValue> row) { finder.row(i, row); });
-      write_stretches_tsv(ctx.out, run, finder.finish());
+      const std::vector<StretchPair> rows = finder.finish();
+      write_stretches_tsv(ctx.out, run, rows);
+      if (rows.empty()) explain_empty(ctx, finder.left_out());
       return 0;
     } catch (const FindingsError& e) {
       return refuse(ctx, e.what());
@@ -80,6 +96,26 @@ class StretchesMode : public Mode {
   }
 
  private:
+  // Why the table has no row: no strong region at all, or only regions
+  // scoring below the minimum, and how to see those.
+  void explain_empty(ModeContext& ctx, const StretchFinder::LeftOut& left) const {
+    const std::string min = std::to_string(min_score_);
+    if (left.regions == 0) {
+      say(ctx.err, {"связанных пар отрезков нет: в проходе нет областей сильных пар окон (класс связи 2 или 3), "
+                    "окна которых не перекрываются",
+                    "no linked stretch pairs: the pass has no region of strong window pairs (link class 2 or 3) "
+                    "whose windows do not overlap"});
+      return;
+    }
+    const std::string n = std::to_string(left.regions), best = std::to_string(left.best_score);
+    say(ctx.err, {"ни одна связанная пара отрезков не набрала " + min + " (--min-score); ниже этого областей: " + n +
+                      ", лучшая набрала " + best + "; чтобы их увидеть: --min-score " + best +
+                      " (или --min-score 0 — все)",
+                  "no linked stretch pair scores " + min + " (--min-score); " + n +
+                      " regions score less, the best " + best + "; to see them: --min-score " + best +
+                      " (or --min-score 0 for all)"});
+  }
+
   std::string folder_ = ".";
   int64_t min_score_ = kDefaultStretchMinScore;
   int32_t top_ = 0;
@@ -157,10 +193,10 @@ class RepeatsMode : public Mode {
       if (stem && stem->k >= 0) {
         mode = stem->simplification_mode;
         k = stem->k;
-        ctx.err << for_stderr(kProgram + std::string("нет прохода матрицы; режимы из копии гистограммы / no matrix "
-                                                     "pass; the modes of the histogram copy: k ") +
-                              std::to_string(stem->k) + ", simplification " + std::to_string(mode))
-                << "\n";
+        say(ctx.err, {"нет прохода матрицы; режимы из копии гистограммы: k " + std::to_string(stem->k) +
+                          ", упрощение имён " + std::to_string(mode),
+                      "no matrix pass; the modes of the histogram copy: k " + std::to_string(stem->k) +
+                          ", simplification " + std::to_string(mode)});
       } else {
         if (stem) mode = stem->simplification_mode;
         k = k_of_parameters(fs::path(folder_) / "rv-param.txt");
@@ -170,10 +206,8 @@ class RepeatsMode : public Mode {
                                  (fs::path(folder_) / "rv-param.txt").string() +
                                  ": k cannot be read (the value after the second \"#\" line).");
         }
-        ctx.err << for_stderr(kProgram + std::string("нет прохода матрицы: k из rv-param.txt, упрощение имён ") +
-                              std::to_string(mode) + " / no matrix pass: k from rv-param.txt, simplification " +
-                              std::to_string(mode))
-                << "\n";
+        say(ctx.err, {"нет прохода матрицы: k из rv-param.txt, упрощение имён " + std::to_string(mode),
+                      "no matrix pass: k from rv-param.txt, simplification " + std::to_string(mode)});
       }
       const Recomputation run = Recomputation::run_lists(folder_, mode);
       print(ctx, run, *k);
@@ -187,8 +221,32 @@ class RepeatsMode : public Mode {
 
  private:
   void print(ModeContext& ctx, const Recomputation& run, int32_t k) {
-    write_repeats_tsv(ctx.out, run, find_repeats(run.state().walk, k, options_));
+    const std::vector<RepeatedStretch> rows = find_repeats(run.state().walk, k, options_);
+    write_repeats_tsv(ctx.out, run, rows);
+    if (!rows.empty()) return;
+    // No row: the repeats of at least two same names below the minimum, once
+    // each, and the best of them.
+    const std::string min = score_text(options_.min_score);
+    RepeatOptions lower = options_;
+    lower.min_score = std::min(options_.min_score, kLeastRepeatShown);
+    lower.top = 0;
+    const std::vector<RepeatedStretch> below =
+        options_.min_score > kLeastRepeatShown ? find_repeats(run.state().walk, k, lower) : rows;
+    if (below.empty()) {
+      const std::string least = score_text(lower.min_score);
+      say(ctx.err, {"повторов нет: ни один отрезок списка не повторяется позже с оценкой " + least + " или больше",
+                    "no repeats: no stretch of the list recurs later with a score of " + least + " or more"});
+      return;
+    }
+    const std::string n = std::to_string(below.size()), best = score_text(below.front().score);
+    say(ctx.err, {"ни один повтор не набрал " + min + " (--min-score); ниже этого повторов: " + n +
+                      ", лучший набрал " + best + "; чтобы их увидеть: --min-score " + best,
+                  "no repeat scores " + min + " (--min-score); " + n + " repeats score less, the best " + best +
+                      "; to see them: --min-score " + best});
   }
+
+  // Below this a "repeat" is a single shared name: not worth counting.
+  static constexpr double kLeastRepeatShown = 2.0;
 
   std::string folder_ = ".";
   RepeatOptions options_;

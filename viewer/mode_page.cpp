@@ -20,6 +20,7 @@
 #include "viewer/page.hpp"
 #include "viewer/recompute.hpp"
 #include "viewer/run_folder.hpp"
+#include "viewer/say.hpp"
 #include "viewer/texts.hpp"
 
 namespace nl::view {
@@ -35,7 +36,7 @@ bool write_text(const fs::path& file, const std::string& text, ModeContext& ctx)
   os << text;
   os.close();
   if (!os) {
-    ctx.err << "namelinks-view: " << file.string() << ": cannot write the page\n";
+    say(ctx.err, {file.string() + ": страница не записывается", file.string() + ": cannot write the page"});
     return false;
   }
   ctx.out << file.string() << "\n";
@@ -79,7 +80,7 @@ class PageMode : public Mode {
     try {
       in.table = read_rvd_file(source.string());
     } catch (const RvdError& e) {
-      ctx.err << "namelinks-view: " << e.what() << "\n";
+      say(ctx.err, e.words);
       return 1;
     }
     in.source_name = source.filename().string();

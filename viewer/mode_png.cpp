@@ -21,6 +21,7 @@
 #include "viewer/png.hpp"
 #include "viewer/recompute.hpp"
 #include "viewer/run_folder.hpp"
+#include "viewer/say.hpp"
 #include "viewer/texts.hpp"
 
 namespace nl::view {
@@ -31,7 +32,7 @@ namespace fs = std::filesystem;
 
 std::string read_bytes(const std::string& path) {
   std::optional<std::string> bytes = read_whole_file(path);
-  if (!bytes) throw ImageError(path + ": cannot open the file");
+  if (!bytes) throw ImageError(path + ": файл не открывается", path + ": cannot open the file");
   return *bytes;
 }
 
@@ -39,7 +40,7 @@ void write_bytes(const fs::path& out, const std::vector<uint8_t>& png) {
   std::ofstream os(out, std::ios::binary | std::ios::trunc);
   os.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   os.close();
-  if (!os) throw ImageError(out.string() + ": cannot write the file");
+  if (!os) throw ImageError(out.string() + ": файл не записывается", out.string() + ": cannot write the file");
 }
 
 class PngMode : public Mode {
@@ -69,11 +70,12 @@ class PngMode : public Mode {
       try {
         images = matrix_images_in(dir);
       } catch (const ImageError& e) {
-        ctx.err << "namelinks-view: " << e.what() << "\n";
+        say(ctx.err, e.words);
         return 1;
       }
       if (images.empty()) {
-        ctx.err << "namelinks-view: " << dir << ": no images of a matrix pass (#....bmp, @....bmp)\n";
+        say(ctx.err, {dir + ": в папке нет рисунков прохода матрицы (#....bmp, @....bmp)",
+                      dir + ": no images of a matrix pass (#....bmp, @....bmp)"});
         return 1;
       }
     } else {
@@ -96,13 +98,14 @@ class PngMode : public Mode {
     }
     const Texts tr(lang_text_.empty() ? default_lang() : *parse_lang(lang_text_));
     if (!raw_ && !Picture::has_font())
-      ctx.err << "namelinks-view: no DejaVu Sans font found; the pictures are drawn without their words\n";
+      say(ctx.err, {"шрифт DejaVu Sans не найден; рисунки будут без надписей",
+                    "no DejaVu Sans font found; the pictures are drawn without their words"});
     int status = 0;
     for (const std::string& bmp : images) {
       try {
         ctx.out << convert(bmp, tr).string() << "\n";
       } catch (const ImageError& e) {
-        ctx.err << "namelinks-view: " << e.what() << "\n";
+        say(ctx.err, e.words);
         status = 1;
       }
     }

@@ -13,6 +13,7 @@
 #include "viewer/histogram.hpp"
 #include "viewer/mode_options.hpp"
 #include "viewer/modes.hpp"
+#include "viewer/say.hpp"
 
 namespace nl::view {
 
@@ -55,14 +56,14 @@ class ThresholdsMode : public Mode {
   int run(ModeContext& ctx) override {
     const fs::path dir = folder_.empty() ? fs::path(".") : fs::path(folder_);
     if (!fs::is_directory(dir)) {
-      ctx.err << "namelinks-view: " << dir.string() << ": not a folder\n";
+      say(ctx.err, {dir.string() + ": это не папка", dir.string() + ": not a folder"});
       return 1;
     }
     RvdTable table;
     try {
       table = read_rvd_file((dir / "rvd.txt").string());
     } catch (const RvdError& e) {
-      ctx.err << "namelinks-view: " << e.what() << "\n";
+      say(ctx.err, e.words);
       return 1;
     }
     ShareBp share = 500;
@@ -78,7 +79,8 @@ class ThresholdsMode : public Mode {
       std::array<int32_t, 21> expected = s.threshold;
       if (one_) expected.fill(s.common);
       if (back.thresholds != expected) {
-        ctx.err << "namelinks-view: internal fault: the threshold text does not read back as written\n";
+        say(ctx.err, {"ошибка в программе: текст порогов читается не так, как записан",
+                      "internal fault: the threshold text does not read back as written"});
         return 1;
       }
     }
@@ -97,7 +99,8 @@ class ThresholdsMode : public Mode {
       if (!os) {
         std::error_code ec;
         fs::remove(fresh, ec);
-        ctx.err << "namelinks-view: " << fresh.string() << ": cannot write the file; rv-porog.txt is unchanged\n";
+        say(ctx.err, {fresh.string() + ": файл не записывается; rv-porog.txt не изменён",
+                      fresh.string() + ": cannot write the file; rv-porog.txt is unchanged"});
         return 1;
       }
     }
@@ -110,8 +113,8 @@ class ThresholdsMode : public Mode {
     if (replace_suggestion) {
       fs::rename(fresh, target, ec);
       if (ec) {
-        ctx.err << "namelinks-view: " << target.string() << ": cannot write the file (" << ec.message()
-                << ")\n";
+        say(ctx.err, {target.string() + ": файл не записывается (" + ec.message() + ")",
+                      target.string() + ": cannot write the file (" + ec.message() + ")"});
         return 1;
       }
       ctx.out << "namelinks-view: записан " << target.string() << " (прежнее предложение заменено; "
@@ -125,15 +128,17 @@ class ThresholdsMode : public Mode {
       fs::rename(target, backup, ec);
       if (ec) {
         fs::remove(fresh, ec);
-        ctx.err << "namelinks-view: " << backup.string() << ": cannot keep the old file (" << ec.message()
-                << "); rv-porog.txt is unchanged\n";
+        say(ctx.err, {backup.string() + ": старый файл не сохраняется (" + ec.message() + "); rv-porog.txt не изменён",
+                      backup.string() + ": cannot keep the old file (" + ec.message() + "); rv-porog.txt is unchanged"});
         return 1;
       }
     }
     fs::rename(fresh, target, ec);
     if (ec) {
-      ctx.err << "namelinks-view: " << target.string() << ": cannot write the file (" << ec.message() << ")"
-              << (had_old ? "; the old one is " + backup.string() : std::string()) << "\n";
+      say(ctx.err, {target.string() + ": файл не записывается (" + ec.message() + ")" +
+                        (had_old ? "; старый файл теперь " + backup.string() : std::string()),
+                    target.string() + ": cannot write the file (" + ec.message() + ")" +
+                        (had_old ? "; the old one is " + backup.string() : std::string())});
       return 1;
     }
     ctx.out << "namelinks-view: записан " << target.string()

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <set>
 
 #include "findings_fixture.hpp"
+#include "io/notice.hpp"
 #include "viewer/findings_pass.hpp"
 #include "viewer/stretches.hpp"
 
@@ -220,6 +222,32 @@ TEST(Stretches, FolderWithoutAPassOrWithChangedInputsIsRefusedAndLeftAsItWas) {
   EXPECT_EQ(run_view({"--repeats", folder.str()}).status, 1);
   EXPECT_EQ(run_view({"--stretches", "--top", "x", folder.str()}).status, 2);
   EXPECT_EQ(run_view({"--stretches", "--bogus"}).status, 2);
+}
+
+// A table with no row says on standard error how many regions scored below
+// the minimum and the best score; that score as the minimum shows the best
+// region, and --min-score 0 shows them all.
+TEST(Stretches, AnEmptyTableSaysWhatScoredBelowTheMinimum) {
+  Folder folder;
+  folder.put(run_with_suggested_threshold(fixture_a(true)));
+  const CliAnswer none = run_view({"--stretches", "--min-score", "100000000", folder.str()});
+  ASSERT_EQ(none.status, 0) << none.err;
+  EXPECT_TRUE(none.rows.empty());
+  std::smatch m;
+  const std::regex english(
+      "namelinks-view: no linked stretch pair scores 100000000 \\(--min-score\\); ([0-9]+) regions score less, "
+      "the best ([0-9]+); to see them: --min-score ([0-9]+) \\(or --min-score 0 for all\\)\n$");
+  ASSERT_TRUE(std::regex_search(none.err, m, english)) << none.err;
+  EXPECT_EQ(m[2].str(), m[3].str());
+  // The Russian line comes just before the English one.
+  const std::string russian = nl::for_stderr("namelinks-view: ни одна связанная пара отрезков не набрала 100000000");
+  EXPECT_NE(none.err.find(russian), std::string::npos) << none.err;
+  EXPECT_LT(none.err.find(russian), none.err.find("namelinks-view: no linked"));
+
+  const CliAnswer best = run_view({"--stretches", "--min-score", m[2].str(), folder.str()});
+  ASSERT_FALSE(best.rows.empty()) << best.err;
+  EXPECT_EQ(best.cell(0, "score"), m[2].str());
+  EXPECT_EQ(run_view({"--stretches", "--min-score", "0", folder.str()}).rows.size(), std::stoul(m[1].str()));
 }
 
 TEST(Stretches, GoldenRunsPassTheirCheck) {

@@ -9,6 +9,7 @@
 #include "viewer/mode_options.hpp"
 #include "viewer/modes.hpp"
 #include "viewer/histogram.hpp"
+#include "viewer/say.hpp"
 
 namespace nl::view {
 
@@ -27,7 +28,8 @@ CLI::Validator share_validator() {
       [](std::string& text) {
         ShareBp share = 0;
         return parse_share(text, share) ? std::string()
-                                        : "a percentage 0 to 100 with at most two decimals is needed";
+                                        : "нужен процент от 0 до 100, не больше двух знаков после точки / "
+                                          "a percentage 0 to 100 with at most two decimals is needed";
       },
       "");
 }
@@ -96,7 +98,9 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     out << e.what() << "\n";
     return 0;
   } catch (const CLI::ParseError& e) {
-    err << kProgram << ": " << e.what() << "\n" << app.help();
+    // CLI11's own words stay English; the Russian line says what they are.
+    say(err, {std::string("ошибка в командной строке (ниже — как вызывать): ") + e.what(), e.what()});
+    err << app.help();
     return 2;
   }
   ModeContext ctx{out, err};

@@ -121,7 +121,7 @@ Recomputation recompute_pass(const PassFiles& pass) {
     }
     return run;
   } catch (const RecomputeError& e) {
-    throw FindingsError(std::string("не удалось пересчитать проход / cannot recompute the pass: ") + e.what());
+    throw FindingsError("не удалось пересчитать проход: " + e.words.ru + "\ncannot recompute the pass: " + e.words.en);
   }
 }
 

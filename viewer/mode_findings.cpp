@@ -215,7 +215,8 @@ class RepeatsMode : public Mode {
     } catch (const FindingsError& e) {
       return refuse(ctx, e.what());
     } catch (const RecomputeError& e) {
-      return refuse(ctx, e.what());
+      say(ctx.err, e.words);
+      return 1;
     }
   }
 

@@ -113,7 +113,7 @@ class PageMode : public Mode {
         exact = exact_figures(*recomputed, s.threshold, current);
         in.exact = &*exact;
       } catch (const RecomputeError& e) {
-        in.exact_problem = e.what();
+        in.exact_problem = lang_ == Lang::ru ? e.words.ru : e.words.en;
       }
     } else {
       in.exact_problem = "no $rvd<stem>.txt matches rvd.txt";

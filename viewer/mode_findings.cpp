@@ -53,9 +53,19 @@ std::string score_text(double score) {
 class StretchesMode : public Mode {
  public:
   std::string flag() const override { return "--stretches"; }
-  std::string summary() const override { return "linked stretch pairs of the latest matrix pass (TSV)"; }
+  std::string summary() const override {
+    return "связанные пары отрезков последнего прохода матрицы, TSV (linked stretch pairs of the latest matrix "
+           "pass)";
+  }
   std::string description() const override {
-    return "Prints the linked stretch pairs of the latest matrix pass in FOLDER (the current folder\n"
+    return "Печатает связанные пары отрезков последнего прохода матрицы в ПАПКЕ (без ПАПКИ - в текущей)\n"
+           "таблицей UTF-8 через табуляцию: области пар окон с классом связи 2 или 3 (соседние сбоку или\n"
+           "углом), окна которых не перекрываются, по убыванию оценки (суммы нормированных связей выше\n"
+           "порога каждой пары), с парами имён, которые дают большую часть связи.\n"
+           "Расчёт сначала повторяется по входным файлам папки и сверяется с чёрно-белым рисунком\n"
+           "прохода; в папку ничего не пишется.\n"
+           "\n"
+           "Prints the linked stretch pairs of the latest matrix pass in FOLDER (the current folder\n"
            "when none is given) as a tab-separated UTF-8 table: regions of window pairs of link class\n"
            "2 or 3 (touching side by side or corner to corner) whose windows do not overlap, ranked\n"
            "by score (the sum of the normalised links above each pair's threshold), with the name\n"
@@ -64,13 +74,16 @@ class StretchesMode : public Mode {
            "black-and-white image first; nothing is written to the folder.";
   }
   void add_options(CLI::App& app) override {
-    app.add_option("--min-score", min_score_, "leave out regions scoring less, a whole number (default " +
+    app.add_option("--min-score", min_score_, "не показывать области с меньшей оценкой, целое число, по умолчанию " +
+                                                  std::to_string(kDefaultStretchMinScore) +
+                                                  " (leave out regions scoring less, a whole number, default " +
                                                   std::to_string(kDefaultStretchMinScore) + ")")
         ->type_name("S");
-    app.add_option("--top", top_, "print only the first N rows (default: all)")
+    app.add_option("--top", top_, "печатать только первые N строк, по умолчанию все (print only the first N rows, "
+                                  "default: all)")
         ->type_name("N")
         ->check(CLI::NonNegativeNumber);
-    app.add_option("folder", folder_, "the folder of the run")->type_name("FOLDER");
+    app.add_option("folder", folder_, "папка расчёта (the folder of the run)")->type_name("FOLDER");
   }
   int run(ModeContext& ctx) override {
     try {
@@ -156,9 +169,18 @@ std::optional<int32_t> k_of_parameters(const fs::path& file) {
 class RepeatsMode : public Mode {
  public:
   std::string flag() const override { return "--repeats"; }
-  std::string summary() const override { return "stretches of the working list repeated later (TSV)"; }
+  std::string summary() const override {
+    return "отрезки рабочего списка, повторённые позже, TSV (stretches of the working list repeated later)";
+  }
   std::string description() const override {
-    return "Prints the repeated stretches of the working list in FOLDER (the current folder when none\n"
+    return "Печатает повторённые отрезки рабочего списка в ПАПКЕ (без ПАПКИ - в текущей) таблицей UTF-8\n"
+           "через табуляцию: список сопоставляется сам с собой при каждом сдвиге не меньше 2k+1 позиций,\n"
+           "+1 за то же имя, минус штраф за другое, разделитель обрывает отрезок; отрезки с оценкой не\n"
+           "меньше минимальной, каждый повтор один раз, лучшие первыми. Если в папке есть законченный\n"
+           "проход матрицы, расчёт сначала повторяется и сверяется с ним; если нет, имена кодируются в\n"
+           "режимах копии гистограммы ($rvd....txt), иначе без упрощения. В папку ничего не пишется.\n"
+           "\n"
+           "Prints the repeated stretches of the working list in FOLDER (the current folder when none\n"
            "is given) as a tab-separated UTF-8 table: the list aligned with itself at every offset of\n"
            "at least 2k+1 positions, +1 for the same name, minus the mismatch score for another, a\n"
            "separator ending a run; runs scoring at least the minimum, each repeat once, best first.\n"
@@ -167,14 +189,17 @@ class RepeatsMode : public Mode {
            "($rvd....txt), else without simplification. Nothing is written to the folder.";
   }
   void add_options(CLI::App& app) override {
-    app.add_option("--min-score", options_.min_score, "the least score of a run (default 6)")->type_name("S");
-    app.add_option("--mismatch", options_.mismatch, "subtracted where the names differ (default 0.5)")
+    app.add_option("--min-score", options_.min_score, "наименьшая оценка отрезка, по умолчанию 6 (the least score of "
+                                                      "a run, default 6)")->type_name("S");
+    app.add_option("--mismatch", options_.mismatch, "вычитается, где имена разные, по умолчанию 0.5 (subtracted "
+                                                    "where the names differ, default 0.5)")
         ->type_name("M")
         ->check(CLI::NonNegativeNumber);
-    app.add_option("--top", options_.top, "print only the first N rows (default: all)")
+    app.add_option("--top", options_.top, "печатать только первые N строк, по умолчанию все (print only the first "
+                                          "N rows, default: all)")
         ->type_name("N")
         ->check(CLI::NonNegativeNumber);
-    app.add_option("folder", folder_, "the folder of the run")->type_name("FOLDER");
+    app.add_option("folder", folder_, "папка расчёта (the folder of the run)")->type_name("FOLDER");
   }
   int run(ModeContext& ctx) override {
     try {

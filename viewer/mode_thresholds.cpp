@@ -36,9 +36,18 @@ bool written_by_viewer(const fs::path& file) {
 class ThresholdsMode : public Mode {
  public:
   std::string flag() const override { return "--write-thresholds"; }
-  std::string summary() const override { return "the suggested thresholds written into rv-porog.txt"; }
+  std::string summary() const override {
+    return "предложенные пороги записываются в rv-porog.txt (the suggested thresholds written into rv-porog.txt)";
+  }
   std::string description() const override {
-    return "Writes the thresholds the page suggests for FOLDER/rvd.txt (the current folder when none\n"
+    return "Записывает пороги, которые предлагает страница для ПАПКА/rvd.txt (без ПАПКИ - в текущей\n"
+           "папке), в ПАПКА/rv-porog.txt: три группы по семь или, с --one, один порог для всех классов.\n"
+           "Прежний rv-porog.txt сохраняется как rv-porog.txt.bak; предложение, записанное этой командой\n"
+           "раньше, заменяется без сохранения, так что в .bak остаётся ваш собственный файл.\n"
+           "Печатает, что записано. Отказывает, пока в папке идёт расчёт namelinks (работает, пока\n"
+           "программа ждёт ответа 1 или 2).\n"
+           "\n"
+           "Writes the thresholds the page suggests for FOLDER/rvd.txt (the current folder when none\n"
            "is given) into FOLDER/rv-porog.txt: three groups of seven, or one threshold for every\n"
            "class with --one. An existing rv-porog.txt is kept as rv-porog.txt.bak; a suggestion this\n"
            "command wrote before is replaced without being kept, so the .bak stays your own file.\n"
@@ -46,11 +55,12 @@ class ThresholdsMode : public Mode {
            "it waits for the answer 1 or 2).";
   }
   void add_options(CLI::App& app) override {
-    app.add_option("--tail", tail_, "the tail share of the suggestion rule in percent (default 5)")
+    app.add_option("--tail", tail_, "доля хвоста в правиле предложения, в процентах, по умолчанию 5 (the tail "
+                                    "share of the suggestion rule in percent, default 5)")
         ->check(share_validator())
         ->type_name("PERCENT");
-    app.add_flag("--one", one_, "one threshold for every class (the common one)");
-    app.add_option("folder", folder_, "the run folder")->type_name("FOLDER");
+    app.add_flag("--one", one_, "один общий порог для всех классов (one threshold for every class, the common one)");
+    app.add_option("folder", folder_, "папка расчёта (the run folder)")->type_name("FOLDER");
   }
 
   int run(ModeContext& ctx) override {

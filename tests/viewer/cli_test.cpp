@@ -118,6 +118,29 @@ TEST_F(ViewerCli, MessagesAreRussianThenEnglish) {
   }
 }
 
+// The help of the program and of every mode: the Russian beside the English.
+TEST_F(ViewerCli, HelpIsRussianWithEnglishBeside) {
+  const std::pair<std::string, std::string> helps[] = {
+      {"", "просмотр гистограммы и помощь с порогами"},
+      {"--png", "Записывает рисунки проходов матрицы"},
+      {"--write-thresholds", "Записывает пороги, которые предлагает страница"},
+      {"--stretches", "Печатает связанные пары отрезков"},
+      {"--repeats", "Печатает повторённые отрезки рабочего списка"},
+  };
+  for (const auto& [flag, russian] : helps) {
+    std::vector<std::string> args{"--help"};
+    if (!flag.empty()) args.push_back(flag);
+    ASSERT_EQ(run(args), 0) << flag;
+    const std::string help = out_.str();
+    EXPECT_NE(help.find(nl::for_stderr(russian)), std::string::npos) << flag;
+    EXPECT_NE(help.find(nl::for_stderr("Код выхода: 0 - готово")), std::string::npos) << flag;
+    EXPECT_NE(help.find("(Exit status: 0 done, 1 an input that cannot be used, 2 a wrong command line)"),
+              std::string::npos)
+        << flag;
+    EXPECT_NE(help.find(nl::for_stderr("без ПАПКИ - в текущей")), std::string::npos) << flag;
+  }
+}
+
 TEST_F(ViewerCli, WrongCommandLinesGiveStatusTwo) {
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{"--bogus"}, {"--istep"}, {"--istep", "x"}, {"--tail", "101"},

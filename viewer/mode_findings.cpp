@@ -20,15 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A refusal: the message of a findings error is already in both languages,
-// on one or more lines; each line is headed by the program's name.
-int refuse(ModeContext& ctx, const std::string& message) {
-  size_t from = 0;
-  while (from <= message.size()) {
-    const size_t end = std::min(message.find('\n', from), message.size());
-    ctx.err << for_stderr("namelinks-view: " + message.substr(from, end - from)) << "\n";
-    from = end + 1;
-  }
+// A refusal: the message, then the exit status 1.
+int refuse(ModeContext& ctx, const Words& message) {
+  say(ctx.err, message);
   return 1;
 }
 
@@ -89,8 +83,8 @@ class StretchesMode : public Mode {
     try {
       const std::optional<PassFiles> pass = newest_pass(folder_);
       if (!pass) {
-        return refuse(ctx, folder_ + ": в папке нет законченного прохода матрицы (#....bmp).\n" + folder_ +
-                               ": the folder holds no finished matrix pass (#....bmp).");
+        return refuse(ctx, {folder_ + ": в папке нет законченного прохода матрицы (#....bmp).",
+                            folder_ + ": the folder holds no finished matrix pass (#....bmp)."});
       }
       std::string origin;
       const std::array<int32_t, 21> thresholds = pass_thresholds(*pass, origin);
@@ -104,7 +98,7 @@ class StretchesMode : public Mode {
       if (rows.empty()) explain_empty(ctx, finder.left_out());
       return 0;
     } catch (const FindingsError& e) {
-      return refuse(ctx, e.what());
+      return refuse(ctx, e.words);
     }
   }
 
@@ -226,10 +220,9 @@ class RepeatsMode : public Mode {
         if (stem) mode = stem->simplification_mode;
         k = k_of_parameters(fs::path(folder_) / "rv-param.txt");
         if (!k || *k < 0) {
-          return refuse(ctx, (fs::path(folder_) / "rv-param.txt").string() +
-                                 ": k не читается (значение после второй строки «#»).\n" +
-                                 (fs::path(folder_) / "rv-param.txt").string() +
-                                 ": k cannot be read (the value after the second \"#\" line).");
+          const std::string file = (fs::path(folder_) / "rv-param.txt").string();
+          return refuse(ctx, {file + ": k не читается (значение после второй строки «#»).",
+                              file + ": k cannot be read (the value after the second \"#\" line)."});
         }
         say(ctx.err, {"нет прохода матрицы: k из rv-param.txt, упрощение имён " + std::to_string(mode),
                       "no matrix pass: k from rv-param.txt, simplification " + std::to_string(mode)});
@@ -238,10 +231,9 @@ class RepeatsMode : public Mode {
       print(ctx, run, *k);
       return 0;
     } catch (const FindingsError& e) {
-      return refuse(ctx, e.what());
+      return refuse(ctx, e.words);
     } catch (const RecomputeError& e) {
-      say(ctx.err, e.words);
-      return 1;
+      return refuse(ctx, e.words);
     }
   }
 

@@ -16,9 +16,9 @@ struct Words {
   std::string en;
 };
 
-// Writes "namelinks-view: <ru>" and "namelinks-view: <en>", each on a line
-// of its own; a message whose two texts are the same (a path, a text from
-// the program's own stages) is written once.
+// Writes every line of the Russian text, then every line of the English
+// text, each headed by "namelinks-view: "; a message whose two texts are the
+// same (a path, a text of the program's own stages) is written once.
 void say(std::ostream& err, const Words& words);
 
 // An error whose message is in both languages; what() is the English text.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <regex>
 #include <set>
+#include <sstream>
 
 #include "findings_fixture.hpp"
 #include "io/notice.hpp"
@@ -187,6 +188,7 @@ TEST(Stretches, FolderWithoutAPassOrWithChangedInputsIsRefusedAndLeftAsItWas) {
     const char* file;
     std::string bytes;  // replaces the file; empty: the file is removed
     const char* named;  // the file the message names
+    const char* russian, *english;  // what it says
   };
   const Files original = folder.contents();
   std::string bw_name, changed_list = original.at("rv-spsk-1.TXT");
@@ -197,10 +199,12 @@ TEST(Stretches, FolderWithoutAPassOrWithChangedInputsIsRefusedAndLeftAsItWas) {
   changed_list.replace(changed_list.find("\r\n") + 2, 4, "\xcb\xe8\xed");
   std::string damaged_image = original.at(bw_name).substr(0, 100);
   const Change changes[] = {
-      {"rv-spsk-1.TXT", changed_list, "#"},
-      {bw_name.c_str(), damaged_image, "#"},
-      {"sviazi.txt", "0\r\n3\r\nx\r\n", "sviazi.txt"},
-      {bw_name.c_str(), "", "#"},
+      {"rv-spsk-1.TXT", changed_list, "#", "пересчитанные классы связей не совпадают с изображением прохода #",
+       "the recomputed link classes differ from the pass's image #"},
+      {bw_name.c_str(), damaged_image, "#", ".bmp: изображение повреждено.", "the file is shorter than its pixel rows need"},
+      {"sviazi.txt", "0\r\n3\r\nx\r\n", "sviazi.txt", "sviazi.txt: файл повреждён: ", "sviazi.txt: the file is damaged: "},
+      {bw_name.c_str(), "", "#", ": в папке нет законченного прохода матрицы (#....bmp).",
+       ": the folder holds no finished matrix pass (#....bmp)."},
   };
   for (const Change& c : changes) {
     folder.put(original);
@@ -214,6 +218,13 @@ TEST(Stretches, FolderWithoutAPassOrWithChangedInputsIsRefusedAndLeftAsItWas) {
     EXPECT_EQ(a.status, 1) << c.file;
     EXPECT_TRUE(a.out.empty()) << c.file;
     EXPECT_NE(a.err.find(c.named), std::string::npos) << a.err;
+    // The Russian words, then the English ones, every line headed by the program's name.
+    const size_t ru = a.err.find(nl::for_stderr(c.russian)), en = a.err.find(c.english);
+    EXPECT_NE(ru, std::string::npos) << a.err;
+    EXPECT_NE(en, std::string::npos) << a.err;
+    EXPECT_LT(ru, en) << a.err;
+    std::istringstream lines(a.err);
+    for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("namelinks-view: ", 0), 0u) << line;
     EXPECT_EQ(folder.contents(), before) << c.file;
     fs::remove(folder.path() / "sviazi.txt");
   }

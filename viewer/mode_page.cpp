@@ -127,7 +127,8 @@ class PageMode : public Mode {
         in.exact_problem = lang_ == Lang::ru ? e.words.ru : e.words.en;
       }
     } else {
-      in.exact_problem = "no $rvd<stem>.txt matches rvd.txt";
+      in.exact_problem = lang_ == Lang::ru ? "ни одна копия $rvd<stem>.txt не совпадает с rvd.txt"
+                                           : "no $rvd<stem>.txt matches rvd.txt";
     }
     if (folder.stem) {
       std::string why;

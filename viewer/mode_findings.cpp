@@ -118,9 +118,8 @@ class StretchesMode : public Mode {
     say(ctx.err, {"ни одна связанная пара отрезков не набрала " + min + " (--min-score); ниже этого областей: " + n +
                       ", лучшая набрала " + best + "; чтобы их увидеть: --min-score " + best +
                       " (или --min-score 0 — все)",
-                  "no linked stretch pair scores " + min + " (--min-score); " + n +
-                      " regions score less, the best " + best + "; to see them: --min-score " + best +
-                      " (or --min-score 0 for all)"});
+                  "no linked stretch pair scores " + min + " (--min-score); regions scoring less: " + n +
+                      ", the best " + best + "; to see them: --min-score " + best + " (or --min-score 0 for all)"});
   }
 
   std::string folder_ = ".";
@@ -259,7 +258,7 @@ class RepeatsMode : public Mode {
     const std::string n = std::to_string(below.size()), best = score_text(below.front().score);
     say(ctx.err, {"ни один повтор не набрал " + min + " (--min-score); ниже этого повторов: " + n +
                       ", лучший набрал " + best + "; чтобы их увидеть: --min-score " + best,
-                  "no repeat scores " + min + " (--min-score); " + n + " repeats score less, the best " + best +
+                  "no repeat scores " + min + " (--min-score); repeats scoring less: " + n + ", the best " + best +
                       "; to see them: --min-score " + best});
   }
 

@@ -81,7 +81,7 @@ TEST(Repeats, AnEmptyTableSaysWhatScoredBelowTheMinimum) {
   EXPECT_TRUE(none.rows.empty());
   std::smatch m;
   const std::regex english(
-      "namelinks-view: no repeat scores 1000 \\(--min-score\\); ([0-9]+) repeats score less, the best "
+      "namelinks-view: no repeat scores 1000 \\(--min-score\\); repeats scoring less: ([0-9]+), the best "
       "([0-9.]+); to see them: --min-score ([0-9.]+)\n$");
   ASSERT_TRUE(std::regex_search(none.err, m, english)) << none.err;
   EXPECT_EQ(m[2].str(), m[3].str());

@@ -246,7 +246,7 @@ TEST(Stretches, AnEmptyTableSaysWhatScoredBelowTheMinimum) {
   EXPECT_TRUE(none.rows.empty());
   std::smatch m;
   const std::regex english(
-      "namelinks-view: no linked stretch pair scores 100000000 \\(--min-score\\); ([0-9]+) regions score less, "
+      "namelinks-view: no linked stretch pair scores 100000000 \\(--min-score\\); regions scoring less: ([0-9]+), "
       "the best ([0-9]+); to see them: --min-score ([0-9]+) \\(or --min-score 0 for all\\)\n$");
   ASSERT_TRUE(std::regex_search(none.err, m, english)) << none.err;
   EXPECT_EQ(m[2].str(), m[3].str());

@@ -107,8 +107,8 @@ RvdTable parse_rvd(std::string_view contents, std::string_view name) {
     if (fields.size() != static_cast<size_t>(kClasses)) {
       std::ostringstream ru, en;
       ru << file << ": в записи " << number << " (значение связи " << link << ") полей: "
-         << fields.size() << "; в записи должно быть " << kClasses
-         << " чисел, по одному на класс совпадений 0.." << kClasses - 1;
+         << fields.size() << "; в записи должно быть по числу на каждый класс совпадений 0.."
+         << kClasses - 1 << ", всего " << kClasses;
       en << file << ": record " << number << " (link value " << link << ") holds "
          << fields.size() << " fields; a record holds " << kClasses
          << " counts, one per coincidence class 0.." << kClasses - 1;

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "io/notice.hpp"
 #include "viewer/mode_options.hpp"
 #include "viewer/modes.hpp"
 #include "viewer/histogram.hpp"
+#include "viewer/say.hpp"
 
 namespace nl::view {
 
@@ -27,7 +29,8 @@ CLI::Validator share_validator() {
       [](std::string& text) {
         ShareBp share = 0;
         return parse_share(text, share) ? std::string()
-                                        : "a percentage 0 to 100 with at most two decimals is needed";
+                                        : "нужен процент от 0 до 100, не больше двух знаков после точки / "
+                                          "a percentage 0 to 100 with at most two decimals is needed";
       },
       "");
 }
@@ -39,17 +42,20 @@ Lang default_lang() {
 namespace {
 
 constexpr const char* kProgram = "namelinks-view";
+constexpr const char* kExitStatus =
+    "Код выхода: 0 - готово, 1 - входной файл или папка не годятся, 2 - ошибка в командной строке\n"
+    "(Exit status: 0 done, 1 an input that cannot be used, 2 a wrong command line).";
 
 // The list of the other modes, shown below the options of the default mode.
 std::string modes_footer(const std::vector<std::unique_ptr<Mode>>& modes) {
-  std::string text = "Other modes (each with its own --help, e.g. " + std::string(kProgram) + " " +
-                     modes[1]->flag() + " --help):\n";
+  std::string text = "Другие режимы, у каждого своя справка --help, например " + std::string(kProgram) + " " +
+                     modes[1]->flag() + " --help\n(Other modes, each with its own --help):\n";
   for (size_t i = 1; i < modes.size(); ++i) {
     std::string flag = "  " + modes[i]->flag();
     flag.resize(std::max<size_t>(flag.size() + 2, 22), ' ');
     text += flag + modes[i]->summary() + "\n";
   }
-  text += "Exit status: 0 done, 1 an input that cannot be used, 2 a wrong command line.";
+  text += kExitStatus;
   return text;
 }
 
@@ -79,7 +85,7 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     app.set_version_flag("--version", std::string(kProgram) + " " + NAMELINKS_VERSION);
     app.footer(modes_footer(modes));
   } else {
-    app.footer("Exit status: 0 done, 1 an input that cannot be used, 2 a wrong command line.");
+    app.footer(kExitStatus);
   }
   mode->add_options(app);
 
@@ -87,16 +93,19 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     std::reverse(rest.begin(), rest.end());  // CLI11 takes the arguments last first
     app.parse(rest);
   } catch (const CLI::CallForHelp&) {
-    out << app.help();
+    // The help is a text for people: in the encoding of the terminal's texts.
+    out << for_stderr(app.help());
     return 0;
   } catch (const CLI::CallForAllHelp&) {
-    out << app.help("", CLI::AppFormatMode::All);
+    out << for_stderr(app.help("", CLI::AppFormatMode::All));
     return 0;
   } catch (const CLI::CallForVersion& e) {
     out << e.what() << "\n";
     return 0;
   } catch (const CLI::ParseError& e) {
-    err << kProgram << ": " << e.what() << "\n" << app.help();
+    // CLI11's own words stay English; the Russian line says what they are.
+    say(err, {std::string("ошибка в командной строке (ниже — как вызывать): ") + e.what(), e.what()});
+    err << for_stderr(app.help());
     return 2;
   }
   ModeContext ctx{out, err};

@@ -96,7 +96,7 @@ PassFindings pass_findings(const RunFolder& folder, const MatrixPass& pass, cons
     files.folder = folder.dir;
     files.name = pass.key;
     const auto stem = parse_result_stem(pass.stem);
-    if (!stem || pass.bw_image.empty()) throw FindingsError(pass.key + ": no black-and-white image of the pass");
+    if (!stem || pass.bw_image.empty()) throw FindingsError(pass.key + ": нет чёрно-белого рисунка прохода", pass.key + ": no black-and-white image of the pass");
     files.stem = *stem;
     files.bw_image = pass.bw_image;
     files.grey_image = pass.grey_image;
@@ -126,7 +126,7 @@ PassFindings pass_findings(const RunFolder& folder, const MatrixPass& pass, cons
       f.repeat_outlines.push_back({r.a_from, last, r.b_from, last + r.offset, {}, r.offset});
     }
   } catch (const FindingsError& e) {
-    f.problem = e.what();
+    f.problem = e.words.ru + "\n" + e.words.en;
   }
   return f;
 }

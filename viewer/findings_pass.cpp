@@ -18,9 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kChangedHint =
+const std::string kChangedHintRu =
     "Входные файлы (списки, алфавиты, rv-param.txt) или пороги изменены после этого прохода; "
-    "повторите проход матрицы (ответ 1) или верните прежние файлы.\n"
+    "повторите проход матрицы (ответ 1) или верните прежние файлы.";
+const std::string kChangedHintEn =
     "The input files (lists, alphabets, rv-param.txt) or the thresholds were changed after this "
     "pass; run the matrix pass again (answer 1) or put the old files back.";
 
@@ -92,18 +93,20 @@ std::array<int32_t, 21> pass_thresholds(const PassFiles& pass, std::string& orig
     t = read_threshold_file(in).thresholds;
   } catch (const StopRun&) {
     throw FindingsError(porog.string() + ": файл порогов не читается, а отчёта прохода " +
-                        pass.report.filename().string() + " нет или он повреждён.\n" + porog.string() +
-                        ": the threshold file cannot be read and the pass's report is missing or damaged.");
+                            pass.report.filename().string() + " нет или он повреждён.",
+                        porog.string() +
+                            ": the threshold file cannot be read and the pass's report is missing or damaged.");
   } catch (const IoFailure&) {
     throw FindingsError(porog.string() + ": нет файла порогов, а отчёта прохода " +
-                        pass.report.filename().string() + " нет или он повреждён.\n" + porog.string() +
-                        ": the threshold file is missing and the pass's report is missing or damaged.");
+                            pass.report.filename().string() + " нет или он повреждён.",
+                        porog.string() +
+                            ": the threshold file is missing and the pass's report is missing or damaged.");
   }
   if (!agrees_with_name(pass, t)) {
     throw FindingsError(porog.string() + ": пороги в файле не те, что в имени прохода " + pass.name +
-                        ", а отчёта прохода нет или он повреждён.\n" + porog.string() +
-                        ": the thresholds differ from those in the pass's name " + pass.name +
-                        " and the pass's report is missing or damaged.");
+                            ", а отчёта прохода нет или он повреждён.",
+                        porog.string() + ": the thresholds differ from those in the pass's name " + pass.name +
+                            " and the pass's report is missing or damaged.");
   }
   origin = "rv-porog.txt";
   return t;
@@ -115,13 +118,13 @@ Recomputation recompute_pass(const PassFiles& pass) {
     const std::string stem = run.stem();
     if (stem != pass.name.substr(0, 27)) {
       throw FindingsError(pass.bw_image.string() + ": по нынешним входным файлам результаты назывались бы " +
-                          stem + ", а не " + pass.name.substr(0, 27) + ".\n" +
-                          "The present input files would name the results " + stem + ", not " +
-                          pass.name.substr(0, 27) + ".\n" + kChangedHint);
+                              stem + ", а не " + pass.name.substr(0, 27) + ".\n" + kChangedHintRu,
+                          pass.bw_image.string() + ": the present input files would name the results " + stem +
+                              ", not " + pass.name.substr(0, 27) + ".\n" + kChangedHintEn);
     }
     return run;
   } catch (const RecomputeError& e) {
-    throw FindingsError(std::string("не удалось пересчитать проход / cannot recompute the pass: ") + e.what());
+    throw FindingsError("не удалось пересчитать проход: " + e.words.ru, "cannot recompute the pass: " + e.words.en);
   }
 }
 
@@ -131,19 +134,20 @@ void walk_checked(const PassFiles& pass, const Recomputation& run,
   const std::string bw_name = pass.bw_image.string();
   bool ok = false;
   const std::string bytes = slurp(pass.bw_image, ok);
-  if (!ok) throw FindingsError(bw_name + ": файл не читается.\n" + bw_name + ": the file cannot be read.");
+  if (!ok) throw FindingsError(bw_name + ": файл не читается.", bw_name + ": the file cannot be read.");
   IndexedImage bw;
   try {
     bw = read_bmp(bytes, bw_name);
   } catch (const ImageError& e) {
-    throw FindingsError(std::string(e.what()) + "\n" + bw_name + ": изображение повреждено / the image is damaged.");
+    throw FindingsError(e.words.ru + "\n" + bw_name + ": изображение повреждено.",
+                        e.words.en + "\n" + bw_name + ": the image is damaged.");
   }
   const int32_t n = run.n();
   if (bw.bits != 1 || bw.width != n || bw.height != n || bw.palette.size() < 2) {
     throw FindingsError(bw_name + ": это не чёрно-белое изображение " + std::to_string(n) + " x " +
-                        std::to_string(n) + " точек, какое дал бы нынешний рабочий список.\n" + bw_name +
-                        ": not the 1-bit image of " + std::to_string(n) + " x " + std::to_string(n) +
-                        " pixels that the present working list gives.\n" + kChangedHint);
+                            std::to_string(n) + " точек, какое дал бы нынешний рабочий список.\n" + kChangedHintRu,
+                        bw_name + ": not the 1-bit image of " + std::to_string(n) + " x " + std::to_string(n) +
+                            " pixels that the present working list gives.\n" + kChangedHintEn);
   }
   const bool zero_is_black = bw.palette[0] == std::array<uint8_t, 3>{0, 0, 0};
   const size_t stride = bw.bytes_per_row();
@@ -163,15 +167,17 @@ void walk_checked(const PassFiles& pass, const Recomputation& run,
       table_file.emplace(IntegerRecordFile::open_old(sviazi.string()));
       table = std::make_unique<LinksTableReader>(*table_file);
     } catch (const IoFailure& e) {
-      throw FindingsError(sviazi.string() + ": файл не читается / the file cannot be read: " + e.what());
+      throw FindingsError(sviazi.string() + ": файл не читается: " + e.what(),
+                          sviazi.string() + ": the file cannot be read: " + e.what());
     }
   }
   std::vector<uint8_t> cells(size_t(n) + 1);
 
   int64_t differences = 0;
-  std::string first;
-  auto differ = [&](const std::string& what) {
-    if (differences++ == 0) first = what;
+  Words first;
+  // Only the first difference is put into words (the others are counted).
+  auto differ = [&](auto&& what) {
+    if (differences++ == 0) first = what();
   };
   const int32_t N = run.window_starts();
   int32_t rows = 0;
@@ -180,15 +186,24 @@ void walk_checked(const PassFiles& pass, const Recomputation& run,
     try {
       table->next_cells(cells.data() + 1, n);
     } catch (const IoFailure& e) {
-      throw FindingsError(sviazi.string() + ": файл повреждён / the file is damaged: " + e.what());
+      throw FindingsError(sviazi.string() + ": файл повреждён: " + e.what(),
+                          sviazi.string() + ": the file is damaged: " + e.what());
     } catch (const StopRun& e) {
-      throw FindingsError(sviazi.string() + ": файл повреждён / the file is damaged: " + e.message);
+      throw FindingsError(sviazi.string() + ": файл повреждён: " + e.message,
+                          sviazi.string() + ": the file is damaged: " + e.message);
     }
     for (int32_t q = 1; q <= n; ++q) {
       const int32_t expected = (q >= p && q <= N && !row.empty()) ? row[size_t(q - p)].link_class : 0;
       if (cells[size_t(q)] != expected) {
-        differ(sviazi.filename().string() + ", row " + std::to_string(p) + ", column " + std::to_string(q) +
-               ": class " + std::to_string(cells[size_t(q)]) + ", recomputed " + std::to_string(expected));
+        differ([&] {
+          const std::string at = sviazi.filename().string() + ", ";
+          const std::string row_ru = "строка " + std::to_string(p) + ", столбец " + std::to_string(q);
+          const std::string row_en = "row " + std::to_string(p) + ", column " + std::to_string(q);
+          return Words{at + row_ru + ": класс " + std::to_string(cells[size_t(q)]) +
+                           ", пересчитан " + std::to_string(expected),
+                       at + row_en + ": class " + std::to_string(cells[size_t(q)]) + ", recomputed " +
+                           std::to_string(expected)};
+        });
       }
     }
   };
@@ -197,9 +212,16 @@ void walk_checked(const PassFiles& pass, const Recomputation& run,
     for (int32_t q = 1; q <= n; ++q) {
       const bool want = q >= i && q <= N && row[size_t(q - i)].link_class >= 2;
       if (black(i, q) != want) {
-        differ(pass.bw_image.filename().string() + ", row " + std::to_string(i) + ", column " +
-               std::to_string(q) + ": " + (want ? "white" : "black") + " in the image, recomputed class " +
-               (q >= i && q <= N ? std::to_string(row[size_t(q - i)].link_class) : std::string("0")));
+        differ([&] {
+          const std::string at = pass.bw_image.filename().string() + ", ";
+          const std::string row_ru = "строка " + std::to_string(i) + ", столбец " + std::to_string(q);
+          const std::string row_en = "row " + std::to_string(i) + ", column " + std::to_string(q);
+          const std::string cls = q >= i && q <= N ? std::to_string(row[size_t(q - i)].link_class) : "0";
+          return Words{at + row_ru + ": на рисунке " + (want ? "белое" : "чёрное") +
+                           ", пересчитанный класс " + cls,
+                       at + row_en + ": " + (want ? "white" : "black") +
+                           " in the image, recomputed class " + cls};
+        });
       }
     }
     check_table_row(i, row);
@@ -207,19 +229,27 @@ void walk_checked(const PassFiles& pass, const Recomputation& run,
   });
   for (int32_t p = std::max(rows, 0) + 1; p <= n; ++p) {
     for (int32_t q = 1; q <= n; ++q) {
-      if (black(p, q)) differ(pass.bw_image.filename().string() + ", row " + std::to_string(p) + ", column " +
-                              std::to_string(q) + ": black in the image, no window pair there");
+      if (black(p, q)) {
+        differ([&] {
+          const std::string at = pass.bw_image.filename().string() + ", ";
+          const std::string row_ru = "строка " + std::to_string(p) + ", столбец " + std::to_string(q);
+          const std::string row_en = "row " + std::to_string(p) + ", column " + std::to_string(q);
+          return Words{at + row_ru + ": на рисунке чёрное, а пары окон там нет",
+                       at + row_en + ": black in the image, no window pair there"};
+        });
+      }
     }
     check_table_row(p, {});
   }
   if (differences > 0) {
     throw FindingsError(pass.folder.string() + ": пересчитанные классы связей не совпадают с изображением прохода " +
-                        pass.bw_image.filename().string() +
-                        (table ? " и файлом sviazi.txt" : "") + " (" + std::to_string(differences) +
-                        " расхождений; первое: " + first + ").\n" +
-                        "The recomputed link classes differ from the pass's image" +
-                        (table ? " and sviazi.txt" : "") + " (" + std::to_string(differences) +
-                        " differences; the first: " + first + ").\n" + kChangedHint);
+                            pass.bw_image.filename().string() + (table ? " и файлом sviazi.txt" : "") + " (" +
+                            std::to_string(differences) + " расхождений; первое: " + first.ru + ").\n" +
+                            kChangedHintRu,
+                        pass.folder.string() + ": the recomputed link classes differ from the pass's image " +
+                            pass.bw_image.filename().string() + (table ? " and sviazi.txt" : "") + " (" +
+                            std::to_string(differences) + " differences; the first: " + first.en + ").\n" +
+                            kChangedHintEn);
   }
 }
 

@@ -19,8 +19,8 @@ namespace nl::view {
 
 // A folder or file that cannot be used for the findings; the message names
 // the file and says what is wrong, in Russian and then in English.
-struct FindingsError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+struct FindingsError : TwoLanguageError {
+  using TwoLanguageError::TwoLanguageError;
 };
 
 // The files of one matrix pass: "#<name>.bmp" (the black-and-white image),

@@ -2,13 +2,17 @@
 
 #include <ostream>
 
+#include "viewer/say.hpp"
+
 namespace nl::view {
 
 void FolderGuard::report_busy(std::ostream& err) const {
-  err << "namelinks-view: папка " << lock_.folder()
-      << " занята: в ней идёт расчёт namelinks; namelinks-view меняет в ней файлы, только когда программа ждёт ответа 1 или 2 — повторите тогда\n"
-      << "namelinks-view: the folder " << lock_.folder()
-      << " is in use by a run of namelinks; namelinks-view changes files there only while the program waits for the answer 1 or 2: try again then\n";
+  say(err, {"папка " + lock_.folder() +
+                " занята: в ней идёт расчёт namelinks; namelinks-view меняет в ней файлы, только когда "
+                "программа ждёт ответа 1 или 2 — повторите тогда",
+            "the folder " + lock_.folder() +
+                " is in use by a run of namelinks; namelinks-view changes files there only while the "
+                "program waits for the answer 1 or 2: try again then"});
 }
 
 }  // namespace nl::view

@@ -95,47 +95,57 @@ RvdTable parse_rvd(std::string_view contents, std::string_view name) {
   for (size_t i = 0; i < records.size(); ++i) {
     const size_t number = i + 1;
     if (number > static_cast<size_t>(kLinkValues)) {
-      std::ostringstream m;
-      m << file << ": record " << number << ": more than " << kLinkValues
-        << " records (one per link value 0.." << kMaxLink << ")";
-      throw RvdError(m.str());
+      std::ostringstream ru, en;
+      ru << file << ": запись " << number << ": записей больше " << kLinkValues
+         << " (по одной на значение связи 0.." << kMaxLink << ")";
+      en << file << ": record " << number << ": more than " << kLinkValues
+         << " records (one per link value 0.." << kMaxLink << ")";
+      throw RvdError(ru.str(), en.str());
     }
     const std::vector<std::string_view> fields = split_fields(records[i]);
     const int link = static_cast<int>(i);
     if (fields.size() != static_cast<size_t>(kClasses)) {
-      std::ostringstream m;
-      m << file << ": record " << number << " (link value " << link << ") holds "
-        << fields.size() << " fields; a record holds " << kClasses
-        << " counts, one per coincidence class 0.." << kClasses - 1;
-      throw RvdError(m.str());
+      std::ostringstream ru, en;
+      ru << file << ": в записи " << number << " (значение связи " << link << ") полей: "
+         << fields.size() << "; в записи должно быть по числу на каждый класс совпадений 0.."
+         << kClasses - 1 << ", всего " << kClasses;
+      en << file << ": record " << number << " (link value " << link << ") holds "
+         << fields.size() << " fields; a record holds " << kClasses
+         << " counts, one per coincidence class 0.." << kClasses - 1;
+      throw RvdError(ru.str(), en.str());
     }
     for (int c = 0; c < kClasses; ++c) {
       int64_t v = 0;
       if (!parse_count(fields[c], v)) {
-        std::ostringstream m;
-        m << file << ": record " << number << " (link value " << link << "), field " << c + 1
-          << " (coincidence class " << c << "): \"" << shown(fields[c])
-          << "\" is not a count (a whole number 0 or more)";
-        throw RvdError(m.str());
+        std::ostringstream ru, en;
+        ru << file << ": запись " << number << " (значение связи " << link << "), поле " << c + 1
+           << " (класс совпадений " << c << "): \"" << shown(fields[c])
+           << "\" не число пар (нужно целое число, 0 или больше)";
+        en << file << ": record " << number << " (link value " << link << "), field " << c + 1
+           << " (coincidence class " << c << "): \"" << shown(fields[c])
+           << "\" is not a count (a whole number 0 or more)";
+        throw RvdError(ru.str(), en.str());
       }
       t.count[c][link] = v;
     }
   }
   if (records.size() != static_cast<size_t>(kLinkValues)) {
-    std::ostringstream m;
-    m << file << ": the file ends after record " << records.size() << "; it must hold "
-      << kLinkValues << " records, one per link value 0.." << kMaxLink;
-    throw RvdError(m.str());
+    std::ostringstream ru, en;
+    ru << file << ": файл кончается после записи " << records.size() << "; в нём должна быть "
+       << kLinkValues << " запись, по одной на значение связи 0.." << kMaxLink;
+    en << file << ": the file ends after record " << records.size() << "; it must hold "
+       << kLinkValues << " records, one per link value 0.." << kMaxLink;
+    throw RvdError(ru.str(), en.str());
   }
   return t;
 }
 
 RvdTable read_rvd_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw RvdError(path + ": cannot open the file");
+  if (!in) throw RvdError(path + ": файл не открывается", path + ": cannot open the file");
   std::ostringstream buf;
   buf << in.rdbuf();
-  if (in.bad()) throw RvdError(path + ": cannot read the file");
+  if (in.bad()) throw RvdError(path + ": файл не читается", path + ": cannot read the file");
   return parse_rvd(buf.str(), path);
 }
 

@@ -14,15 +14,18 @@
 #include <string_view>
 #include <vector>
 
+#include "viewer/say.hpp"
+
 namespace nl::view {
 
 constexpr int kClasses = 21;      // coincidence classes 0..20
 constexpr int kLinkValues = 201;  // link values 0..200
 constexpr int kMaxLink = kLinkValues - 1;
 
-// A malformed histogram file; the message names the file and the record.
-struct RvdError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+// A malformed histogram file; the message, in Russian and in English, names
+// the file and the record.
+struct RvdError : TwoLanguageError {
+  using TwoLanguageError::TwoLanguageError;
 };
 
 struct RvdTable {

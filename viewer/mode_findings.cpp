@@ -1,6 +1,8 @@
 // --stretches and --repeats: what a run found, as tab-separated tables.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <ostream>
 
@@ -10,6 +12,7 @@
 #include "viewer/findings_pass.hpp"
 #include "viewer/findings_table.hpp"
 #include "viewer/modes.hpp"
+#include "viewer/say.hpp"
 
 namespace nl::view {
 
@@ -17,31 +20,46 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kProgram = "namelinks-view: ";
-
-// Texts for people on standard error go out in the encoding of the
-// terminal's texts (UTF-8, or CP866 on a console that shows it).
-int refuse(ModeContext& ctx, const std::string& message) {
-  ctx.err << for_stderr(kProgram + message) << "\n";
+// A refusal: the message, then the exit status 1.
+int refuse(ModeContext& ctx, const Words& message) {
+  say(ctx.err, message);
   return 1;
 }
 
 void say_which_pass(ModeContext& ctx, const PassFiles& pass, const std::string& origin) {
-  std::string line = kProgram + std::string("проход / pass ") + pass.name + " (пороги из / thresholds from " +
-                     origin + ")";
+  Words w{"проход " + pass.name + " (пороги из " + origin + ")",
+          "pass " + pass.name + " (thresholds from " + origin + ")"};
   if (pass.passes_in_folder > 1) {
     const std::string count = std::to_string(pass.passes_in_folder);
-    line += "; в папке " + count + " проходов, взят последний / " + count + " passes in the folder, the latest taken";
+    w.ru += "; в папке проходов: " + count + ", взят последний";
+    w.en += "; " + count + " passes in the folder, the latest taken";
   }
-  ctx.err << for_stderr(line) << "\n";
+  say(ctx.err, w);
+}
+
+// A score as the tables print it: whole, or with the half of a mismatch.
+std::string score_text(double score) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", score);
+  return buf;
 }
 
 class StretchesMode : public Mode {
  public:
   std::string flag() const override { return "--stretches"; }
-  std::string summary() const override { return "linked stretch pairs of the latest matrix pass (TSV)"; }
+  std::string summary() const override {
+    return "связанные пары отрезков последнего прохода матрицы, TSV (linked stretch pairs of the latest matrix "
+           "pass)";
+  }
   std::string description() const override {
-    return "Prints the linked stretch pairs of the latest matrix pass in FOLDER (the current folder\n"
+    return "Печатает связанные пары отрезков последнего прохода матрицы в ПАПКЕ (без ПАПКИ - в текущей)\n"
+           "таблицей UTF-8 через табуляцию: области пар окон с классом связи 2 или 3 (соседние сбоку или\n"
+           "углом), окна которых не перекрываются, по убыванию оценки (суммы нормированных связей выше\n"
+           "порога каждой пары), с парами имён, которые дают большую часть связи.\n"
+           "Расчёт сначала повторяется по входным файлам папки и сверяется с чёрно-белым рисунком\n"
+           "прохода; в папку ничего не пишется.\n"
+           "\n"
+           "Prints the linked stretch pairs of the latest matrix pass in FOLDER (the current folder\n"
            "when none is given) as a tab-separated UTF-8 table: regions of window pairs of link class\n"
            "2 or 3 (touching side by side or corner to corner) whose windows do not overlap, ranked\n"
            "by score (the sum of the normalised links above each pair's threshold), with the name\n"
@@ -50,20 +68,23 @@ class StretchesMode : public Mode {
            "black-and-white image first; nothing is written to the folder.";
   }
   void add_options(CLI::App& app) override {
-    app.add_option("--min-score", min_score_, "leave out regions scoring less, a whole number (default " +
+    app.add_option("--min-score", min_score_, "не показывать области с меньшей оценкой, целое число, по умолчанию " +
+                                                  std::to_string(kDefaultStretchMinScore) +
+                                                  " (leave out regions scoring less, a whole number, default " +
                                                   std::to_string(kDefaultStretchMinScore) + ")")
         ->type_name("S");
-    app.add_option("--top", top_, "print only the first N rows (default: all)")
+    app.add_option("--top", top_, "печатать только первые N строк, по умолчанию все (print only the first N rows, "
+                                  "default: all)")
         ->type_name("N")
         ->check(CLI::NonNegativeNumber);
-    app.add_option("folder", folder_, "the folder of the run")->type_name("FOLDER");
+    app.add_option("folder", folder_, "папка расчёта (the folder of the run)")->type_name("FOLDER");
   }
   int run(ModeContext& ctx) override {
     try {
       const std::optional<PassFiles> pass = newest_pass(folder_);
       if (!pass) {
-        return refuse(ctx, folder_ + ": в папке нет законченного прохода матрицы (#....bmp).\n" + folder_ +
-                               ": the folder holds no finished matrix pass (#....bmp).");
+        return refuse(ctx, {folder_ + ": в папке нет законченного прохода матрицы (#....bmp).",
+                            folder_ + ": the folder holds no finished matrix pass (#....bmp)."});
       }
       std::string origin;
       const std::array<int32_t, 21> thresholds = pass_thresholds(*pass, origin);
@@ -72,14 +93,35 @@ class StretchesMode : public Mode {
       StretchFinder finder(run, thresholds, min_score_, top_);
       walk_checked(*pass, run, thresholds,
                    [&](int32_t i, std::span<const PairValue> row) { finder.row(i, row); });
-      write_stretches_tsv(ctx.out, run, finder.finish());
+      const std::vector<StretchPair> rows = finder.finish();
+      write_stretches_tsv(ctx.out, run, rows);
+      if (rows.empty()) explain_empty(ctx, finder.left_out());
       return 0;
     } catch (const FindingsError& e) {
-      return refuse(ctx, e.what());
+      return refuse(ctx, e.words);
     }
   }
 
  private:
+  // Why the table has no row: no strong region at all, or only regions
+  // scoring below the minimum, and how to see those.
+  void explain_empty(ModeContext& ctx, const StretchFinder::LeftOut& left) const {
+    const std::string min = std::to_string(min_score_);
+    if (left.regions == 0) {
+      say(ctx.err, {"связанных пар отрезков нет: в проходе нет областей сильных пар окон (класс связи 2 или 3), "
+                    "окна которых не перекрываются",
+                    "no linked stretch pairs: the pass has no region of strong window pairs (link class 2 or 3) "
+                    "whose windows do not overlap"});
+      return;
+    }
+    const std::string n = std::to_string(left.regions), best = std::to_string(left.best_score);
+    say(ctx.err, {"ни одна связанная пара отрезков не набрала " + min + " (--min-score); ниже этого областей: " + n +
+                      ", лучшая набрала " + best + "; чтобы их увидеть: --min-score " + best +
+                      " (или --min-score 0 — все)",
+                  "no linked stretch pair scores " + min + " (--min-score); regions scoring less: " + n +
+                      ", the best " + best + "; to see them: --min-score " + best + " (or --min-score 0 for all)"});
+  }
+
   std::string folder_ = ".";
   int64_t min_score_ = kDefaultStretchMinScore;
   int32_t top_ = 0;
@@ -120,9 +162,18 @@ std::optional<int32_t> k_of_parameters(const fs::path& file) {
 class RepeatsMode : public Mode {
  public:
   std::string flag() const override { return "--repeats"; }
-  std::string summary() const override { return "stretches of the working list repeated later (TSV)"; }
+  std::string summary() const override {
+    return "отрезки рабочего списка, повторённые позже, TSV (stretches of the working list repeated later)";
+  }
   std::string description() const override {
-    return "Prints the repeated stretches of the working list in FOLDER (the current folder when none\n"
+    return "Печатает повторённые отрезки рабочего списка в ПАПКЕ (без ПАПКИ - в текущей) таблицей UTF-8\n"
+           "через табуляцию: список сопоставляется сам с собой при каждом сдвиге не меньше 2k+1 позиций,\n"
+           "+1 за то же имя, минус штраф за другое, разделитель обрывает отрезок; отрезки с оценкой не\n"
+           "меньше минимальной, каждый повтор один раз, лучшие первыми. Если в папке есть законченный\n"
+           "проход матрицы, расчёт сначала повторяется и сверяется с ним; если нет, имена кодируются в\n"
+           "режимах копии гистограммы ($rvd....txt), иначе без упрощения. В папку ничего не пишется.\n"
+           "\n"
+           "Prints the repeated stretches of the working list in FOLDER (the current folder when none\n"
            "is given) as a tab-separated UTF-8 table: the list aligned with itself at every offset of\n"
            "at least 2k+1 positions, +1 for the same name, minus the mismatch score for another, a\n"
            "separator ending a run; runs scoring at least the minimum, each repeat once, best first.\n"
@@ -131,14 +182,17 @@ class RepeatsMode : public Mode {
            "($rvd....txt), else without simplification. Nothing is written to the folder.";
   }
   void add_options(CLI::App& app) override {
-    app.add_option("--min-score", options_.min_score, "the least score of a run (default 6)")->type_name("S");
-    app.add_option("--mismatch", options_.mismatch, "subtracted where the names differ (default 0.5)")
+    app.add_option("--min-score", options_.min_score, "наименьшая оценка отрезка, по умолчанию 6 (the least score of "
+                                                      "a run, default 6)")->type_name("S");
+    app.add_option("--mismatch", options_.mismatch, "вычитается, где имена разные, по умолчанию 0.5 (subtracted "
+                                                    "where the names differ, default 0.5)")
         ->type_name("M")
         ->check(CLI::NonNegativeNumber);
-    app.add_option("--top", options_.top, "print only the first N rows (default: all)")
+    app.add_option("--top", options_.top, "печатать только первые N строк, по умолчанию все (print only the first "
+                                          "N rows, default: all)")
         ->type_name("N")
         ->check(CLI::NonNegativeNumber);
-    app.add_option("folder", folder_, "the folder of the run")->type_name("FOLDER");
+    app.add_option("folder", folder_, "папка расчёта (the folder of the run)")->type_name("FOLDER");
   }
   int run(ModeContext& ctx) override {
     try {
@@ -157,38 +211,59 @@ class RepeatsMode : public Mode {
       if (stem && stem->k >= 0) {
         mode = stem->simplification_mode;
         k = stem->k;
-        ctx.err << for_stderr(kProgram + std::string("нет прохода матрицы; режимы из копии гистограммы / no matrix "
-                                                     "pass; the modes of the histogram copy: k ") +
-                              std::to_string(stem->k) + ", simplification " + std::to_string(mode))
-                << "\n";
+        say(ctx.err, {"нет прохода матрицы; режимы из копии гистограммы: k " + std::to_string(stem->k) +
+                          ", упрощение имён " + std::to_string(mode),
+                      "no matrix pass; the modes of the histogram copy: k " + std::to_string(stem->k) +
+                          ", simplification " + std::to_string(mode)});
       } else {
         if (stem) mode = stem->simplification_mode;
         k = k_of_parameters(fs::path(folder_) / "rv-param.txt");
         if (!k || *k < 0) {
-          return refuse(ctx, (fs::path(folder_) / "rv-param.txt").string() +
-                                 ": k не читается (значение после второй строки «#»).\n" +
-                                 (fs::path(folder_) / "rv-param.txt").string() +
-                                 ": k cannot be read (the value after the second \"#\" line).");
+          const std::string file = (fs::path(folder_) / "rv-param.txt").string();
+          return refuse(ctx, {file + ": k не читается (значение после второй строки «#»).",
+                              file + ": k cannot be read (the value after the second \"#\" line)."});
         }
-        ctx.err << for_stderr(kProgram + std::string("нет прохода матрицы: k из rv-param.txt, упрощение имён ") +
-                              std::to_string(mode) + " / no matrix pass: k from rv-param.txt, simplification " +
-                              std::to_string(mode))
-                << "\n";
+        say(ctx.err, {"нет прохода матрицы: k из rv-param.txt, упрощение имён " + std::to_string(mode),
+                      "no matrix pass: k from rv-param.txt, simplification " + std::to_string(mode)});
       }
       const Recomputation run = Recomputation::run_lists(folder_, mode);
       print(ctx, run, *k);
       return 0;
     } catch (const FindingsError& e) {
-      return refuse(ctx, e.what());
+      return refuse(ctx, e.words);
     } catch (const RecomputeError& e) {
-      return refuse(ctx, e.what());
+      return refuse(ctx, e.words);
     }
   }
 
  private:
   void print(ModeContext& ctx, const Recomputation& run, int32_t k) {
-    write_repeats_tsv(ctx.out, run, find_repeats(run.state().walk, k, options_));
+    const std::vector<RepeatedStretch> rows = find_repeats(run.state().walk, k, options_);
+    write_repeats_tsv(ctx.out, run, rows);
+    if (!rows.empty()) return;
+    // No row: the repeats of at least two same names below the minimum, once
+    // each, and the best of them.
+    const std::string min = score_text(options_.min_score);
+    RepeatOptions lower = options_;
+    lower.min_score = std::min(options_.min_score, kLeastRepeatShown);
+    lower.top = 0;
+    const std::vector<RepeatedStretch> below =
+        options_.min_score > kLeastRepeatShown ? find_repeats(run.state().walk, k, lower) : rows;
+    if (below.empty()) {
+      const std::string least = score_text(lower.min_score);
+      say(ctx.err, {"повторов нет: ни один отрезок списка не повторяется позже с оценкой " + least + " или больше",
+                    "no repeats: no stretch of the list recurs later with a score of " + least + " or more"});
+      return;
+    }
+    const std::string n = std::to_string(below.size()), best = score_text(below.front().score);
+    say(ctx.err, {"ни один повтор не набрал " + min + " (--min-score); ниже этого повторов: " + n +
+                      ", лучший набрал " + best + "; чтобы их увидеть: --min-score " + best,
+                  "no repeat scores " + min + " (--min-score); repeats scoring less: " + n + ", the best " + best +
+                      "; to see them: --min-score " + best});
   }
+
+  // Below this a "repeat" is a single shared name: not worth counting.
+  static constexpr double kLeastRepeatShown = 2.0;
 
   std::string folder_ = ".";
   RepeatOptions options_;

@@ -20,6 +20,7 @@
 #include "viewer/page.hpp"
 #include "viewer/recompute.hpp"
 #include "viewer/run_folder.hpp"
+#include "viewer/say.hpp"
 #include "viewer/texts.hpp"
 
 namespace nl::view {
@@ -35,7 +36,7 @@ bool write_text(const fs::path& file, const std::string& text, ModeContext& ctx)
   os << text;
   os.close();
   if (!os) {
-    ctx.err << "namelinks-view: " << file.string() << ": cannot write the page\n";
+    say(ctx.err, {file.string() + ": страница не записывается", file.string() + ": cannot write the page"});
     return false;
   }
   ctx.out << file.string() << "\n";
@@ -45,9 +46,14 @@ bool write_text(const fs::path& file, const std::string& text, ModeContext& ctx)
 class PageMode : public Mode {
  public:
   std::string flag() const override { return ""; }
-  std::string summary() const override { return "the page of a histogram (the default)"; }
+  std::string summary() const override { return "страница гистограммы, режим по умолчанию (the page of a histogram, the default)"; }
   std::string description() const override {
-    return "namelinks-view: the histogram viewer and threshold helper of namelinks.\n"
+    return "namelinks-view: просмотр гистограммы и помощь с порогами для namelinks.\n"
+           "Читает файл гистограммы (ПАПКА/rvd.txt; без ПАПКИ - в текущей папке) и пишет рядом\n"
+           "страницу с тем же именем и расширением .html (rvd.html) или PAGE, и страницу для каждого\n"
+           "прохода матрицы в папке (pass_<stem>_<t>.html). Печатает пути страниц.\n"
+           "\n"
+           "namelinks-view: the histogram viewer and threshold helper of namelinks.\n"
            "Reads the histogram file (FOLDER/rvd.txt; the current folder when none is given) and\n"
            "writes a page beside it with the same name and the extension .html (rvd.html), or\n"
            "PAGE, and a page for every matrix pass found in the folder (pass_<stem>_<t>.html).\n"
@@ -55,20 +61,26 @@ class PageMode : public Mode {
   }
   void add_options(CLI::App& app) override {
     istep_opt_ = app.add_option("--istep", istep_,
-                                "band width in percent for the sensitivity table; by default the istep of "
-                                "rv-param.txt beside the histogram, else 10");
-    app.add_option("--tail", tail_, "the tail share of the suggestion rule in percent (default 5; at most two "
-                                    "decimals, 0 to 100)")
+                                "ширина полосы в процентах для таблицы чувствительности; по умолчанию istep из "
+                                "rv-param.txt рядом с гистограммой, иначе 10 (band width in percent for the "
+                                "sensitivity table; by default the istep of rv-param.txt beside the histogram, "
+                                "else 10)");
+    app.add_option("--tail", tail_, "доля хвоста в правиле предложения порогов, в процентах (по умолчанию 5; "
+                                    "от 0 до 100, не больше двух знаков после точки) (the tail share of the "
+                                    "suggestion rule in percent, default 5; at most two decimals, 0 to 100)")
         ->check(share_validator())
         ->type_name("PERCENT");
-    app.add_option("-o,--output", output_, "the page to write")->check([](const std::string& s) {
+    app.add_option("-o,--output", output_, "какую страницу записать (the page to write)")->check([](const std::string& s) {
       return s.empty() ? std::string("a file name is needed") : std::string();
     })->type_name("PAGE");
-    app.add_option("--lang", lang_text_, "the language of the pages: ru or en (by default from LC_ALL, "
-                                         "LC_MESSAGES or LANG: ru unless they name another language)")
+    app.add_option("--lang", lang_text_, "язык страниц: ru или en (по умолчанию из LC_ALL, LC_MESSAGES или "
+                                         "LANG: ru, если там не назван другой язык) (the language of the pages: "
+                                         "ru or en; by default from LC_ALL, LC_MESSAGES or LANG: ru unless they "
+                                         "name another language)")
         ->check(CLI::IsMember({"ru", "en"}))
         ->each([this](const std::string& v) { lang_ = *parse_lang(v); });
-    app.add_option("source", source_, "a folder holding rvd.txt, or a histogram file")->type_name("FOLDER|HISTOGRAM");
+    app.add_option("source", source_, "папка с rvd.txt или файл гистограммы (a folder holding rvd.txt, or a "
+                                      "histogram file)")->type_name("FOLDER|HISTOGRAM");
   }
 
   int run(ModeContext& ctx) override {
@@ -79,7 +91,7 @@ class PageMode : public Mode {
     try {
       in.table = read_rvd_file(source.string());
     } catch (const RvdError& e) {
-      ctx.err << "namelinks-view: " << e.what() << "\n";
+      say(ctx.err, e.words);
       return 1;
     }
     in.source_name = source.filename().string();
@@ -112,10 +124,11 @@ class PageMode : public Mode {
         exact = exact_figures(*recomputed, s.threshold, current);
         in.exact = &*exact;
       } catch (const RecomputeError& e) {
-        in.exact_problem = e.what();
+        in.exact_problem = lang_ == Lang::ru ? e.words.ru : e.words.en;
       }
     } else {
-      in.exact_problem = "no $rvd<stem>.txt matches rvd.txt";
+      in.exact_problem = lang_ == Lang::ru ? "ни одна копия $rvd<stem>.txt не совпадает с rvd.txt"
+                                           : "no $rvd<stem>.txt matches rvd.txt";
     }
     if (folder.stem) {
       std::string why;

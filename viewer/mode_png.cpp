@@ -21,6 +21,7 @@
 #include "viewer/png.hpp"
 #include "viewer/recompute.hpp"
 #include "viewer/run_folder.hpp"
+#include "viewer/say.hpp"
 #include "viewer/texts.hpp"
 
 namespace nl::view {
@@ -31,7 +32,7 @@ namespace fs = std::filesystem;
 
 std::string read_bytes(const std::string& path) {
   std::optional<std::string> bytes = read_whole_file(path);
-  if (!bytes) throw ImageError(path + ": cannot open the file");
+  if (!bytes) throw ImageError(path + ": файл не открывается", path + ": cannot open the file");
   return *bytes;
 }
 
@@ -39,27 +40,38 @@ void write_bytes(const fs::path& out, const std::vector<uint8_t>& png) {
   std::ofstream os(out, std::ios::binary | std::ios::trunc);
   os.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   os.close();
-  if (!os) throw ImageError(out.string() + ": cannot write the file");
+  if (!os) throw ImageError(out.string() + ": файл не записывается", out.string() + ": cannot write the file");
 }
 
 class PngMode : public Mode {
  public:
   std::string flag() const override { return "--png"; }
-  std::string summary() const override { return "the images of matrix passes as PNG pictures"; }
+  std::string summary() const override {
+    return "рисунки проходов матрицы в виде PNG (the images of matrix passes as PNG pictures)";
+  }
   std::string description() const override {
-    return "Writes the images of matrix passes (every #....bmp and @....bmp in FOLDER, the current\n"
+    return "Записывает рисунки проходов матрицы (все #....bmp и @....bmp в ПАПКЕ, без ПАПКИ - в текущей,\n"
+           "или названные файлы BMP) рядом с ними в виде PNG, под именами, удобными в оболочке:\n"
+           "bw_<stem>_<t>.png (рисунок пар окон) и grey_<stem>_<t>.png (рисунок по времени), в рамке,\n"
+           "с заголовком, осями в годах и легендой; с --raw - простые копии 1:1. Файлы BMP остаются как\n"
+           "были. Печатает пути файлов PNG.\n"
+           "\n"
+           "Writes the images of matrix passes (every #....bmp and @....bmp in FOLDER, the current\n"
            "folder when none is given, or the BMP files named) as PNG pictures beside them, with\n"
            "names safe in a shell: bw_<stem>_<t>.png (the window-pair image) and grey_<stem>_<t>.png\n"
            "(the time image), framed, with a title, axes in years and a legend; --raw writes the\n"
            "plain 1:1 copies instead. The BMP files stay as they are. Prints the PNG files' paths.";
   }
   void add_options(CLI::App& app) override {
-    app.add_flag("--raw", raw_, "the plain 1:1 copies of the images, without frame and words");
-    app.add_option("--scale", scale_, "the enlargement of the window-pair image (by default up to 640 pixels)")
+    app.add_flag("--raw", raw_, "простые копии рисунков 1:1, без рамки и надписей (the plain 1:1 copies of the "
+                                "images, without frame and words)");
+    app.add_option("--scale", scale_, "увеличение рисунка пар окон, по умолчанию до 640 точек (the enlargement of "
+                                      "the window-pair image, by default up to 640 pixels)")
         ->check(CLI::Range(1, 32));
-    app.add_option("--lang", lang_text_, "the language of the words: ru or en (by default from the locale)")
+    app.add_option("--lang", lang_text_, "язык надписей: ru или en, по умолчанию по локали (the language of the "
+                                         "words: ru or en, by default from the locale)")
         ->check(CLI::IsMember({"ru", "en"}));
-    app.add_option("targets", targets_, "a folder, or BMP files")->type_name("FOLDER|IMAGE.bmp");
+    app.add_option("targets", targets_, "папка или файлы BMP (a folder, or BMP files)")->type_name("FOLDER|IMAGE.bmp");
   }
 
   int run(ModeContext& ctx) override {
@@ -69,11 +81,12 @@ class PngMode : public Mode {
       try {
         images = matrix_images_in(dir);
       } catch (const ImageError& e) {
-        ctx.err << "namelinks-view: " << e.what() << "\n";
+        say(ctx.err, e.words);
         return 1;
       }
       if (images.empty()) {
-        ctx.err << "namelinks-view: " << dir << ": no images of a matrix pass (#....bmp, @....bmp)\n";
+        say(ctx.err, {dir + ": в папке нет рисунков прохода матрицы (#....bmp, @....bmp)",
+                      dir + ": no images of a matrix pass (#....bmp, @....bmp)"});
         return 1;
       }
     } else {
@@ -96,13 +109,14 @@ class PngMode : public Mode {
     }
     const Texts tr(lang_text_.empty() ? default_lang() : *parse_lang(lang_text_));
     if (!raw_ && !Picture::has_font())
-      ctx.err << "namelinks-view: no DejaVu Sans font found; the pictures are drawn without their words\n";
+      say(ctx.err, {"шрифт DejaVu Sans не найден; рисунки будут без надписей",
+                    "no DejaVu Sans font found; the pictures are drawn without their words"});
     int status = 0;
     for (const std::string& bmp : images) {
       try {
         ctx.out << convert(bmp, tr).string() << "\n";
       } catch (const ImageError& e) {
-        ctx.err << "namelinks-view: " << e.what() << "\n";
+        say(ctx.err, e.words);
         status = 1;
       }
     }

@@ -13,6 +13,7 @@
 #include "viewer/histogram.hpp"
 #include "viewer/mode_options.hpp"
 #include "viewer/modes.hpp"
+#include "viewer/say.hpp"
 
 namespace nl::view {
 
@@ -35,9 +36,18 @@ bool written_by_viewer(const fs::path& file) {
 class ThresholdsMode : public Mode {
  public:
   std::string flag() const override { return "--write-thresholds"; }
-  std::string summary() const override { return "the suggested thresholds written into rv-porog.txt"; }
+  std::string summary() const override {
+    return "предложенные пороги записываются в rv-porog.txt (the suggested thresholds written into rv-porog.txt)";
+  }
   std::string description() const override {
-    return "Writes the thresholds the page suggests for FOLDER/rvd.txt (the current folder when none\n"
+    return "Записывает пороги, которые предлагает страница для ПАПКА/rvd.txt (без ПАПКИ - в текущей\n"
+           "папке), в ПАПКА/rv-porog.txt: три группы по семь или, с --one, один порог для всех классов.\n"
+           "Прежний rv-porog.txt сохраняется как rv-porog.txt.bak; предложение, записанное этой командой\n"
+           "раньше, заменяется без сохранения, так что в .bak остаётся ваш собственный файл.\n"
+           "Печатает, что записано. Отказывает, пока в папке идёт расчёт namelinks (работает, пока\n"
+           "программа ждёт ответа 1 или 2).\n"
+           "\n"
+           "Writes the thresholds the page suggests for FOLDER/rvd.txt (the current folder when none\n"
            "is given) into FOLDER/rv-porog.txt: three groups of seven, or one threshold for every\n"
            "class with --one. An existing rv-porog.txt is kept as rv-porog.txt.bak; a suggestion this\n"
            "command wrote before is replaced without being kept, so the .bak stays your own file.\n"
@@ -45,24 +55,25 @@ class ThresholdsMode : public Mode {
            "it waits for the answer 1 or 2).";
   }
   void add_options(CLI::App& app) override {
-    app.add_option("--tail", tail_, "the tail share of the suggestion rule in percent (default 5)")
+    app.add_option("--tail", tail_, "доля хвоста в правиле предложения, в процентах, по умолчанию 5 (the tail "
+                                    "share of the suggestion rule in percent, default 5)")
         ->check(share_validator())
         ->type_name("PERCENT");
-    app.add_flag("--one", one_, "one threshold for every class (the common one)");
-    app.add_option("folder", folder_, "the run folder")->type_name("FOLDER");
+    app.add_flag("--one", one_, "один общий порог для всех классов (one threshold for every class, the common one)");
+    app.add_option("folder", folder_, "папка расчёта (the run folder)")->type_name("FOLDER");
   }
 
   int run(ModeContext& ctx) override {
     const fs::path dir = folder_.empty() ? fs::path(".") : fs::path(folder_);
     if (!fs::is_directory(dir)) {
-      ctx.err << "namelinks-view: " << dir.string() << ": not a folder\n";
+      say(ctx.err, {dir.string() + ": это не папка", dir.string() + ": not a folder"});
       return 1;
     }
     RvdTable table;
     try {
       table = read_rvd_file((dir / "rvd.txt").string());
     } catch (const RvdError& e) {
-      ctx.err << "namelinks-view: " << e.what() << "\n";
+      say(ctx.err, e.words);
       return 1;
     }
     ShareBp share = 500;
@@ -78,7 +89,8 @@ class ThresholdsMode : public Mode {
       std::array<int32_t, 21> expected = s.threshold;
       if (one_) expected.fill(s.common);
       if (back.thresholds != expected) {
-        ctx.err << "namelinks-view: internal fault: the threshold text does not read back as written\n";
+        say(ctx.err, {"ошибка в программе: текст порогов читается не так, как записан",
+                      "internal fault: the threshold text does not read back as written"});
         return 1;
       }
     }
@@ -97,7 +109,8 @@ class ThresholdsMode : public Mode {
       if (!os) {
         std::error_code ec;
         fs::remove(fresh, ec);
-        ctx.err << "namelinks-view: " << fresh.string() << ": cannot write the file; rv-porog.txt is unchanged\n";
+        say(ctx.err, {fresh.string() + ": файл не записывается; rv-porog.txt не изменён",
+                      fresh.string() + ": cannot write the file; rv-porog.txt is unchanged"});
         return 1;
       }
     }
@@ -110,8 +123,8 @@ class ThresholdsMode : public Mode {
     if (replace_suggestion) {
       fs::rename(fresh, target, ec);
       if (ec) {
-        ctx.err << "namelinks-view: " << target.string() << ": cannot write the file (" << ec.message()
-                << ")\n";
+        say(ctx.err, {target.string() + ": файл не записывается (" + ec.message() + ")",
+                      target.string() + ": cannot write the file (" + ec.message() + ")"});
         return 1;
       }
       ctx.out << "namelinks-view: записан " << target.string() << " (прежнее предложение заменено; "
@@ -125,15 +138,17 @@ class ThresholdsMode : public Mode {
       fs::rename(target, backup, ec);
       if (ec) {
         fs::remove(fresh, ec);
-        ctx.err << "namelinks-view: " << backup.string() << ": cannot keep the old file (" << ec.message()
-                << "); rv-porog.txt is unchanged\n";
+        say(ctx.err, {backup.string() + ": старый файл не сохраняется (" + ec.message() + "); rv-porog.txt не изменён",
+                      backup.string() + ": cannot keep the old file (" + ec.message() + "); rv-porog.txt is unchanged"});
         return 1;
       }
     }
     fs::rename(fresh, target, ec);
     if (ec) {
-      ctx.err << "namelinks-view: " << target.string() << ": cannot write the file (" << ec.message() << ")"
-              << (had_old ? "; the old one is " + backup.string() : std::string()) << "\n";
+      say(ctx.err, {target.string() + ": файл не записывается (" + ec.message() + ")" +
+                        (had_old ? "; старый файл теперь " + backup.string() : std::string()),
+                    target.string() + ": cannot write the file (" + ec.message() + ")" +
+                        (had_old ? "; the old one is " + backup.string() : std::string())});
       return 1;
     }
     ctx.out << "namelinks-view: записан " << target.string()

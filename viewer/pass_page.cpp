@@ -243,21 +243,21 @@ std::string render_pass_page(const PassPageInput& in) {
     }
     try {
       const auto bytes = read_whole(file);
-      if (!bytes) throw ImageError(file.filename().string() + ": " + tr("unreadable"));
+      if (!bytes) throw ImageError(file.filename().string() + ": " + tr("unreadable"), file.filename().string() + ": " + tr("unreadable"));
       const IndexedImage img = read_bmp(*bytes, file.filename().string());
       const std::vector<uint8_t> png = encode_png(img);
       if (which == 0) {
-        if (img.width != img.height) throw ImageError(file.filename().string() + ": " + tr("not-square"));
+        if (img.width != img.height) throw ImageError(file.filename().string() + ": " + tr("not-square"), file.filename().string() + ": " + tr("not-square"));
         bw_n = img.width;
         bw_scale = std::clamp(640 / std::max(1, bw_n), 1, 8);
         bw_figure(m, tr, img, png, in.positions, bw_scale);
       } else {
         if (img.width != 622 || img.height != 622)
-          throw ImageError(file.filename().string() + ": " + tr("not-622"));
+          throw ImageError(file.filename().string() + ": " + tr("not-622"), file.filename().string() + ": " + tr("not-622"));
         grey_figure(m, tr, png, axis);
       }
     } catch (const ImageError& e) {
-      problems.push_back(e.what());
+      problems.push_back(tr.lang() == Lang::ru ? e.words.ru : e.words.en);
     }
   }
   if (in.findings) findings_section(m, tr, *in.findings);

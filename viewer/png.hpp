@@ -11,10 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "viewer/say.hpp"
+
 namespace nl::view {
 
-struct ImageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+// An image that cannot be read or written; the message in both languages.
+struct ImageError : TwoLanguageError {
+  using TwoLanguageError::TwoLanguageError;
 };
 
 // A palette image: rows top row first, each packed as in both file formats

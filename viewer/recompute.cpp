@@ -36,10 +36,11 @@ class PrivateFolder {
   PrivateFolder() {
     std::error_code ec;
     old_ = fs::current_path(ec);
-    if (ec) throw RecomputeError("cannot read the current folder: " + ec.message());
+    if (ec) throw RecomputeError("текущая папка не читается: " + ec.message(), "cannot read the current folder: " + ec.message());
     std::string tmpl = (fs::temp_directory_path(ec) / "namelinks-view-XXXXXX").string();
     if (ec || mkdtemp(tmpl.data()) == nullptr) {
-      throw RecomputeError("cannot make a temporary folder for the recomputation");
+      throw RecomputeError("не удаётся создать временную папку для пересчёта",
+                           "cannot make a temporary folder for the recomputation");
     }
     dir_ = tmpl;
   }
@@ -95,7 +96,10 @@ void copy_inputs(const fs::path& source, const PrivateFolder& work, size_t count
     const char* name = kInputs[n];
     std::error_code ec;
     fs::copy_file(source / name, work.path() / name, ec);
-    if (ec) throw RecomputeError((source / name).string() + ": cannot be read: " + ec.message());
+    if (ec) {
+      throw RecomputeError((source / name).string() + ": файл не читается: " + ec.message(),
+                           (source / name).string() + ": cannot be read: " + ec.message());
+    }
   }
 }
 
@@ -109,11 +113,13 @@ WorkingStatePtr run_stages(const fs::path& source, const std::string& answers, S
     Io io(OutFile::memory(), InFile::memory(answers, "answers"), ConsoleAlphabets{});
     stages(*state, io);
   } catch (const StopRun& stop) {
-    throw RecomputeError("the program stops on the inputs of " + source.string() + ": " +
-                         (stop.has_text ? stop.message : std::string("(no message)")));
+    throw RecomputeError("на входных файлах " + source.string() + " программа останавливается: " +
+                             (stop.has_text ? stop.message : std::string("(без сообщения)")),
+                         "the program stops on the inputs of " + source.string() + ": " +
+                             (stop.has_text ? stop.message : std::string("(no message)")));
   } catch (const IoFailure& failure) {
-    throw RecomputeError(std::string("recomputing from ") + source.string() + ": " +
-                         failure.what());
+    throw RecomputeError("пересчёт из " + source.string() + ": " + failure.what(),
+                         std::string("recomputing from ") + source.string() + ": " + failure.what());
   }
   return state;
 }
@@ -175,12 +181,16 @@ std::optional<StemFields> parse_result_stem(std::string_view s) {
 
 Recomputation Recomputation::run(const std::string& folder, const StemFields& stem) {
   if (stem.simplification_mode < 0 || stem.simplification_mode > 2) {
-    throw RecomputeError("the result name records simplification mode " +
-                         std::to_string(stem.simplification_mode) + "; only 0, 1 and 2 exist");
+    throw RecomputeError("в имени результатов записан режим упрощения " + std::to_string(stem.simplification_mode) +
+                             "; бывают только 0, 1 и 2",
+                         "the result name records simplification mode " +
+                             std::to_string(stem.simplification_mode) + "; only 0, 1 and 2 exist");
   }
   if (stem.weights_mode != 1 && stem.weights_mode != 70) {
-    throw RecomputeError("the result name records weights mode " +
-                         std::to_string(stem.weights_mode) + "; only 01 and 70 exist");
+    throw RecomputeError("в имени результатов записан режим весов " + std::to_string(stem.weights_mode) +
+                             "; бывают только 01 и 70",
+                         "the result name records weights mode " +
+                             std::to_string(stem.weights_mode) + "; only 01 and 70 exist");
   }
   const fs::path source = fs::absolute(folder);
   PrivateFolder work;
@@ -214,8 +224,10 @@ Recomputation Recomputation::run(const std::string& folder, const StemFields& st
 
 Recomputation Recomputation::run_lists(const std::string& folder, int32_t simplification_mode) {
   if (simplification_mode < 0 || simplification_mode > 2) {
-    throw RecomputeError("simplification mode " + std::to_string(simplification_mode) +
-                         " does not exist; only 0, 1 and 2");
+    throw RecomputeError("режима упрощения " + std::to_string(simplification_mode) +
+                             " нет; бывают только 0, 1 и 2",
+                         "simplification mode " + std::to_string(simplification_mode) +
+                             " does not exist; only 0, 1 and 2");
   }
   const fs::path source = fs::absolute(folder);
   PrivateFolder work;

@@ -36,12 +36,15 @@
 #include "histogram/window_pair_walk.hpp"
 #include "state/working_state.hpp"
 
+#include "viewer/say.hpp"
+
 namespace nl::view {
 
 // An input that does not allow the recomputation: a missing or unreadable
 // file, or inputs on which the program itself stops (its message is quoted).
-struct RecomputeError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+// The message is in Russian and in English.
+struct RecomputeError : TwoLanguageError {
+  using TwoLanguageError::TwoLanguageError;
 };
 
 // The fields of a 27-character result stem "LLLL_MMMM_L2_KK-NN-SS-WW-EE"

@@ -44,6 +44,7 @@ struct StretchFinder::Impl {
   std::vector<RowRun> previous, current;
   std::vector<int32_t> touched;
   std::vector<StretchPair> results;
+  LeftOut left_out;
   std::vector<int32_t> a_index_, b_index_, in_first_, in_second_;
   std::vector<double> entry_, B_;
 
@@ -108,6 +109,10 @@ struct StretchFinder::Impl {
   void finalise(int32_t id) {
     StretchPair& f = nodes[size_t(id)].figures;
     if (f.pairs == 0 || f.score < min_score) {
+      if (f.pairs > 0) {
+        if (left_out.regions == 0 || f.score > left_out.best_score) left_out.best_score = f.score;
+        ++left_out.regions;
+      }
       std::vector<StretchRun>().swap(f.runs);
       return;
     }
@@ -370,6 +375,7 @@ StretchFinder::StretchFinder(const Recomputation& run, const std::array<int32_t,
 StretchFinder::~StretchFinder() { delete impl_; }
 void StretchFinder::row(int32_t i, std::span<const PairValue> row) { impl_->row(i, row); }
 std::vector<StretchPair> StretchFinder::finish() { return impl_->finish(); }
+StretchFinder::LeftOut StretchFinder::left_out() const { return impl_->left_out; }
 
 std::vector<NamePairShare> name_shares_pair_by_pair(const Recomputation& run, const StretchPair& region) {
   const WorkingState& s = run.state();

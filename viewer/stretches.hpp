@@ -71,6 +71,14 @@ class StretchFinder {
   void row(int32_t i, std::span<const PairValue> row);
   std::vector<StretchPair> finish();
 
+  // The regions left out for scoring below the minimum, and the best score
+  // among them (0 when there were none); complete after finish().
+  struct LeftOut {
+    int64_t regions = 0;
+    int64_t best_score = 0;
+  };
+  LeftOut left_out() const;
+
  private:
   struct Impl;
   Impl* impl_;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "io/notice.hpp"
 #include "support/scratch_dir.hpp"
 #include "viewer/cli.hpp"
 #include "viewer/png_reader.hpp"
@@ -82,6 +83,62 @@ TEST_F(ViewerCli, DamagedHistogramIsReportedByRecord) {
       << err_.str();
   EXPECT_FALSE(fs::exists(dir_ / "rvd.html"));
   EXPECT_EQ(run({(dir_ / "none").string()}), 1);
+}
+
+// Every message for people on standard error is a Russian line, then the
+// English line, each headed by the program's name.
+TEST_F(ViewerCli, MessagesAreRussianThenEnglish) {
+  std::string damaged = histogram();
+  damaged.resize(191 * 200);  // 200 of the 201 records
+  write("short.txt", damaged);
+  write("file.txt", "not a folder");
+  write("bad.bmp", "BM");
+  fs::create_directory(dir_ / "empty");
+  const std::string d = dir_.string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string ru, en;
+  };
+  const Case cases[] = {
+      {{d + "/none.txt"}, d + "/none.txt: файл не открывается", d + "/none.txt: cannot open the file"},
+      {{d + "/short.txt"},
+       d + "/short.txt: файл кончается после записи 200; в нём должна быть 201 запись, по одной на значение связи 0..200",
+       d + "/short.txt: the file ends after record 200; it must hold 201 records, one per link value 0..200"},
+      {{"--write-thresholds", d + "/file.txt"}, d + "/file.txt: это не папка", d + "/file.txt: not a folder"},
+      {{"--write-thresholds", d + "/empty"}, d + "/empty/rvd.txt: файл не открывается",
+       d + "/empty/rvd.txt: cannot open the file"},
+      {{"--png", d + "/empty"}, d + "/empty: в папке нет рисунков прохода матрицы (#....bmp, @....bmp)",
+       d + "/empty: no images of a matrix pass (#....bmp, @....bmp)"},
+      {{"--png", "--raw", d + "/bad.bmp"}, d + "/bad.bmp: это не рисунок BMP (нет заголовка \"BM\")",
+       d + "/bad.bmp: not a BMP image (no \"BM\" header)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(c.args), 1) << c.en;
+    EXPECT_EQ(err_.str(), nl::for_stderr("namelinks-view: " + c.ru) + "\n" + "namelinks-view: " + c.en + "\n");
+  }
+}
+
+// The help of the program and of every mode: the Russian beside the English.
+TEST_F(ViewerCli, HelpIsRussianWithEnglishBeside) {
+  const std::pair<std::string, std::string> helps[] = {
+      {"", "просмотр гистограммы и помощь с порогами"},
+      {"--png", "Записывает рисунки проходов матрицы"},
+      {"--write-thresholds", "Записывает пороги, которые предлагает страница"},
+      {"--stretches", "Печатает связанные пары отрезков"},
+      {"--repeats", "Печатает повторённые отрезки рабочего списка"},
+  };
+  for (const auto& [flag, russian] : helps) {
+    std::vector<std::string> args{"--help"};
+    if (!flag.empty()) args.push_back(flag);
+    ASSERT_EQ(run(args), 0) << flag;
+    const std::string help = out_.str();
+    EXPECT_NE(help.find(nl::for_stderr(russian)), std::string::npos) << flag;
+    EXPECT_NE(help.find(nl::for_stderr("Код выхода: 0 - готово")), std::string::npos) << flag;
+    EXPECT_NE(help.find("(Exit status: 0 done, 1 an input that cannot be used, 2 a wrong command line)"),
+              std::string::npos)
+        << flag;
+    EXPECT_NE(help.find(nl::for_stderr("без ПАПКИ - в текущей")), std::string::npos) << flag;
+  }
 }
 
 TEST_F(ViewerCli, WrongCommandLinesGiveStatusTwo) {

@@ -41,11 +41,11 @@ std::string with_record(std::string text, int number, const std::string& rec) {
   return text.replace(start, end - start, rec);
 }
 
-std::string error_of(const std::string& text) {
+std::string error_of(const std::string& text, bool russian = false) {
   try {
     parse_rvd(text, "rvd.txt");
   } catch (const RvdError& e) {
-    return e.what();
+    return russian ? e.words.ru : e.what();
   }
   return "(no error)";
 }
@@ -81,22 +81,35 @@ TEST(ViewerReader, NamesTheRecordOfEveryFault) {
   struct Case {
     std::string text;
     std::string expected;
+    std::string russian;  // the same message in Russian
   };
   const Case cases[] = {
       {with_record(good, 17, fields(20)),
-       "rvd.txt: record 17 (link value 16) holds 20 fields; a record holds 21 counts"},
-      {with_record(good, 1, fields(22)), "rvd.txt: record 1 (link value 0) holds 22 fields"},
-      {with_record(good, 10, ""), "rvd.txt: record 10 (link value 9) holds 0 fields"},
+       "rvd.txt: record 17 (link value 16) holds 20 fields; a record holds 21 counts",
+       "rvd.txt: в записи 17 (значение связи 16) полей: 20; в записи должно быть по числу на каждый класс "
+       "совпадений 0..20, всего 21"},
+      {with_record(good, 1, fields(22)), "rvd.txt: record 1 (link value 0) holds 22 fields",
+       "rvd.txt: в записи 1 (значение связи 0) полей: 22"},
+      {with_record(good, 10, ""), "rvd.txt: record 10 (link value 9) holds 0 fields",
+       "rvd.txt: в записи 10 (значение связи 9) полей: 0"},
       {with_record(good, 5, "        0        0      12a" + fields(18)),
-       "rvd.txt: record 5 (link value 4), field 3 (coincidence class 2): \"12a\" is not a count"},
+       "rvd.txt: record 5 (link value 4), field 3 (coincidence class 2): \"12a\" is not a count",
+       "rvd.txt: запись 5 (значение связи 4), поле 3 (класс совпадений 2): \"12a\" не число пар"},
       {with_record(good, 201, fields(20) + "       -5"),
-       "rvd.txt: record 201 (link value 200), field 21 (coincidence class 20): \"-5\" is not a count"},
-      {with_record(good, 2, "1.5" + fields(20)), "field 1 (coincidence class 0): \"1.5\" is not a count"},
-      {good.substr(0, good.size() - 191), "rvd.txt: the file ends after record 200; it must hold 201 records"},
-      {"", "rvd.txt: the file ends after record 0"},
-      {good + fields(21) + "\r\n", "rvd.txt: record 202: more than 201 records"},
+       "rvd.txt: record 201 (link value 200), field 21 (coincidence class 20): \"-5\" is not a count",
+       "rvd.txt: запись 201 (значение связи 200), поле 21 (класс совпадений 20): \"-5\" не число пар"},
+      {with_record(good, 2, "1.5" + fields(20)), "field 1 (coincidence class 0): \"1.5\" is not a count",
+       "поле 1 (класс совпадений 0): \"1.5\" не число пар"},
+      {good.substr(0, good.size() - 191), "rvd.txt: the file ends after record 200; it must hold 201 records",
+       "rvd.txt: файл кончается после записи 200; в нём должна быть 201 запись"},
+      {"", "rvd.txt: the file ends after record 0", "rvd.txt: файл кончается после записи 0"},
+      {good + fields(21) + "\r\n", "rvd.txt: record 202: more than 201 records",
+       "rvd.txt: запись 202: записей больше 201"},
   };
-  for (const Case& c : cases) EXPECT_NE(error_of(c.text).find(c.expected), std::string::npos) << error_of(c.text);
+  for (const Case& c : cases) {
+    EXPECT_NE(error_of(c.text).find(c.expected), std::string::npos) << error_of(c.text);
+    EXPECT_NE(error_of(c.text, true).find(c.russian), std::string::npos) << error_of(c.text, true);
+  }
 }
 
 TEST(ViewerReader, MissingFileIsAnError) {

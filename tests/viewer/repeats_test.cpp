@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <regex>
 
 #include "findings_fixture.hpp"
+#include "io/notice.hpp"
 #include "viewer/repeats.hpp"
 
 namespace nl::view {
@@ -65,6 +67,33 @@ TEST(Repeats, ChangedCopyComesFirstAndTheCleanListShowsNothingThere) {
         << "row " << r + 1;
   }
   EXPECT_EQ(run_view({"--repeats", "--mismatch", "-1", clean.str()}).status, 2);
+}
+
+// A table with no row says on standard error how many repeats (of a score
+// of 2 or more) scored below the minimum and the best score; that score as
+// the minimum shows the best repeat, and --min-score 2 shows them all.
+TEST(Repeats, AnEmptyTableSaysWhatScoredBelowTheMinimum) {
+  Folder clean;
+  clean.put(nl::test::standard_alphabets());
+  clean.put(fixture_b(false));
+  const CliAnswer none = run_view({"--repeats", "--min-score", "1000", clean.str()});
+  ASSERT_EQ(none.status, 0) << none.err;
+  EXPECT_TRUE(none.rows.empty());
+  std::smatch m;
+  const std::regex english(
+      "namelinks-view: no repeat scores 1000 \\(--min-score\\); repeats scoring less: ([0-9]+), the best "
+      "([0-9.]+); to see them: --min-score ([0-9.]+)\n$");
+  ASSERT_TRUE(std::regex_search(none.err, m, english)) << none.err;
+  EXPECT_EQ(m[2].str(), m[3].str());
+  const std::string russian = nl::for_stderr("namelinks-view: ни один повтор не набрал 1000 (--min-score); ниже этого повторов: " +
+                                             m[1].str() + ", лучший набрал " + m[2].str());
+  EXPECT_NE(none.err.find(russian), std::string::npos) << none.err;
+  EXPECT_LT(none.err.find(russian), none.err.find("namelinks-view: no repeat"));
+
+  const CliAnswer best = run_view({"--repeats", "--min-score", m[2].str(), clean.str()});
+  ASSERT_FALSE(best.rows.empty()) << best.err;
+  EXPECT_EQ(std::stod(best.cell(0, "score")), std::stod(m[2].str()));
+  EXPECT_EQ(run_view({"--repeats", "--min-score", "2", clean.str()}).rows.size(), std::stoul(m[1].str()));
 }
 
 // Codes of positions 1.. (-1 a separator) in the walk's tables.

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <set>
+#include <sstream>
 
 #include "findings_fixture.hpp"
+#include "io/notice.hpp"
 #include "viewer/findings_pass.hpp"
 #include "viewer/stretches.hpp"
 
@@ -185,6 +188,7 @@ TEST(Stretches, FolderWithoutAPassOrWithChangedInputsIsRefusedAndLeftAsItWas) {
     const char* file;
     std::string bytes;  // replaces the file; empty: the file is removed
     const char* named;  // the file the message names
+    const char* russian, *english;  // what it says
   };
   const Files original = folder.contents();
   std::string bw_name, changed_list = original.at("rv-spsk-1.TXT");
@@ -195,10 +199,12 @@ TEST(Stretches, FolderWithoutAPassOrWithChangedInputsIsRefusedAndLeftAsItWas) {
   changed_list.replace(changed_list.find("\r\n") + 2, 4, "\xcb\xe8\xed");
   std::string damaged_image = original.at(bw_name).substr(0, 100);
   const Change changes[] = {
-      {"rv-spsk-1.TXT", changed_list, "#"},
-      {bw_name.c_str(), damaged_image, "#"},
-      {"sviazi.txt", "0\r\n3\r\nx\r\n", "sviazi.txt"},
-      {bw_name.c_str(), "", "#"},
+      {"rv-spsk-1.TXT", changed_list, "#", "пересчитанные классы связей не совпадают с изображением прохода #",
+       "the recomputed link classes differ from the pass's image #"},
+      {bw_name.c_str(), damaged_image, "#", ".bmp: изображение повреждено.", "the file is shorter than its pixel rows need"},
+      {"sviazi.txt", "0\r\n3\r\nx\r\n", "sviazi.txt", "sviazi.txt: файл повреждён: ", "sviazi.txt: the file is damaged: "},
+      {bw_name.c_str(), "", "#", ": в папке нет законченного прохода матрицы (#....bmp).",
+       ": the folder holds no finished matrix pass (#....bmp)."},
   };
   for (const Change& c : changes) {
     folder.put(original);
@@ -212,6 +218,13 @@ TEST(Stretches, FolderWithoutAPassOrWithChangedInputsIsRefusedAndLeftAsItWas) {
     EXPECT_EQ(a.status, 1) << c.file;
     EXPECT_TRUE(a.out.empty()) << c.file;
     EXPECT_NE(a.err.find(c.named), std::string::npos) << a.err;
+    // The Russian words, then the English ones, every line headed by the program's name.
+    const size_t ru = a.err.find(nl::for_stderr(c.russian)), en = a.err.find(c.english);
+    EXPECT_NE(ru, std::string::npos) << a.err;
+    EXPECT_NE(en, std::string::npos) << a.err;
+    EXPECT_LT(ru, en) << a.err;
+    std::istringstream lines(a.err);
+    for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("namelinks-view: ", 0), 0u) << line;
     EXPECT_EQ(folder.contents(), before) << c.file;
     fs::remove(folder.path() / "sviazi.txt");
   }
@@ -220,6 +233,32 @@ TEST(Stretches, FolderWithoutAPassOrWithChangedInputsIsRefusedAndLeftAsItWas) {
   EXPECT_EQ(run_view({"--repeats", folder.str()}).status, 1);
   EXPECT_EQ(run_view({"--stretches", "--top", "x", folder.str()}).status, 2);
   EXPECT_EQ(run_view({"--stretches", "--bogus"}).status, 2);
+}
+
+// A table with no row says on standard error how many regions scored below
+// the minimum and the best score; that score as the minimum shows the best
+// region, and --min-score 0 shows them all.
+TEST(Stretches, AnEmptyTableSaysWhatScoredBelowTheMinimum) {
+  Folder folder;
+  folder.put(run_with_suggested_threshold(fixture_a(true)));
+  const CliAnswer none = run_view({"--stretches", "--min-score", "100000000", folder.str()});
+  ASSERT_EQ(none.status, 0) << none.err;
+  EXPECT_TRUE(none.rows.empty());
+  std::smatch m;
+  const std::regex english(
+      "namelinks-view: no linked stretch pair scores 100000000 \\(--min-score\\); regions scoring less: ([0-9]+), "
+      "the best ([0-9]+); to see them: --min-score ([0-9]+) \\(or --min-score 0 for all\\)\n$");
+  ASSERT_TRUE(std::regex_search(none.err, m, english)) << none.err;
+  EXPECT_EQ(m[2].str(), m[3].str());
+  // The Russian line comes just before the English one.
+  const std::string russian = nl::for_stderr("namelinks-view: ни одна связанная пара отрезков не набрала 100000000");
+  EXPECT_NE(none.err.find(russian), std::string::npos) << none.err;
+  EXPECT_LT(none.err.find(russian), none.err.find("namelinks-view: no linked"));
+
+  const CliAnswer best = run_view({"--stretches", "--min-score", m[2].str(), folder.str()});
+  ASSERT_FALSE(best.rows.empty()) << best.err;
+  EXPECT_EQ(best.cell(0, "score"), m[2].str());
+  EXPECT_EQ(run_view({"--stretches", "--min-score", "0", folder.str()}).rows.size(), std::stoul(m[1].str()));
 }
 
 TEST(Stretches, GoldenRunsPassTheirCheck) {

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "histogram/41_norma.hpp"
+#include "io/marker_search.hpp"
 #include "io/record_io.hpp"
 #include "io/terminal.hpp"
 #include "links/link_parameters.hpp"
@@ -68,6 +69,14 @@ class Checker {
   void check_segments();
   void check_parameters(const std::string& bytes);
   void check_thresholds(const std::string& bytes);
+  void check_utf8_lists();
+  void check_more_entries(int list, const std::string& bytes, const ListFile& f);
+  // A file of the folder as a shell word: the bare name in the current
+  // folder, the path otherwise.
+  std::string shell_path(const std::string& name) const;
+  std::string recode_command(const std::string& file, const char* title_from,
+                             const char* names_from) const;
+  std::string iconv_command(const std::string& file, const char* from, const char* to) const;
 
   std::string folder_;
   CheckResult result_;
@@ -78,6 +87,37 @@ class Checker {
   int32_t k_ = -1;  // the window half-width, when the parameters could be read
   bool tables_utf8_ = false;  // a letter table in UTF-8 makes every letter foreign
 };
+
+// A word the shell takes as it stands.
+std::string shell_quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string Checker::shell_path(const std::string& name) const {
+  if (folder_ == ".") return shell_quoted(name);
+  return shell_quoted((fs::path(folder_) / name).string());
+}
+
+// The command that fixes a file of the wrong code page, the title (first
+// line) and the names (the rest) each to their own.
+std::string Checker::recode_command(const std::string& file, const char* title_from,
+                                    const char* names_from) const {
+  const std::string q = shell_path(file);
+  std::string head = "head -n 1 " + q;
+  if (title_from) head += std::string(" | iconv -f ") + title_from + " -t CP866";
+  std::string tail = "tail -n +2 " + q;
+  if (names_from) tail += std::string(" | iconv -f ") + names_from + " -t CP1251";
+  return "{ " + head + "; " + tail + "; } > " + q + ".new && mv " + q + ".new " + q;
+}
+
+std::string Checker::iconv_command(const std::string& file, const char* from,
+                                   const char* to) const {
+  const std::string q = shell_path(file);
+  return std::string("iconv -f ") + from + " -t " + to + " " + q + " > " + q + ".new && mv " + q +
+         ".new " + q;
+}
 
 void Checker::add(Finding f, bool error) {
   f.error = error;
@@ -124,7 +164,7 @@ std::optional<std::string> Checker::input(const std::string& name, bool error) {
   f.file = name;
   if (!other.empty()) {
     f.kind = "check.case";
-    f.args = {other};
+    f.args = {other, shell_path(other), shell_path(name)};
   } else if (name == "azbuka_win.txt" || name == "azbuka_dos.txt") {
     f.kind = "check.alphabet_missing";
   } else if (name == "rv-porog.txt") {
@@ -136,16 +176,6 @@ std::optional<std::string> Checker::input(const std::string& name, bool error) {
   return std::nullopt;
 }
 
-// The command that fixes a file of the wrong code page, the title (first
-// line) and the names (the rest) each to their own.
-std::string recode_command(const std::string& file, const char* title_from, const char* names_from) {
-  const std::string q = "'" + file + "'";
-  std::string head = "head -n 1 " + q;
-  if (title_from) head += std::string(" | iconv -f ") + title_from + " -t CP866";
-  std::string tail = "tail -n +2 " + q;
-  if (names_from) tail += std::string(" | iconv -f ") + names_from + " -t CP1251";
-  return "{ " + head + "; " + tail + "; } > " + q + ".new && mv " + q + ".new " + q;
-}
 
 // Which code page the high bytes of the names look like: the CP1251 letters
 // are C0..FF, A8, B8; the CP866 ones 80..AF, E0..F1, with B0..DF box drawing.
@@ -171,8 +201,7 @@ void Checker::check_list(int list, const std::string& bytes) {
 
   list_utf8_[list] = looks_utf8_cyrillic(bytes);
   if (list_utf8_[list]) {
-    add(Finding{"check.utf8", false, name, 0, "", "", {recode_command(name, "UTF-8", "UTF-8")}},
-        false);
+    // Said when both lists are read (check_utf8_lists).
   } else {
     std::string names;
     for (const ListEntry& e : f.entries) names += e.name;
@@ -188,7 +217,12 @@ void Checker::check_list(int list, const std::string& bytes) {
           false);
     }
   }
-  if (!f.failure.empty()) add(f.failure, true);
+  if (f.failure.kind == "list.entry" || f.failure.kind == "list.year_range") {
+    add_capped(f.failure, true);
+    check_more_entries(list, bytes, f);
+  } else if (!f.failure.empty()) {
+    add(f.failure, true);
+  }
   if (f.failure.kind == "list.header") return;
   if (f.title_cut) add(Finding{"check.title_cut", false, name, f.header_record, "", "", {}}, false);
   if (f.failure.empty() && f.entries_read + 1 > limit) {
@@ -267,14 +301,56 @@ void Checker::check_list(int list, const std::string& bytes) {
   lists_[list] = std::move(f);
 }
 
+// The run stops at the first entry it cannot read; the lines after it are
+// read on, each from the line after the last one found, so that all of them
+// are shown at once, up to the number shown of one kind (each reading on
+// takes the rest of the file).
+void Checker::check_more_entries(int list, const std::string& bytes, const ListFile& first) {
+  const std::string name = list == 1 ? "rv-spsk-1.TXT" : "rv-spsk-2.TXT";
+  const int32_t limit = list == 1 ? cap::kWorkingEntries : cap::kLinkingEntries;
+  std::vector<size_t> starts{0};  // of each line
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n') starts.push_back(i + 1);
+  }
+  int64_t at = first.failure.record;
+  int64_t entry = first.failed_entry;
+  for (int shown = 1; shown < kSameKindShown && at > 0 && static_cast<size_t>(at) < starts.size() &&
+                      entry < limit;
+       ++shown) {
+    InFile in = InFile::memory("1 \"-\"\n" + bytes.substr(starts[static_cast<size_t>(at)]), name);
+    const ListFile rest = read_list_file(in, list, limit);
+    if (rest.failure.kind != "list.entry" && rest.failure.kind != "list.year_range") break;
+    Finding f = rest.failure;
+    f.record = at + f.record - 1;  // the header put before counts as one line
+    if (f.record <= at) break;
+    entry += rest.failed_entry;
+    f.args[0] = std::to_string(entry);
+    add_capped(std::move(f), true);
+    at = at + rest.failure.record - 1;
+  }
+}
+
+// A list in UTF-8 beside one that is not: no name of one is like a name of
+// the other, and the run stops with all links zero. Both in UTF-8, the
+// names compare alike and the run goes to the end.
+void Checker::check_utf8_lists() {
+  for (int list = 1; list <= 2; ++list) {
+    if (!list_utf8_[list]) continue;
+    const std::string name = list == 1 ? "rv-spsk-1.TXT" : "rv-spsk-2.TXT";
+    const std::string other = list == 1 ? "rv-spsk-2.TXT" : "rv-spsk-1.TXT";
+    const bool one = lists_[1] && lists_[2] && !list_utf8_[3 - list];
+    add(Finding{one ? "check.utf8_one" : "check.utf8", one, name, 0, "", "",
+                {recode_command(name, "UTF-8", "UTF-8"), other}},
+        one);
+  }
+}
+
 void Checker::check_letter_table(const std::string& name, const std::string& bytes, int capacity,
                                  const char* code_page) {
   if (looks_utf8_cyrillic(bytes)) {
     if (capacity == 33) tables_utf8_ = true;
-    const std::string q = "'" + name + "'";
     add(Finding{"check.letters_utf8", false, name, 0, "", "",
-                {"iconv -f UTF-8 -t " + std::string(code_page) + " " + q + " > " + q +
-                 ".new && mv " + q + ".new " + q}},
+                {iconv_command(name, "UTF-8", code_page)}},
         false);
   } else {
     // A table in the other of the two code pages.
@@ -282,11 +358,9 @@ void Checker::check_letter_table(const std::string& name, const std::string& byt
     const bool wants_866 = std::string_view(code_page) == "CP866";
     const bool other = wants_866 ? h.cp1251_only > h.cp866_only : h.cp866_only > h.cp1251_only;
     if (other) {
-      const std::string q = "'" + name + "'";
+      const char* from = wants_866 ? "CP1251" : "CP866";
       add(Finding{"check.letters_code_page", false, name, 0, "", "",
-                  {wants_866 ? "CP1251" : "CP866", code_page,
-                   std::string("iconv -f ") + (wants_866 ? "CP1251" : "CP866") + " -t " +
-                       code_page + " " + q + " > " + q + ".new && mv " + q + ".new " + q}},
+                  {from, code_page, iconv_command(name, from, code_page)}},
           false);
     }
   }
@@ -299,6 +373,37 @@ void Checker::check_letter_table(const std::string& name, const std::string& byt
   }
   if (name == "azbuka-mal.TXT") small_ = std::move(t);
   if (name == "azbuka-bol.TXT") capital_ = std::move(t);
+}
+
+bool latin_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The Latin letters among the foreign characters of a name, with their
+// places among its letters ("латинская буква e (5-я буква имени)"), and the
+// other foreign characters after them; empty when there is no Latin letter.
+std::string latin_letters(std::string_view name, const std::string& foreign) {
+  std::string letters, places, others;
+  int count = 0;
+  for (char c : foreign) {
+    if (!latin_letter(c)) {
+      others.push_back(c);
+      continue;
+    }
+    int place = 0;
+    for (char n : name) {
+      if (n == '_' || n == ' ') continue;
+      ++place;
+      if (n == c) break;
+    }
+    letters += (count == 0 ? "" : ", ") + std::string(1, c);
+    places += (count == 0 ? "" : ", ") + std::to_string(place);
+    ++count;
+  }
+  if (count == 0) return "";
+  std::string out = count == 1 ? "латинская буква " + letters + " (" + places + "-я буква имени)"
+                               : "латинские буквы " + letters + " (" + places + "-я буквы имени)";
+  // Shown here, so that the whole text is UTF-8.
+  if (!others.empty()) out += " и знаки вне таблиц букв: " + shown_text(others, CodePage::cp1251);
+  return out;
 }
 
 // The names as the list stage brings them to capital letters: foreign
@@ -331,9 +436,11 @@ void Checker::check_names() {
         if (foreign.find(c.c) == std::string::npos) foreign.push_back(c.c);
       });
       if (!foreign.empty() && !list_utf8_[list] && !tables_utf8_) {
-        add_capped(Finding{"check.foreign", false, list == 1 ? "rv-spsk-1.TXT" : "rv-spsk-2.TXT",
-                           e.record, "", std::string(rtrim(e.name)),
-                           {std::to_string(k), foreign}},
+        const std::string shown(rtrim(e.name));
+        const std::string latin = latin_letters(shown, foreign);
+        add_capped(Finding{latin.empty() ? "check.foreign" : "check.latin", false,
+                           list == 1 ? "rv-spsk-1.TXT" : "rv-spsk-2.TXT", e.record, "", shown,
+                           {std::to_string(k), latin.empty() ? foreign : latin}},
                    false);
       }
     }
@@ -433,6 +540,16 @@ void Checker::check_parameters(const std::string& bytes) {
   const std::string name = "rv-param.txt";
   InFile in = InFile::memory(bytes, name);
   const NormaParameters p = read_norma_parameters(in);
+  if (p.failure.kind == "param.missing") {
+    // The marker is missing at the end of the file, not at the record read
+    // last.
+    Finding f = p.failure;
+    f.record = 0;
+    f.text.clear();
+    f.value.clear();
+    add(std::move(f), true);
+    return;
+  }
   if (!p.failure.empty()) {
     // Link counting passes such a marker over and reads another value: said
     // so when that is what happens here.
@@ -474,6 +591,10 @@ void Checker::check_parameters(const std::string& bytes) {
   if (p.np == 0) at(0, "check.np_zero", true);
   if (p.k == 0) at(1, "param.k_zero", true);
   if (p.AVL == 0.0) at(2, "check.avl_zero", true);
+  // The histogram counts link values 0..200 and puts larger ones at 200;
+  // the links are normalised to the mean AVL, so above 150 a good part of
+  // them is clipped.
+  if (p.AVL > 150.0) at(2, "check.avl_large", false);
   if (p.istep > 100) at(3, "check.istep_large", false);
 }
 
@@ -483,6 +604,22 @@ void Checker::check_thresholds(const std::string& bytes) {
   if (!r.failure.empty()) {
     add(r.failure, true);
     return;
+  }
+  // The first value with a decimal comma: the integer before it is read.
+  {
+    InFile again = InFile::memory(bytes, "rv-porog.txt");
+    MarkerSearch markers(again);
+    int32_t t = 0;
+    if (markers.next(MarkerSearch::Unreadable::report) == kReadOk &&
+        again.read_status({t}) == kReadOk && decimal_comma(again.last_place().text)) {
+      const ReadPlace& at = again.last_place();
+      std::string_view v = at.text;
+      v.remove_prefix(std::min(v.size(), v.find_first_not_of(" \t")));
+      v = v.substr(0, v.find_first_of(" \t"));
+      add(Finding{"check.porog_comma", false, "rv-porog.txt", at.record, at.text, std::string(v),
+                  {std::to_string(t)}},
+          false);
+    }
   }
   if (r.file.common) return;
   for (int n = 0; n <= 20; ++n) {
@@ -516,6 +653,7 @@ CheckResult Checker::run() {
   if (param) guarded([&] { check_parameters(*param); });
   if (list1) guarded([&] { check_list(1, *list1); });
   if (list2) guarded([&] { check_list(2, *list2); });
+  check_utf8_lists();
   if (small) guarded([&] { check_letter_table("azbuka-mal.TXT", *small, 33, "CP1251"); });
   if (capital) guarded([&] { check_letter_table("azbuka-bol.TXT", *capital, 33, "CP1251"); });
   if (win) guarded([&] { check_letter_table("azbuka_win.txt", *win, 66, "CP1251"); });
@@ -589,9 +727,15 @@ void add_check_command(CLI::App& app, int& status) {
 std::string report_before_run() {
   const CheckResult r = check_folder(".");
   if (r.findings.empty()) return "";
+  if (r.errors() == 0) {
+    return finding_lines(r) + "namelinks: перед расчётом найдено ошибок 0, предупреждений " +
+           std::to_string(r.warnings()) + " (namelinks check покажет их снова); расчёт "
+           "начинается.\n";
+  }
   return finding_lines(r) + "namelinks: перед расчётом найдено ошибок " +
          std::to_string(r.errors()) + ", предупреждений " + std::to_string(r.warnings()) +
-         " (namelinks check покажет их снова); расчёт начинается.\n";
+         ": расчёт, скорее всего, остановится на первой ошибке; они перечислены выше "
+         "(namelinks check покажет их снова). Расчёт начинается.\n";
 }
 
 }  // namespace nl

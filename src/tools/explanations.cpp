@@ -78,9 +78,15 @@ constexpr Explanation kTable[] = {
 
     // --- The parameter file rv-param.txt ----------------------------------
     {"param.missing",
-     "в файле нет строки, начинающейся с \"#\", перед значением параметра {1}",
+     "после последней строки \"#\" (строка {2}) и её значения файл кончается: нет строки "
+     "\"#\" для {1}, параметр {1} не задан",
+     "четыре строки \"#\", и сразу после каждой - значение: np, k, AVL, istep по порядку; "
+     "допишите в конец строку \"#\" и под ней значение {1}",
+     "{param_example}"},
+    // The same with no marker at all in the file.
+    {"param.missing.none", "в файле нет ни одной строки, начинающейся с \"#\"",
      "четыре строки \"#\", и сразу после каждой - значение: np, k, AVL, istep по порядку",
-     "# k: половина ширины окна"},
+     "{param_example}"},
     {"param.unreadable", "строка не читается (незакрытая кавычка?) при поиске \"#\" для {1}",
      "строки без незакрытых кавычек", "# k: половина ширины окна"},
     {"param.value",
@@ -119,6 +125,15 @@ constexpr Explanation kTable[] = {
      "ожидалось число от 0 до 200, целое", "60 55 50 50 45 45 40"},
     {"porog.value_missing", "{group}: файл кончился раньше значения {2} из 7",
      "семь целых чисел после строки \"#\" группы", "60 55 50 50 45 45 40"},
+    // The same two for the first value, which is one number.
+    {"porog.value.first", "{group}: \"{value}\" не целое число",
+     "одно целое число: от 0 до 200 - порог всех классов, другое (например -1) - за ним три "
+     "группы по семь порогов",
+     "45 (или -1 для трёх групп)"},
+    {"porog.value_missing.first", "{group}: файл кончился раньше этого числа",
+     "одно целое число после первой строки \"#\": от 0 до 200 - порог всех классов, другое "
+     "(например -1) - за ним три группы по семь порогов",
+     "45 (или -1 для трёх групп)"},
 
     // --- The matrix stage -------------------------------------------------
     {"matrix.time_axis",
@@ -173,7 +188,7 @@ constexpr Explanation kTable[] = {
 
     // --- Findings of the check ---------------------------------------------
     {"check.case", "файла {file} нет, но есть \"{1}\": имя отличается большими и малыми буквами",
-     "переименуйте: mv '{1}' '{file}'", ""},
+     "переименуйте: mv {2} {3}", ""},
     {"check.not_file", "{file} - не обычный файл (папка?), прочитать его нельзя",
      "обычный файл {file}; папку с этим именем переименуйте", ""},
     {"check.alphabet_missing",
@@ -184,6 +199,10 @@ constexpr Explanation kTable[] = {
      "нет файла порогов {file}: он нужен к ответу \"1\" после гистограммы",
      "запишите пороги в {file} до ответа \"1\"", "45"},
     {"check.utf8", "{file} записан в UTF-8, а программа читает имена в CP1251",
+     "перекодируйте: {1}", ""},
+    {"check.utf8_one",
+     "{file} записан в UTF-8, а {2} - нет: ни одно имя одного списка не совпадёт с именами "
+     "другого, и расчёт остановится на \"all links are zero\"",
      "перекодируйте: {1}", ""},
     {"check.cp866", "имена в {file} похожи на кодировку CP866, а программа читает CP1251",
      "перекодируйте: {1}", ""},
@@ -198,13 +217,21 @@ constexpr Explanation kTable[] = {
      "по одной букве в строке, {2} строк", ""},
     {"check.foreign", "в имени \"{value}\" (запись {1}) знаки вне таблиц букв: {2}",
      "исправьте имя (программа оставит эти знаки как есть) или таблицы букв", ""},
+    {"check.latin",
+     "в имени \"{value}\" (запись {1}) {2}: в таблицах букв только русские буквы, при "
+     "сравнении имён латинские ничего не дают",
+     "замените латинскую букву русской того же вида; номер вроде I, II уберите из имени или "
+     "напишите словом русскими буквами",
+     ""},
     {"check.more", "ещё {1} таких же находок", "исправьте их так же", ""},
     {"check.name_cut", "имя длиннее 60 букв, будет обрезано до 60",
      "имена не длиннее 60 букв", ""},
     {"check.title_cut", "название списка длиннее 64 знаков, будет обрезано",
      "название не длиннее 64 знаков", "1 \"Папы римские\""},
-    {"check.years_reversed", "первый год {1} больше последнего {2}",
-     "сначала первый год, потом последний", "Лин 67 76"},
+    {"check.years_reversed",
+     "первый год {1} больше последнего {2}: либо годы стоят в обратном порядке (тогда {2} "
+     "{1}), либо в годе потеряна цифра",
+     "сначала первый год, потом последний, каждый полностью", "Лин 67 76"},
     {"check.years_order",
      "первый год {1} меньше первого года предыдущей записи ({2}, строка {3}); программа "
      "переставляет записи по годам только внутри отрезка между разделителями",
@@ -229,8 +256,16 @@ constexpr Explanation kTable[] = {
      "np не меньше 1", "3"},
     {"check.avl_zero", "AVL = 0: расчёт матрицы остановится",
      "AVL больше нуля, намного меньше 200", "20.0"},
+    {"check.avl_large",
+     "AVL = {value} больше 150: связи окон нормируются к среднему AVL, а гистограмма считает "
+     "значения связей только от 0 до 200, большие попадают в 200",
+     "AVL не больше 150, намного меньше 200", "20.0"},
     {"check.istep_large", "istep = {value} больше 100: полосы порогов шире самих порогов",
      "istep от 0 до 100", "10"},
+    {"check.porog_comma",
+     "\"{value}\": порог - целое число, а здесь дробная часть после запятой; программа "
+     "прочтёт {1}",
+     "целое число без дробной части", "{1}"},
     {"check.porog_range", "{group}, значение {2}: порог {value} вне 0..200",
      "пороги групп от 0 до 200", "60 55 50 50 45 45 40"},
 };
@@ -240,6 +275,32 @@ const Explanation* find(std::string_view key) {
     if (e.key == key) return &e;
   }
   return nullptr;
+}
+
+std::string_view arg(const Finding& f, size_t n);
+
+// The explanation of a finding: some kinds have their own words for one
+// case (the first value of the threshold file, a parameter file without any
+// marker).
+const Explanation* find(const Finding& f) {
+  std::string variant;
+  if ((f.kind == "porog.value" || f.kind == "porog.value_missing") && arg(f, 1) == "0")
+    variant = f.kind + ".first";
+  if (f.kind == "param.missing" && arg(f, 2) == "0") variant = f.kind + ".none";
+  if (!variant.empty()) {
+    if (const Explanation* e = find(std::string_view(variant))) return e;
+  }
+  return find(std::string_view(f.kind));
+}
+
+// A right value for a parameter of the parameter file, as the lines to write.
+std::string param_example(std::string_view name) {
+  const std::string_view value = name == "np"    ? "3"
+                                 : name == "k"   ? "5"
+                                 : name == "AVL" ? "20.0"
+                                                 : "10";
+  return "строка \"# " + std::string(name.empty() ? "istep" : name) + "\", под ней строка \"" +
+         std::string(value) + "\"";
 }
 
 std::string_view arg(const Finding& f, size_t n) {
@@ -304,6 +365,7 @@ std::string filled(std::string_view pattern, const Finding& f) {
     else if (mark == "group") out += group_name(arg(f, 1));
     else if (mark == "prompt") out += p ? p->name : arg(f, 1);
     else if (mark == "valid") out += p ? p->valid : "";
+    else if (mark == "param_example") out += param_example(arg(f, 1));
     else if (mark.size() == 1 && mark[0] >= '1' && mark[0] <= '9')
       out += shown_text(arg(f, static_cast<size_t>(mark[0] - '0')), page_of(f), kWhole);
     else out += std::string("{") + std::string(mark) + "}";
@@ -336,7 +398,7 @@ bool has_explanation(const std::string& kind) { return find(kind) != nullptr; }
 
 std::string explain_stop(const StopRun& stop) {
   // A stop without a finding is known by its console line.
-  const Explanation* e = find(stop.why.empty() ? std::string_view(stop.message) : stop.why.kind);
+  const Explanation* e = stop.why.empty() ? find(std::string_view(stop.message)) : find(stop.why);
   if (e == nullptr) return "";
   return lines_for("расчёт остановлен: ", stop.why, *e);
 }
@@ -352,13 +414,13 @@ std::string explain_failure(const IoFailure& failure) {
       f.kind = "file.missing";
     }
   }
-  const Explanation* e = find(f.kind);
+  const Explanation* e = find(f);
   if (e == nullptr) return "";
   return lines_for("", f, *e);
 }
 
 std::string finding_line(const Finding& f) {
-  const Explanation* e = find(f.kind);
+  const Explanation* e = find(f);
   std::string out = place_of(f, false) + ": " + (f.error ? "ошибка: " : "предупреждение: ");
   if (e == nullptr) return out + f.kind;
   out += filled(e->what, f);

@@ -195,6 +195,12 @@ class Problems {
       r_.problems.push_back({line, std::move(russian), std::move(english)});
     }
   }
+  void warn(int64_t line, std::string russian, std::string english) {
+    ++r_.warning_count;
+    if (r_.warnings.size() < ImportResult::kShownProblems) {
+      r_.warnings.push_back({line, std::move(russian), std::move(english)});
+    }
+  }
   bool any() const { return r_.problem_count > 0; }
 
  private:
@@ -339,49 +345,56 @@ std::string header_key(std::string_view cell) {
 
 enum class Column { none, name, from, to };
 
+// The column names known, in the order the refusal lists them. A header
+// cell is also taken when it begins with one of them and a blank ("начало
+// правления", "имя папы").
+struct ColumnName {
+  const char* key;
+  Column column;
+};
+constexpr ColumnName kColumnNames[] = {
+    {"имя", Column::name},         {"имена", Column::name},
+    {"название", Column::name},    {"персона", Column::name},
+    {"name", Column::name},        {"names", Column::name},
+    {"person", Column::name},      {"от", Column::from},
+    {"с", Column::from},           {"с года", Column::from},
+    {"год от", Column::from},      {"начало", Column::from},
+    {"год начала", Column::from},  {"первый год", Column::from},
+    {"from", Column::from},        {"year from", Column::from},
+    {"from year", Column::from},   {"first year", Column::from},
+    {"start", Column::from},       {"start year", Column::from},
+    {"begin", Column::from},       {"beginning", Column::from},
+    {"since", Column::from},       {"до", Column::to},
+    {"по", Column::to},            {"до года", Column::to},
+    {"год до", Column::to},        {"конец", Column::to},
+    {"окончание", Column::to},     {"год конца", Column::to},
+    {"год окончания", Column::to}, {"последний год", Column::to},
+    {"to", Column::to},            {"year to", Column::to},
+    {"to year", Column::to},       {"last year", Column::to},
+    {"end", Column::to},           {"end year", Column::to},
+    {"until", Column::to},         {"till", Column::to},
+};
+
 Column column_of(std::string_view cell) {
-  static const std::unordered_map<std::string, Column> kNames = {
-      {"name", Column::name},
-      {"names", Column::name},
-      {"имя", Column::name},
-      {"имена", Column::name},
-      {"название", Column::name},
-      {"person", Column::name},
-      {"персона", Column::name},
-      {"from", Column::from},
-      {"year from", Column::from},
-      {"from year", Column::from},
-      {"first year", Column::from},
-      {"start", Column::from},
-      {"start year", Column::from},
-      {"begin", Column::from},
-      {"since", Column::from},
-      {"от", Column::from},
-      {"с", Column::from},
-      {"год от", Column::from},
-      {"с года", Column::from},
-      {"начало", Column::from},
-      {"год начала", Column::from},
-      {"первый год", Column::from},
-      {"to", Column::to},
-      {"year to", Column::to},
-      {"to year", Column::to},
-      {"last year", Column::to},
-      {"end", Column::to},
-      {"end year", Column::to},
-      {"until", Column::to},
-      {"till", Column::to},
-      {"до", Column::to},
-      {"по", Column::to},
-      {"год до", Column::to},
-      {"до года", Column::to},
-      {"конец", Column::to},
-      {"год конца", Column::to},
-      {"год окончания", Column::to},
-      {"последний год", Column::to},
-  };
-  auto it = kNames.find(header_key(cell));
-  return it == kNames.end() ? Column::none : it->second;
+  const std::string key = header_key(cell);
+  for (const ColumnName& n : kColumnNames) {
+    if (key == n.key) return n.column;
+  }
+  for (const ColumnName& n : kColumnNames) {
+    const std::string_view k = n.key;
+    if (key.size() > k.size() && key.compare(0, k.size(), k) == 0 && key[k.size()] == ' ')
+      return n.column;
+  }
+  return Column::none;
+}
+
+// The names of a column, for the refusal: "от, с, ..." .
+std::string names_of(Column c) {
+  std::string out;
+  for (const ColumnName& n : kColumnNames) {
+    if (n.column == c) out += (out.empty() ? "" : ", ") + std::string(n.key);
+  }
+  return out;
 }
 
 // ---------------------------------------------------------------------------
@@ -454,6 +467,51 @@ std::optional<std::string> list_name(std::string_view cell, bool yo_to_e, int64_
     bytes += *b;
   }
   if (!ok) return std::nullopt;
+  // Latin letters: the letter tables hold Cyrillic letters only, so a Latin
+  // one counts for nothing when names are compared. Mixed with Cyrillic
+  // letters it is a slip of the keyboard layout (or a Roman numeral) and is
+  // refused; a name all in Latin letters is written, with a warning.
+  const auto latin = [](char32_t cp) { return (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z'); };
+  const auto cyrillic = [](char32_t cp) { return cp >= 0x400 && cp <= 0x4FF; };
+  if (std::any_of(name.begin(), name.end(), cyrillic)) {
+    std::string letters, places;
+    int count = 0, place = 0;
+    for (char32_t cp : name) {
+      if (cp == '_') continue;
+      ++place;
+      if (!latin(cp)) continue;
+      std::string ch;
+      append_utf8(ch, cp);
+      if (letters.find(ch) != std::string::npos) continue;
+      letters += (count == 0 ? "" : ", ") + ch;
+      places += (count == 0 ? "" : ", ") + std::to_string(place);
+      ++count;
+    }
+    if (count > 0) {
+      const bool one = count == 1;
+      problems.add(
+          line,
+          "в имени " + shown_name + (one ? " латинская буква " : " латинские буквы ") + letters +
+              " (" + places + (one ? "-я буква" : "-я буквы") +
+              " имени) среди русских: при сравнении имён латинские буквы ничего не дают; " +
+              (one ? "напишите её русской буквой" : "напишите их русскими буквами") +
+              ", а номер вроде I, II уберите из имени или напишите словом русскими буквами",
+          "the name mixes Latin and Cyrillic letters: the Latin " + letters +
+              (one ? " (letter " : " (letters ") + places + (one ? ") counts" : ") count") +
+              " for nothing when names are compared; type " + (one ? "it" : "them") +
+              " in Cyrillic, and leave a number such as I, II out of the name or spell it in "
+              "Cyrillic letters");
+      ok = false;
+    }
+  } else if (std::any_of(name.begin(), name.end(), latin)) {
+    problems.warn(line,
+                  "имя " + shown_name +
+                      " латинскими буквами: в таблицах букв только русские буквы, при сравнении "
+                      "имён такое имя ничего не даёт; напишите его русскими буквами",
+                  "the name is in Latin letters: the letter tables hold Cyrillic letters only, "
+                  "so it counts for nothing when names are compared; write it in Cyrillic "
+                  "letters");
+  }
   // What the list reader would not take as one name: a comma or a slash ends
   // a value, a quote at the start opens a quoted one, digits and a '*' at
   // the start are a repeat count.
@@ -582,6 +640,36 @@ bool find_bad_utf8(std::string_view s, int64_t& line, size_t& offset) {
   return false;
 }
 
+// A word the shell takes as it stands.
+std::string shell_quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// The command that converts the table into UTF-8 beside it: popes.tsv into
+// popes.utf8.tsv.
+std::string iconv_command(const std::string& from, const std::string& table) {
+  const std::filesystem::path p(table);
+  const std::filesystem::path out =
+      p.parent_path() / (p.stem().string() + ".utf8" + p.extension().string());
+  return "iconv -f " + from + " -t UTF-8 " + shell_quoted(table) + " > " +
+         shell_quoted(out.string());
+}
+
+// "UTF-16" for a table that begins with a UTF-16 byte order mark; for one
+// without that holds zero bytes, "UTF-16LE" or "UTF-16BE" by where they
+// stand (the zero high bytes of ASCII characters).
+std::optional<std::string> utf16_kind(std::string_view s) {
+  if (s.substr(0, 2) == "\xFF\xFE" || s.substr(0, 2) == "\xFE\xFF") return "UTF-16";
+  size_t even = 0, odd = 0;
+  for (size_t i = 0; i < std::min<size_t>(s.size(), 4096); ++i) {
+    if (s[i] == '\0') ++(i % 2 == 0 ? even : odd);
+  }
+  if (even + odd == 0) return std::nullopt;
+  return odd >= even ? "UTF-16LE" : "UTF-16BE";
+}
+
 // Where the three columns stand.
 struct Columns {
   size_t name = 0, from = 1, to = 2;
@@ -610,18 +698,24 @@ bool read_header(const Row& row, bool& is_header, Columns& columns, Problems& pr
     Column k;
     const char* ru;
     const char* en;
-  } kNeeded[] = {{Column::name, "имени (имя, name)", "the name (name, имя)"},
-                 {Column::from, "первого года (от, from)", "the first year (from, от)"},
-                 {Column::to, "последнего года (до, to)", "the last year (to, до)"}};
+  } kNeeded[] = {{Column::name, "имени", "the name"},
+                 {Column::from, "первого года", "the first year"},
+                 {Column::to, "последнего года", "the last year"}};
   std::string ru_missing, en_missing;
   for (const auto& n : kNeeded) {
     if (found[static_cast<int>(n.k)]) continue;
-    ru_missing += std::string(ru_missing.empty() ? "" : ", ") + n.ru;
-    en_missing += std::string(en_missing.empty() ? "" : ", ") + n.en;
+    const std::string names = " (" + names_of(n.k) + ")";
+    ru_missing += std::string(ru_missing.empty() ? "" : "; ") + n.ru + names;
+    en_missing += std::string(en_missing.empty() ? "" : "; ") + n.en + names;
   }
   if (!ru_missing.empty()) {
-    problems.add(row.line, "в строке заголовка нет столбца " + ru_missing,
-                 "the header row has no column for " + en_missing);
+    problems.add(row.line,
+                 "в строке заголовка нет столбца " + ru_missing +
+                     "; подходит и название, которое начинается с одного из этих и пробела "
+                     "(\"начало правления\")",
+                 "the header row has no column for " + en_missing +
+                     "; a name that begins with one of these and a blank will do (\"start of "
+                     "reign\")");
     return false;
   }
   columns = {*found[static_cast<int>(Column::name)], *found[static_cast<int>(Column::from)],
@@ -704,6 +798,16 @@ ImportResult convert_table(std::string_view table, const ImportSettings& setting
                  "the system's iconv lacks the CP1251 conversion");
     return result;
   }
+  const std::optional<std::string> utf16 = utf16_kind(table);
+  if (utf16) {
+    const std::string command = iconv_command(*utf16, settings.table_name);
+    problems.add(0,
+                 "таблица в кодировке UTF-16, а нужна UTF-8: сохраните её как UTF-8 или "
+                 "перекодируйте: " + command + " и импортируйте новый файл",
+                 "the table is UTF-16, not UTF-8: save it as UTF-8 or convert it: " + command +
+                     ", then import the new file");
+    return result;
+  }
   if (table.substr(0, 3) == "\xEF\xBB\xBF") table.remove_prefix(3);
 
   const std::optional<std::string> header = header_line(settings, problems);
@@ -713,13 +817,14 @@ ImportResult convert_table(std::string_view table, const ImportSettings& setting
   if (find_bad_utf8(table, bad_line, bad_offset)) {
     char byte[8];
     std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(table[bad_offset]));
+    const std::string command = iconv_command("CP1251", settings.table_name);
     problems.add(bad_line,
                  std::string("байт ") + byte +
-                     " не из UTF-8: сохраните таблицу как UTF-8 (или перекодируйте: iconv -f "
-                     "CP1251 -t UTF-8)",
+                     " не из UTF-8: сохраните таблицу как UTF-8 или, если она в CP1251, "
+                     "перекодируйте: " + command + " и импортируйте новый файл",
                  std::string("the byte ") + byte +
-                     " is not UTF-8: save the table as UTF-8 (or convert it: iconv -f CP1251 -t "
-                     "UTF-8)");
+                     " is not UTF-8: save the table as UTF-8 or, when it is CP1251, convert it: " +
+                     command + ", then import the new file");
     return result;
   }
 
@@ -926,6 +1031,7 @@ int run_import(const ImportOptions& o) {
                        : o.title;
   settings.capacity = capacity_for(output, o.number);
   settings.yo_to_e = o.yo_to_e;
+  settings.table_name = o.table;
   const ImportResult result = convert_table(table, settings);
   if (result.problem_count > 0) {
     for (const ImportProblem& p : result.problems) {
@@ -967,6 +1073,15 @@ int run_import(const ImportOptions& o) {
     return 1;
   }
   if (write_list(output, result.list, o.force, out_exists ? &out_st : nullptr) != 0) return 1;
+  for (const ImportProblem& w : result.warnings) {
+    tell(o.table + ", строка " + std::to_string(w.line) + ": предупреждение: " + w.russian,
+         "line " + std::to_string(w.line) + ": warning: " + w.english);
+  }
+  if (result.warning_count > static_cast<int64_t>(result.warnings.size())) {
+    const std::string more =
+        std::to_string(result.warning_count - static_cast<int64_t>(result.warnings.size()));
+    tell("и ещё " + more + " таких же предупреждений", more + " more warnings not shown");
+  }
   tell("записан " + output + ": список " + std::to_string(o.number) + ", " +
            count_ru(result.names, "имя", "имени", "имён") + " и " +
            count_ru(result.separators, "разделитель", "разделителя", "разделителей"),
@@ -998,18 +1113,23 @@ void add_import_command(CLI::App& app, int& status) {
                 "писать в именах е вместо ё (write е for ё in names)");
   cmd->footer(
       "В таблице три столбца: имя, первый год, последний год: либо первые три\n"
-      "столбца, либо столбцы, названные так в строке заголовка (имя, от, до или\n"
-      "name, from, to и похожие названия; прочие столбцы не берутся). Разделитель\n"
+      "столбца, либо столбцы, названные так в строке заголовка (имя, от, до, начало,\n"
+      "конец или name, from, to, start, end и похожие названия, также с продолжением:\n"
+      "\"Начало правления\"; прочие столбцы не берутся). Разделитель\n"
       "полей (табуляция, точка с запятой или запятая) узнаётся по первой строке,\n"
       "поля могут быть в кавычках \"...\". Пробелы внутри имени становятся '_',\n"
-      "имя, начинающееся с '-', разделяет список. Годы - целые числа.\n"
+      "имя, начинающееся с '-', разделяет список. Годы - целые числа. Латинские\n"
+      "буквы вперемешку с русскими (Климeнт с латинской e, Лев I) не берутся: в\n"
+      "таблицах букв только русские буквы.\n"
       "Файл пишется, только если верны все строки; иначе каждая ошибка\n"
       "называется со своей строкой, и ничего не пишется. Существующий файл\n"
       "заменяется только с --force. В рабочем списке (rv-spsk-1.TXT, список 1)\n"
       "не больше 7699 записей, в связывающем - 8999 (вместе с разделителями).\n"
       "\n"
       "The table has three columns, name, first year, last year: the first three,\n"
-      "or those a header row names so (name/имя, from/от, to/до and similar). Tab,\n"
+      "or those a header row names so (name/имя, from/от/start, to/до/end and similar,\n"
+      "also with more words: \"Start of reign\"). Latin letters mixed with Cyrillic\n"
+      "ones in a name are refused (the letter tables hold Cyrillic letters only). Tab,\n"
       "semicolon or comma is found from the first row; fields may be quoted.\n"
       "Blanks in a name become '_'; a name beginning with '-' is a separator.\n"
       "Nothing is written unless every row is right; an existing file is replaced\n"

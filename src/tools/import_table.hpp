@@ -30,6 +30,7 @@ struct ImportSettings {
   std::string title;     // UTF-8; written in CP866
   int32_t capacity = 0;  // most entries (names and separators) the list may hold
   bool yo_to_e = false;  // names: ё and Ё written as е and Е
+  std::string table_name = "TABLE";  // the table's file, for the commands the messages give
 };
 
 // One reason a table is refused: its line in the table (0 when it concerns
@@ -46,6 +47,10 @@ struct ImportResult {
   std::string list;                     // the list file; empty when refused
   std::vector<ImportProblem> problems;  // the first kShownProblems found
   int64_t problem_count = 0;            // all that were found
+  // What is written but likely not meant (a name of Latin letters only):
+  // the first kShownProblems, and how many there are.
+  std::vector<ImportProblem> warnings;
+  int64_t warning_count = 0;
   int32_t names = 0;
   int32_t separators = 0;
   static constexpr size_t kShownProblems = 20;

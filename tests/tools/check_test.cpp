@@ -92,6 +92,7 @@ struct Row {
   std::function<void(Files&)> change;
   std::string line;  // the finding's whole line
   int status;
+  std::string folder = "";  // checked as `namelinks check FOLDER` from beside it
 };
 
 const std::string kWhere = "Как исправить: ";
@@ -102,15 +103,62 @@ std::vector<Row> rows() {
       "пример: Иоанн_Павел 1978 2005";
   return {
       // --- Mistakes people make -------------------------------------------
-      {"a list saved as UTF-8",
+      {"one list saved as UTF-8, the other not",
        [](Files& f) {
          f["rv-spsk-2.TXT"] = "2 \"Связи\"\r\nИВАН 1500 1510\r\nЛУКА 1510 1520\r\n";
        },
-       "rv-spsk-2.TXT: предупреждение: rv-spsk-2.TXT записан в UTF-8, а программа читает имена "
-       "в CP1251. Как исправить: перекодируйте: { head -n 1 'rv-spsk-2.TXT' | iconv -f UTF-8 -t "
+       "rv-spsk-2.TXT: ошибка: rv-spsk-2.TXT записан в UTF-8, а rv-spsk-1.TXT - нет: ни одно имя "
+       "одного списка не совпадёт с именами другого, и расчёт остановится на \"all links are "
+       "zero\". Как исправить: перекодируйте: { head -n 1 'rv-spsk-2.TXT' | iconv -f UTF-8 -t "
        "CP866; tail -n +2 'rv-spsk-2.TXT' | iconv -f UTF-8 -t CP1251; } > 'rv-spsk-2.TXT'.new && "
        "mv 'rv-spsk-2.TXT'.new 'rv-spsk-2.TXT'",
+       1},
+      {"a list saved as UTF-8, checked in another folder",
+       [](Files& f) {
+         f["rv-spsk-2.TXT"] = "2 \"Связи\"\r\nИВАН 1500 1510\r\nЛУКА 1510 1520\r\n";
+       },
+       "rv-spsk-2.TXT: ошибка: rv-spsk-2.TXT записан в UTF-8, а rv-spsk-1.TXT - нет: ни одно имя "
+       "одного списка не совпадёт с именами другого, и расчёт остановится на \"all links are "
+       "zero\". Как исправить: перекодируйте: { head -n 1 'Bob'\\''s run/rv-spsk-2.TXT' | iconv "
+       "-f UTF-8 -t CP866; tail -n +2 'Bob'\\''s run/rv-spsk-2.TXT' | iconv -f UTF-8 -t CP1251; } "
+       "> 'Bob'\\''s run/rv-spsk-2.TXT'.new && mv 'Bob'\\''s run/rv-spsk-2.TXT'.new 'Bob'\\''s "
+       "run/rv-spsk-2.TXT'",
+       1, "Bob's run"},
+      {"a decimal comma in the threshold",
+       [](Files& f) { f["rv-porog.txt"] = crlf("# t\n95,5"); },
+       "rv-porog.txt, строка 2: предупреждение: \"95,5\": порог - целое число, а здесь дробная "
+       "часть после запятой; программа прочтёт 95. Как исправить: целое число без дробной части; "
+       "пример: 95",
        0},
+      {"AVL so large that links are clipped at 200",
+       [](Files& f) { f["rv-param.txt"] = crlf("# np\n1\n# k\n1\n# AVL\n250\n# istep\n10"); },
+       "rv-param.txt, строка 6: предупреждение: AVL = 250 больше 150: связи окон нормируются к "
+       "среднему AVL, а гистограмма считает значения связей только от 0 до 200, большие попадают "
+       "в 200. Как исправить: AVL не больше 150, намного меньше 200; пример: 20.0",
+       0},
+      {"a sign outside the letter tables",
+       [](Files& f) { line_of(f, "rv-spsk-1.TXT", "ПЕТР 1510", "ПЕТР# 1510"); },
+       "rv-spsk-1.TXT, строка 3: предупреждение: в имени \"ПЕТР#\" (запись 2) знаки вне таблиц "
+       "букв: #. Как исправить: исправьте имя (программа оставит эти знаки как есть) или таблицы "
+       "букв",
+       0},
+      {"a Roman numeral after a name",
+       [](Files& f) { line_of(f, "rv-spsk-1.TXT", "ЛУКА 1530", "ЛУКА_II# 1530"); },
+       "rv-spsk-1.TXT, строка 5: предупреждение: в имени \"ЛУКА_II#\" (запись 4) латинская "
+       "буква I (5-я буква имени) и знаки вне таблиц букв: #: в таблицах букв только русские "
+       "буквы, при сравнении имён латинские ничего не дают. Как исправить: замените латинскую "
+       "букву русской того же вида; номер вроде I, II уберите из имени или напишите словом "
+       "русскими буквами",
+       0},
+      {"unreadable entries on several lines",
+       [](Files& f) {
+         line_of(f, "rv-spsk-1.TXT", "ИВАН 1520 1530", "ИВАН 8b 1530");
+         line_of(f, "rv-spsk-1.TXT", "- 1540 1540", "- 1O7 1540");
+       },
+       "rv-spsk-1.TXT, строка 6: ошибка: запись 5 списка 1 не читается: \"1O7\" не число; "
+       "строка: \"- 1O7 1540\". Как исправить: имя, затем первый и последний год через пробел; "
+       "пробел внутри имени пишется как \"_\"; пример: Иоанн_Павел 1978 2005",
+       1},
       {"a decimal comma in AVL",
        [](Files& f) { f["rv-param.txt"] = crlf("# np\n1\n# k\n1\n# AVL\n80,9\n# istep\n10"); },
        "rv-param.txt, строка 6: предупреждение: \"80,9\": дробная часть отделена запятой, "
@@ -138,8 +186,9 @@ std::vector<Row> rows() {
        0},
       {"years reversed within an entry",
        [](Files& f) { line_of(f, "rv-spsk-1.TXT", "ПЕТР 1510 1520", "ПЕТР 1520 1510"); },
-       "rv-spsk-1.TXT, строка 3: предупреждение: первый год 1520 больше последнего 1510. Как "
-       "исправить: сначала первый год, потом последний; пример: Лин 67 76",
+       "rv-spsk-1.TXT, строка 3: предупреждение: первый год 1520 больше последнего 1510: либо "
+       "годы стоят в обратном порядке (тогда 1510 1520), либо в годе потеряна цифра. Как "
+       "исправить: сначала первый год, потом последний, каждый полностью; пример: Лин 67 76",
        0},
       {"a comment between a marker and its value",
        [](Files& f) {
@@ -159,6 +208,12 @@ std::vector<Row> rows() {
        "отличается большими и малыми буквами. Как исправить: переименуйте: mv 'rv-spsk-1.txt' "
        "'rv-spsk-1.TXT'",
        1},
+      {"a letter table in UTF-8, checked in another folder",
+       [](Files& f) { f["azbuka-bol.TXT"] = crlf("А\nБ\nВ\nГ\nД\nЕ\nЁ\nЖ\nЗ\nИ\nЙ\nК\nЛ\nМ\nН\nО\nП\nР\nС\nТ\nУ\nФ\nХ\nЦ\nЧ\nШ\nЩ\nЪ\nЫ\nЬ\nЭ\nЮ\nЯ"); },
+       "azbuka-bol.TXT: предупреждение: таблица букв azbuka-bol.TXT записана в UTF-8. Как "
+       "исправить: перекодируйте: iconv -f UTF-8 -t CP1251 'run/azbuka-bol.TXT' > "
+       "'run/azbuka-bol.TXT'.new && mv 'run/azbuka-bol.TXT'.new 'run/azbuka-bol.TXT'",
+       0, "run"},
       {"no console alphabet",
        [](Files& f) { f.erase("azbuka_win.txt"); },
        "azbuka_win.txt: предупреждение: нет файла azbuka_win.txt: русский текст диалога не "
@@ -185,9 +240,10 @@ std::vector<Row> rows() {
        0},
       {"a letter outside the letter tables",
        [](Files& f) { line_of(f, "rv-spsk-2.TXT", "ЛУКА 1510", "ЛУKА 1510"); },
-       "rv-spsk-2.TXT, строка 3: предупреждение: в имени \"ЛУKА\" (запись 2) знаки вне таблиц "
-       "букв: K. Как исправить: исправьте имя (программа оставит эти знаки как есть) или таблицы "
-       "букв",
+       "rv-spsk-2.TXT, строка 3: предупреждение: в имени \"ЛУKА\" (запись 2) латинская буква K "
+       "(3-я буква имени): в таблицах букв только русские буквы, при сравнении имён латинские "
+       "ничего не дают. Как исправить: замените латинскую букву русской того же вида; номер "
+       "вроде I, II уберите из имени или напишите словом русскими буквами",
        0},
       {"a name of 61 letters",
        [](Files& f) {
@@ -317,9 +373,11 @@ std::vector<Row> rows() {
        0},
       {"fewer markers than parameters",
        [](Files& f) { f["rv-param.txt"] = crlf("# np\n1\n# k\n1\n# AVL\n1.0"); },
-       "rv-param.txt, строка 6: ошибка: в файле нет строки, начинающейся с \"#\", перед "
-       "значением параметра istep; строка: \"1.0\". Как исправить: четыре строки \"#\", и сразу "
-       "после каждой - значение: np, k, AVL, istep по порядку; пример: # k: половина ширины окна",
+       "rv-param.txt: ошибка: после последней строки \"#\" (строка 5) и её значения файл "
+       "кончается: нет строки \"#\" для istep, параметр istep не задан. Как исправить: четыре "
+       "строки \"#\", и сразу после каждой - значение: np, k, AVL, istep по порядку; допишите в "
+       "конец строку \"#\" и под ней значение istep; пример: строка \"# istep\", под ней строка "
+       "\"10\"",
        1},
 
       // --- The threshold file -------------------------------------------------
@@ -328,6 +386,13 @@ std::vector<Row> rows() {
        "rv-porog.txt, строка 4: ошибка: группа 1 (классы 0-6), значение 3: \"5O\" не целое "
        "число; строка: \"60 55 5O 50 45 45 40\". Как исправить: ожидалось число от 0 до 200, "
        "целое; пример: 60 55 50 50 45 45 40",
+       1},
+      {"a letter O in the first threshold",
+       [](Files& f) { f["rv-porog.txt"] = crlf("#\n4O"); },
+       "rv-porog.txt, строка 2: ошибка: rv-porog.txt, первое число после первой строки \"#\": "
+       "\"4O\" не целое число. Как исправить: одно целое число: от 0 до 200 - порог всех классов, "
+       "другое (например -1) - за ним три группы по семь порогов; пример: 45 (или -1 для трёх "
+       "групп)",
        1},
       {"a group without its marker",
        [](Files& f) { f["rv-porog.txt"] = crlf("#\n-1\n#\n1 2 3 4 5 6 7\n#\n1 2 3 4 5 6 7\n"); },
@@ -372,11 +437,22 @@ TEST(Check, EachMistakeHasItsLineAndStatus) {
     SCOPED_TRACE(row.what);
     Files folder = clean_folder();
     row.change(folder);
-    const RunResult r = check(folder);
+    RunResult r;
+    Files after;
+    if (row.folder.empty()) {
+      r = check(folder);
+      after = r.files;
+    } else {
+      const TempDir beside;
+      std::filesystem::create_directory(beside / row.folder);
+      for (const auto& [name, bytes] : folder) put_bytes(beside / row.folder / name, bytes);
+      r = run_namelinks_in(beside.path().string(), "", "check \"" + row.folder + "\"", kUtf8);
+      after = read_folder((beside / row.folder).string());
+    }
     EXPECT_EQ(r.status, row.status) << r.err;
     EXPECT_NE(r.out.find(row.line + "\n"), std::string::npos) << r.out;
     // Nothing is written into the folder, not even an empty alphabet file.
-    EXPECT_EQ(r.files, folder);
+    EXPECT_EQ(after, folder);
   }
 }
 
@@ -438,6 +514,20 @@ TEST(Check, APlainRunShowsTheFindingsFirstAndGoesOnUnchanged) {
     EXPECT_EQ(run.err.substr(0, findings.size()), findings);
     EXPECT_NE(run.err.find(utf8_to_cp866("расчёт начинается")), std::string::npos) << run.err;
   }
+}
+
+// With an error found, the line before the run says that it will most likely
+// stop; one list in UTF-8 beside one in CP1251 does stop, as the check says.
+TEST(Check, APlainRunWithAnErrorSaysItWillLikelyStop) {
+  Files folder = clean_folder();
+  folder["rv-spsk-2.TXT"] = "2 \"Связи\"\r\nИВАН 1500 1510\r\nЛУКА 1510 1520\r\n";
+  const RunResult r = run_namelinks(folder, "0\n1\n1\n2\n", "", kUtf8);
+  EXPECT_NE(r.err.find("\nnamelinks: перед расчётом найдено ошибок 1, предупреждений 0: расчёт, "
+                       "скорее всего, остановится на первой ошибке; они перечислены выше "
+                       "(namelinks check покажет их снова). Расчёт начинается.\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find("all links are zero !!! (1norm)"), std::string::npos) << r.out;
 }
 
 }  // namespace

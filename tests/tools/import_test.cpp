@@ -31,11 +31,18 @@ ImportSettings settings(std::string title = "Тест", bool yo_to_e = false) {
   return s;
 }
 
+ImportSettings named(const std::string& table) {
+  ImportSettings s = settings();
+  s.table_name = table;
+  return s;
+}
+
 struct Converts {
   const char* what;
   std::string table;
   ImportSettings settings;
   std::string list;
+  std::vector<std::string> warnings = {};  // the Russian text of each
 };
 
 std::string repeated(const std::string& piece, int n) {
@@ -58,17 +65,27 @@ TEST(Import, TablesBecomeListFiles) {
        "3\r\n",
        settings(), header + win("Иоанн_Павел 1978 2005\r\nЛев -5 -3\r\n")},
       {"comma CSV, English header in another order, quotes and line ends inside a field",
-       "to,name,from\n2,\"Лев \"\"X\"\"\",1\n4,\"Анна\nМария\",3\r5,Ян,  4 \n", settings(),
-       header + win("Лев_\"X\" 1 2\r\nАнна_Мария 3 4\r\nЯн 4 5\r\n")},
+       "to,name,from\n2,\"Лев \"\"Ж\"\"\",1\n4,\"Анна\nМария\",3\r5,Ян,  4 \n", settings(),
+       header + win("Лев_\"Ж\" 1 2\r\nАнна_Мария 3 4\r\nЯн 4 5\r\n")},
       {"a name of 60 letters", name60 + ",1,2\n", settings(), header + win(name60) + " 1 2\r\n"},
       {"an empty table", "", settings(), header},
       {"title with a quote", "", settings("\"Q\""), "7 \"\"\"Q\"\"\"\r\n"},
+      {"headers that begin with a known name",
+       "Имя;Начало правления;Конец правления\nЛин;67;76\n", settings(),
+       header + win("Лин 67 76\r\n")},
+      {"a name in Latin letters only, written with a warning", "Marcus\t1\t2\nЛин\t67\t76\n",
+       settings(), header + win("Marcus 1 2\r\nЛин 67 76\r\n"),
+       {"имя \"Marcus\" латинскими буквами: в таблицах букв только русские буквы, при сравнении "
+        "имён такое имя ничего не даёт; напишите его русскими буквами"}},
   };
   for (const Converts& c : cases) {
     SCOPED_TRACE(c.what);
     const ImportResult r = convert_table(c.table, c.settings);
     ASSERT_EQ(r.problem_count, 0) << r.problems[0].english;
     EXPECT_EQ(r.list, c.list);
+    std::vector<std::string> warnings;
+    for (const ImportProblem& w : r.warnings) warnings.push_back(w.russian);
+    EXPECT_EQ(warnings, c.warnings);
   }
 }
 
@@ -113,8 +130,25 @@ std::string rows(int n) { return repeated("Иван\t1\t2\n", n); }
 TEST(Import, RefusedTablesSayLineAndReason) {
   const std::string long_name = repeated("ж", 61);
   const std::vector<Refusal> cases = {
-      {"CP1251 bytes", "Пётр\t30\t67\n" + win("Лин\t67\t76\n"), settings(), 2,
-       "байт 0xCB не из UTF-8"},
+      {"CP1251 bytes", "Пётр\t30\t67\n" + win("Лин\t67\t76\n"), named("my popes.tsv"), 2,
+       "байт 0xCB не из UTF-8: сохраните таблицу как UTF-8 или, если она в CP1251, "
+       "перекодируйте: iconv -f CP1251 -t UTF-8 'my popes.tsv' > 'my popes.utf8.tsv' и "
+       "импортируйте новый файл"},
+      {"UTF-16 with its byte order mark", std::string("\xFF\xFEL\0i\0n\0", 8), named("t/p.csv"),
+       0,
+       "таблица в кодировке UTF-16, а нужна UTF-8: сохраните её как UTF-8 или перекодируйте: "
+       "iconv -f UTF-16 -t UTF-8 't/p.csv' > 't/p.utf8.csv' и импортируйте новый файл"},
+      {"UTF-16 without it", std::string("\0L\0i\0n", 6), named("p"), 0,
+       "таблица в кодировке UTF-16, а нужна UTF-8: сохраните её как UTF-8 или перекодируйте: "
+       "iconv -f UTF-16BE -t UTF-8 'p' > 'p.utf8' и импортируйте новый файл"},
+      {"a Latin letter among Cyrillic ones", "Климeнт\t88\t99\n", settings(), 1,
+       "в имени \"Климeнт\" латинская буква e (5-я буква имени) среди русских: при сравнении "
+       "имён латинские буквы ничего не дают; напишите её русской буквой, а номер вроде I, II "
+       "уберите из имени или напишите словом русскими буквами"},
+      {"a Roman numeral and a Latin letter", "Лев XIV Вeликий\t1\t2\n", settings(), 1,
+       "в имени \"Лев_XIV_Вeликий\" латинские буквы X, I, V, e (4, 5, 6, 8-я буквы имени) среди "
+       "русских: при сравнении имён латинские буквы ничего не дают; напишите их русскими "
+       "буквами, а номер вроде I, II уберите из имени или напишите словом русскими буквами"},
       {"a character CP1251 lacks", "Ωmega\t1\t2\n", settings(), 1,
        "в имени \"Ωmega\" символ \"Ω\" (U+03A9), которого нет в кодировке CP1251"},
       {"a control character", "Ив\x01ан\t1\t2\n", settings(), 1,
@@ -125,11 +159,16 @@ TEST(Import, RefusedTablesSayLineAndReason) {
        "первый год \"-10000000\" вне пределов от -9999999 до 9999999"},
       {"a missing year", "Лин\t\t76\n", settings(), 1, "первый год не указан"},
       {"a header row of unknown names", "имя\tгод\n", settings(), 1,
-       "в строке заголовка нет столбца"},
+       "в строке заголовка нет столбца первого года (от, с, с года, год от, начало, год начала, "
+       "первый год, from, year from, from year, first year, start, start year, begin, beginning, "
+       "since); последнего года (до, по, до года, год до, конец, окончание, год конца, год "
+       "окончания, последний год, to, year to, to year, last year, end, end year, until, till); "
+       "подходит и название, которое начинается с одного из этих и пробела (\"начало "
+       "правления\")"},
       {"too few columns", "Лин\t67\n", settings(), 1, "в строке 2 столбца, а нужно 3"},
       {"a name of 61 letters", "x\t1\t2\n" + long_name + "\t1\t2\n", settings(), 2,
        "имя \"" + long_name + "\" длиннее 60 букв (61)"},
-      {"a comma inside a name", "\"Лев, X\",1,2\n", settings(), 1, "в имени \"Лев,_X\" знак \",\""},
+      {"a comma inside a name", "\"Лев, Ж\",1,2\n", settings(), 1, "в имени \"Лев,_Ж\" знак \",\""},
       {"a repeat count at a name's start", "3*Ян\t1\t2\n", settings(), 1,
        "имя \"3*Ян\" начинается с цифр и \"*\""},
       {"a quote never closed", "Лин\t1\t2\n\"Ян\t1\t2\n", settings(), 2,
@@ -197,6 +236,17 @@ TEST(ImportCommand, ExistingFilesAndTheTableItselfAreKept) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.files["t.tsv"], kPopes);
   EXPECT_NE(r.err.find(utf8_to_cp866("это сама таблица")), std::string::npos) << r.err;
+}
+
+TEST(ImportCommand, AWarningLeavesTheFileWritten) {
+  test::RunResult r = test::run_namelinks({{"t.tsv", "Marcus\t1\t2\n"}}, "",
+                                          "import t.tsv -n 1 -t x", "NAMELINKS_CONSOLE=utf-8");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.files["rv-spsk-1.TXT"], "1 \"x\"\r\nMarcus 1 2\r\n");
+  EXPECT_NE(r.err.find("namelinks import: t.tsv, строка 1: предупреждение: имя \"Marcus\" "
+                       "латинскими буквами"),
+            std::string::npos)
+      << r.err;
 }
 
 TEST(ImportCommand, ARefusalWritesNothing) {

@@ -56,6 +56,7 @@ void unit_42_gist(WorkingState& state, Io& io) {
     int32_t clipped_links = 0;
   };
   std::vector<Part> parts;
+  const CoincidenceClasses coincidence_classes(w.ismax);
   WalkActions actions;
   actions.on_start = [&](int workers) { parts.resize(static_cast<size_t>(workers)); };
   actions.on_row_computed = [&](int worker, int32_t, std::span<const WindowPair> row,
@@ -70,7 +71,7 @@ void unit_42_gist(WorkingState& state, Io& io) {
     int32_t clipped_links = part.clipped_links;
     for (const WindowPair& pair : row) {
       if (!pair.valid) continue;
-      const int32_t coincidence_class = nl::coincidence_class(pair.coincidence_count, w.ismax);
+      const int32_t coincidence_class = coincidence_classes(pair.coincidence_count);
       int32_t value = normalised_link(w.XNORMA, pair.t1, pair.t2, pair.S);
       if (value > largest_link) largest_link = value;
       if (value > 200) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace nl {
 
@@ -41,5 +42,29 @@ inline int32_t coincidence_class(int32_t coincidence_count, int32_t ismax) {
   return static_cast<int32_t>(std::clamp<int64_t>(c, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));
 }
+
+// coincidence_class(count, ismax) for one ismax, read from a table for the
+// counts 0..ismax (the only ones a walk gives while ismax is the largest
+// count of its pairs) instead of a 64-bit division per pair; any other count,
+// and an ismax of 0 or below or above the table's bound, takes the division.
+class CoincidenceClasses {
+ public:
+  explicit CoincidenceClasses(int32_t ismax) : ismax_(ismax) {
+    if (ismax <= 0 || ismax > kLargestTabled) return;
+    table_.resize(static_cast<size_t>(ismax) + 1);
+    for (int32_t c = 0; c <= ismax; ++c) table_[static_cast<size_t>(c)] = coincidence_class(c, ismax);
+  }
+
+  int32_t operator()(int32_t coincidence_count) const {
+    const auto c = static_cast<uint32_t>(coincidence_count);
+    if (c < table_.size()) return table_[c];
+    return coincidence_class(coincidence_count, ismax_);
+  }
+
+ private:
+  static constexpr int32_t kLargestTabled = 1 << 20;
+  int32_t ismax_;
+  std::vector<int32_t> table_;
+};
 
 }  // namespace nl

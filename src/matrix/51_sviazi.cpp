@@ -62,6 +62,7 @@ void unit_51_sviazi(WorkingState& state, Io& io) {
   // worker that computed the row; the calling thread writes them in row
   // order. max1 is the largest link of any pair, whatever the order.
   std::vector<int32_t> max1_of_worker;
+  const CoincidenceClasses coincidence_classes(w.ismax);
   WalkActions actions;
   actions.on_start = [&](int workers) { max1_of_worker.assign(static_cast<size_t>(workers), 0); };
   actions.on_row_computed = [&](int worker, int32_t i, std::span<const WindowPair> row,
@@ -73,7 +74,7 @@ void unit_51_sviazi(WorkingState& state, Io& io) {
     for (const WindowPair& pair : row) {
       int32_t cls = 0;
       if (pair.valid) {
-        const int32_t coincidence_class = nl::coincidence_class(pair.coincidence_count, w.ismax);
+        const int32_t coincidence_class = coincidence_classes(pair.coincidence_count);
         const int32_t link = normalised_link(w.XNORMA, pair.t1, pair.t2, pair.S);
         if (link > max1) max1 = link;
         if (coincidence_class >= 0 && coincidence_class <= 20) {

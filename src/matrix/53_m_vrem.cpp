@@ -8,6 +8,7 @@
 #include "io/record_io.hpp"
 #include "histogram/result_file_stem.hpp"
 #include "matrix/60_glyphs.hpp"
+#include "matrix/cell_rows.hpp"
 #include "matrix/links_table_reader.hpp"
 
 namespace nl {
@@ -80,10 +81,8 @@ class BucketWindow {
     const int32_t s = slot(p);
     uint8_t* cells = t_.window_rows[s].data();
     reader_.next_cells(cells + 1, n_);
-    int32_t first = 1;
-    while (first <= n_ && cells[first] == 0) ++first;
-    int32_t last = n_;
-    while (last >= first && cells[last] == 0) --last;
+    const int32_t first = first_nonzero_cell(cells, 1, n_);
+    const int32_t last = first > n_ ? n_ : last_nonzero_cell(cells, first, n_);
     t_.window_row_of_slot[s] = p;
     t_.window_first_nonzero[s] = first;
     t_.window_last_nonzero[s] = last;

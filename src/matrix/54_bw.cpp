@@ -6,6 +6,7 @@
 #include "io/record_io.hpp"
 #include "histogram/result_file_stem.hpp"
 #include "matrix/bmp.hpp"
+#include "matrix/cell_rows.hpp"
 #include "matrix/links_table_reader.hpp"
 
 namespace nl {
@@ -50,12 +51,7 @@ void unit_54_bw(WorkingState& state, Io& io) {
   for (int32_t p = 1; p <= n; ++p) {
     reader.next_cells(cells.data(), n);
     uint8_t* packed = img.image_row_buffer[n + 1 - p].data();
-    for (int32_t k = 0; k < row_bytes; ++k) {
-      const uint8_t* c = cells.data() + 8 * k;
-      unsigned byte = 0;
-      for (int32_t m = 0; m < 8; ++m) byte = (byte << 1) | (c[m] < 2 ? 1u : 0u);
-      packed[k] = static_cast<uint8_t>(byte);
-    }
+    for (int32_t k = 0; k < row_bytes; ++k) packed[k] = pack_bw_byte(cells.data() + 8 * k);
     if (p % 10 == 0) io.out.progress({"line", p}, n);
   }
 

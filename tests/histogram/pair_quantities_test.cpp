@@ -59,5 +59,23 @@ TEST(CoincidenceClass, TruncatedIn64Bits) {
   EXPECT_EQ(coincidence_class(2147483647, 1), 2147483647);
 }
 
+// The table gives the division's class for every count a walk can give and
+// for counts beyond it, for every ismax up to 600 and some larger ones.
+TEST(CoincidenceClass, TableEqualsDivision) {
+  const int32_t extremes[] = {-2147483647 - 1, -1000, -1, 2147483647, 2147483646};
+  auto check = [&](int32_t ismax) {
+    const CoincidenceClasses table(ismax);
+    for (int32_t c = -3; c <= ismax + 3; ++c) {
+      ASSERT_EQ(table(c), coincidence_class(c, ismax)) << c << " / " << ismax;
+    }
+    for (const int32_t c : extremes) ASSERT_EQ(table(c), coincidence_class(c, ismax)) << c << " / " << ismax;
+  };
+  for (int32_t ismax = 1; ismax <= 600; ++ismax) check(ismax);
+  for (const int32_t ismax : {4095, 65536, 1 << 20}) check(ismax);
+  // Beyond the table's bound the division serves every count.
+  const CoincidenceClasses big((1 << 20) + 1);
+  for (const int32_t c : {0, 7, 1 << 20, 2147483647}) EXPECT_EQ(big(c), coincidence_class(c, (1 << 20) + 1));
+}
+
 }  // namespace
 }  // namespace nl

@@ -64,21 +64,31 @@ void unit_51_sviazi(WorkingState& state, Io& io) {
   std::vector<int32_t> max1_of_worker;
   const CoincidenceClasses coincidence_classes(w.ismax);
   WalkActions actions;
-  actions.on_start = [&](int workers) { max1_of_worker.assign(static_cast<size_t>(workers), 0); };
+  std::vector<RowClassifier> classifier_of_worker;
+  actions.on_start = [&](int workers) {
+    max1_of_worker.assign(static_cast<size_t>(workers), 0);
+    classifier_of_worker.assign(static_cast<size_t>(workers), RowClassifier(w.XNORMA, w.k, bands));
+  };
   actions.on_row_computed = [&](int worker, int32_t i, std::span<const WindowPair> row,
                                 RowNote& note) {
     int32_t max1 = max1_of_worker[static_cast<size_t>(worker)];
+    RowClassifier& classifier = classifier_of_worker[static_cast<size_t>(worker)];
     OutFile records = OutFile::memory();
     LinksTableWriter writer(records, w.working_list_length, w.k);
     writer.begin_row(i);
+    bool row_begun = false;
     for (const WindowPair& pair : row) {
       int32_t cls = 0;
       if (pair.valid) {
+        if (!row_begun) {
+          classifier.begin_row(pair.t1);
+          row_begun = true;
+        }
         const int32_t coincidence_class = coincidence_classes(pair.coincidence_count);
-        const int32_t link = normalised_link(w.XNORMA, pair.t1, pair.t2, pair.S);
+        const int32_t link = classifier.link(pair.t1, pair.t2, pair.S);
         if (link > max1) max1 = link;
         if (coincidence_class >= 0 && coincidence_class <= 20) {
-          cls = link_class(link, bands[coincidence_class]);
+          cls = classifier.link_class(link, coincidence_class);
         } else {
           // Cannot happen while ismax comes from the same pairs; the class
           // has no threshold, so the pair stays class 0.

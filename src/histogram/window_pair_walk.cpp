@@ -407,7 +407,7 @@ class RowWorker {
     int32_t t2 = 0;
     int32_t cc = 0;
     for (int32_t p = i; p <= i + k2; ++p) {
-      jpr_[p] = int8_t((in_.prev[p] >= i ? 1 : 0) + 2);
+      jpr_[p] = (in_.prev[p] >= i ? 1 : 0) + 2;
       cc += coincidence_[p];
     }
 
@@ -437,14 +437,15 @@ class RowWorker {
     if (q <= leaving + k2) {
       if (jpr_[q] == 0) --t2;
       const int32_t v = jpr_[q] - 1;
-      jpr_[q] = int8_t(v);
+      jpr_[q] = v;
       if (v == 0) ++t2;
       if (v != 0 && v != 2) report_violation(j, q, leaving, slot);
     }
     const int32_t p = j + k2;
-    const int32_t c = in_.code[p];
-    const bool in_u = c != -1 && count_in_first_[c] > 0;
-    jpr_[p] = int8_t((in_.prev[p] >= j ? 1 : 0) + (in_u ? 2 : 0));
+    // F of a position is its code's count in U, so it is above 0 exactly
+    // for a code of U: one load where the code and its count are two.
+    const bool in_u = coincidence_[p] > 0;
+    jpr_[p] = (in_.prev[p] >= j ? 1 : 0) + (in_u ? 2 : 0);
     if (jpr_[p] == 0) ++t2;
     cc += coincidence_[p];
   }
@@ -475,7 +476,10 @@ class RowWorker {
   std::vector<float> link_sum_;          // E per position
   std::vector<int32_t> new_key_;
   std::vector<int32_t> coincidence_;     // F per position
-  std::vector<int8_t> jpr_;              // JPR per position, for the current window
+  // JPR per position, for the current window; 32-bit, because a store
+  // through a character type may alias every pointer of the walk, which the
+  // compiler would then load again after each one.
+  std::vector<int32_t> jpr_;
   std::vector<WindowPair> own_pairs_;    // the current row, when the slots keep none
 };
 

@@ -375,22 +375,23 @@ class RowWorker {
   // or kNever for a code of U or a separator, which never has JPR 0 in a
   // counted sum.
   void prepare_positions(int32_t i, const float* link_sum_of_code) {
+    // Without branches: a separator reads the entries of code 0, which no
+    // list holds (its count in U stays 0), and its values are then replaced
+    // as a code of U's are.
     const int32_t n = in_.n;
+    const int32_t* const code = in_.code;
+    const int32_t* const prev = in_.prev.data();
+    const int32_t* const count = count_in_first_.data();
+    float* const link_sum = link_sum_.data();
+    int32_t* const key = new_key_.data();
+    int32_t* const coincidence = coincidence_.data();
     for (int32_t p = i; p <= n; ++p) {
-      const int32_t c = in_.code[p];
-      if (c == -1) {
-        link_sum_[p] = 0.0f;
-        new_key_[p] = kNever;
-        coincidence_[p] = 0;
-      } else if (count_in_first_[c] > 0) {
-        link_sum_[p] = 0.0f;
-        new_key_[p] = kNever;
-        coincidence_[p] = count_in_first_[c];
-      } else {
-        link_sum_[p] = link_sum_of_code[c];
-        new_key_[p] = in_.prev[p];
-        coincidence_[p] = 0;
-      }
+      const int32_t c = std::max(code[p], 0);
+      const int32_t in_u = count[c];
+      const bool counted = c != 0 && in_u == 0;
+      link_sum[p] = counted ? link_sum_of_code[c] : 0.0f;
+      key[p] = counted ? prev[p] : kNever;
+      coincidence[p] = in_u;
     }
     // Lanes past N read a little beyond the list.
     for (int32_t p = n + 1; p < int32_t(new_key_.size()); ++p) {

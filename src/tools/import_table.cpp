@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "io/terminal.hpp"
+#include "io/utf8.hpp"
 #include "state/capacities.hpp"
 
 namespace nl {
@@ -31,51 +32,11 @@ namespace {
 // does not begin a well-formed character (overlong forms and surrogates are
 // not well-formed).
 bool next_code_point(std::string_view s, size_t& i, char32_t& cp) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b0 = byte(i);
-  if (b0 < 0x80) {
-    cp = b0;
-    ++i;
-    return true;
-  }
-  size_t extra;
-  char32_t min;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    extra = 1, cp = b0 & 0x1F, min = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    extra = 2, cp = b0 & 0x0F, min = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    extra = 3, cp = b0 & 0x07, min = 0x10000;
-  } else {
-    return false;
-  }
-  if (i + extra >= s.size()) return false;
-  for (size_t k = 1; k <= extra; ++k) {
-    const unsigned char b = byte(i + k);
-    if ((b & 0xC0) != 0x80) return false;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-  i += extra + 1;
+  const Utf8Char c = decode_utf8(s, i);
+  if (!c.well_formed) return false;
+  cp = c.code_point;
+  i += c.length;
   return true;
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 std::u32string decode(std::string_view utf8) {  // input known to be well-formed
@@ -173,14 +134,11 @@ const CodePage& cp1251_page() {
   static const CodePage page("CP1251");
   return page;
 }
-// A title character in CP866, by the console's own table (which writes '?'
-// for a character the code page lacks).
+// A title character in CP866, by the console's own table.
 std::optional<char> cp866_byte(char32_t cp) {
-  std::string one;
-  append_utf8(one, cp);
-  const std::string b = utf8_to_cp866(one);
-  if (b.size() != 1 || (b[0] == '?' && cp != '?')) return std::nullopt;
-  return b[0];
+  const int b = byte_of(kCp866UpperHalf, cp);
+  if (b < 0) return std::nullopt;
+  return static_cast<char>(b);
 }
 
 // ---------------------------------------------------------------------------
@@ -617,13 +575,7 @@ bool blank_row(const Row& row) {
   return true;
 }
 
-bool is_utf8(std::string_view s) {
-  char32_t cp = 0;
-  for (size_t i = 0; i < s.size();) {
-    if (!next_code_point(s, i, cp)) return false;
-  }
-  return true;
-}
+bool is_utf8(std::string_view s) { return well_formed_utf8(s); }
 
 // The line and byte of the first byte that is not UTF-8, if any.
 bool find_bad_utf8(std::string_view s, int64_t& line, size_t& offset) {

@@ -116,6 +116,17 @@ int byte_of(const char32_t (&upper_half)[128], char32_t cp) {
   return -1;
 }
 
+std::string code_page_to_utf8(const char32_t (&upper_half)[128], std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (char b : bytes) {
+    const char32_t cp = code_point_of(upper_half, static_cast<unsigned char>(b));
+    if (cp == 0 && b != '\0') out.push_back('?');
+    else append_utf8(out, cp);
+  }
+  return out;
+}
+
 bool is_russian_letter(char32_t cp) {
   return (cp >= 0x410 && cp <= 0x44F) || cp == 0x401 || cp == 0x451;
 }

@@ -42,6 +42,10 @@ char32_t code_point_of(const char32_t (&upper_half)[128], unsigned char byte);
 // The byte of a character in a code page, or -1 where it has none.
 int byte_of(const char32_t (&upper_half)[128], char32_t code_point);
 
+// Bytes of a code page as UTF-8 text; a byte the code page has no character
+// for becomes '?'.
+std::string code_page_to_utf8(const char32_t (&upper_half)[128], std::string_view bytes);
+
 // Whether a code point is a Russian letter: А..я, Ё or ё.
 bool is_russian_letter(char32_t code_point);
 

@@ -1,7 +1,6 @@
 #include "tools/import_table.hpp"
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,50 +89,13 @@ std::string shown(char32_t cp) {
 }
 
 // ---------------------------------------------------------------------------
-// The names' code page, taken from the system's iconv: for every byte 0x80
-// to 0xFF the character it stands for (bytes below 0x80 are ASCII).
-
-class CodePage {
- public:
-  explicit CodePage(const char* name) {
-    iconv_t cd = iconv_open("UTF-8", name);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return;
-    for (int b = 0x80; b <= 0xFF; ++b) {
-      char in = static_cast<char>(b);
-      char out[8];
-      char* in_p = &in;
-      char* out_p = out;
-      size_t in_left = 1, out_left = sizeof out;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-      if (iconv(cd, &in_p, &in_left, &out_p, &out_left) == static_cast<size_t>(-1)) continue;
-      size_t i = 0;
-      char32_t cp = 0;
-      const std::string_view got(out, sizeof out - out_left);
-      if (!got.empty() && next_code_point(got, i, cp) && i == got.size()) {
-        byte_of_.emplace(cp, static_cast<char>(b));
-      }
-    }
-    iconv_close(cd);
-    available_ = !byte_of_.empty();
-  }
-  bool available() const { return available_; }
-  // The byte of a character, or nothing when the code page lacks it.
-  std::optional<char> byte(char32_t cp) const {
-    if (cp < 0x80) return static_cast<char>(cp);
-    auto it = byte_of_.find(cp);
-    if (it == byte_of_.end()) return std::nullopt;
-    return it->second;
-  }
-
- private:
-  std::unordered_map<char32_t, char> byte_of_;
-  bool available_ = false;
-};
-
-const CodePage& cp1251_page() {
-  static const CodePage page("CP1251");
-  return page;
+// A name character in CP1251, or nothing when the code page lacks it.
+std::optional<char> cp1251_byte(char32_t cp) {
+  const int b = byte_of(kCp1251UpperHalf, cp);
+  if (b < 0) return std::nullopt;
+  return static_cast<char>(b);
 }
+
 // A title character in CP866, by the console's own table.
 std::optional<char> cp866_byte(char32_t cp) {
   const int b = byte_of(kCp866UpperHalf, cp);
@@ -413,7 +375,7 @@ std::optional<std::string> list_name(std::string_view cell, bool yo_to_e, int64_
       ok = false;
       continue;
     }
-    const std::optional<char> b = cp1251_page().byte(cp);
+    const std::optional<char> b = cp1251_byte(cp);
     if (!b) {
       problems.add(
           line,
@@ -745,11 +707,6 @@ std::optional<std::string> entry_line(const Row& row, const Columns& col, bool f
 ImportResult convert_table(std::string_view table, const ImportSettings& settings) {
   ImportResult result;
   Problems problems(result);
-  if (!cp1251_page().available()) {
-    problems.add(0, "в системе нет перекодировки CP1251 (iconv)",
-                 "the system's iconv lacks the CP1251 conversion");
-    return result;
-  }
   const std::optional<std::string> utf16 = utf16_kind(table);
   if (utf16) {
     const std::string command = iconv_command(*utf16, settings.table_name);

@@ -78,6 +78,9 @@ TEST(Utf8Codec, CodePageTablesMatchTheSystemTables) {
     }
     iconv_close(cd);
   }
+  // A byte the code page has no character for is shown as '?'.
+  EXPECT_EQ(code_page_to_utf8(kCp1251UpperHalf, std::string("\xC6\x98" "A\0", 4)),
+            std::string("\xD0\x96?A\0", 5));
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "io/terminal.hpp"
 #include "io/utf8.hpp"

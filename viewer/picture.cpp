@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "io/utf8.hpp"
+
 namespace nl::view {
 
 namespace {
@@ -38,12 +40,9 @@ Font& font() {
 std::vector<uint32_t> code_points(std::string_view s) {
   std::vector<uint32_t> out;
   for (size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-    uint32_t cp = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
-    for (int k = 1; k < n && i + k < s.size(); ++k) cp = cp << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    out.push_back(cp);
-    i += static_cast<size_t>(n);
+    const Utf8Char c = decode_utf8(s, i);
+    out.push_back(c.code_point);
+    i += c.length;
   }
   return out;
 }

@@ -1,9 +1,6 @@
 #include "viewer/run_folder.hpp"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +8,7 @@
 #include <stdexcept>
 
 #include "io/record_io.hpp"
+#include "io/utf8.hpp"
 #include "matrix/51_sviazi.hpp"
 #include "viewer/recompute.hpp"
 
@@ -21,29 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::optional<std::string> read_whole(const fs::path& p) { return read_whole_file(p); }
-
-std::string recode(std::string_view text, const char* from) {
-  iconv_t cd = iconv_open("UTF-8", from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text);
-  std::string in(text), out(text.size() * 4 + 4, '\0');
-  char* ip = in.data();
-  char* op = out.data();
-  size_t il = in.size(), ol = out.size();
-  while (il > 0) {
-    if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1)) {
-      if (errno != EILSEQ && errno != EINVAL) break;
-      // A byte the code page does not have: shown as '?'.
-      ++ip;
-      --il;
-      if (ol == 0) break;
-      *op++ = '?';
-      --ol;
-    }
-  }
-  iconv_close(cd);
-  out.resize(out.size() - ol);
-  return out;
-}
 
 // The message of a reader of the core library, as a plain text.
 template <class F>
@@ -182,8 +157,12 @@ std::optional<std::string> read_whole_file(const fs::path& p) {
   return buf.str();
 }
 
-std::string console_text_to_utf8(std::string_view text) { return recode(text, "CP866"); }
-std::string cp1251_to_utf8(std::string_view text) { return recode(text, "CP1251"); }
+std::string console_text_to_utf8(std::string_view text) {
+  return code_page_to_utf8(kCp866UpperHalf, text);
+}
+std::string cp1251_to_utf8(std::string_view text) {
+  return code_page_to_utf8(kCp1251UpperHalf, text);
+}
 
 std::string shell_safe(std::string_view name) {
   std::string out;

@@ -2,6 +2,7 @@
 
 #include "io/folder_lock.hpp"
 #include "io/terminal.hpp"
+#include "io/utf8.hpp"
 
 #include <vector>
 
@@ -57,33 +58,16 @@ std::string from_console_text(const ConsoleAlphabets& a, std::string_view text) 
   return recode(a.dos_alphabet, a.win_alphabet, text);
 }
 
+// Only the Russian letters are taken over; every other character beyond
+// ASCII, and every byte of a sequence that is not well formed, becomes '?'.
 std::string cp1251(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-      ++i;
-      continue;
-    }
-    unsigned cp = 0;
-    size_t len = 1;
-    if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
-      cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
-      len = 2;
-    } else if ((c & 0xF0) == 0xE0 && i + 2 < s.size()) {
-      cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
-           (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
-      len = 3;
-    }
-    i += len;
-    if (cp >= 0x410 && cp <= 0x44F) {
-      out.push_back(static_cast<char>(0xC0 + (cp - 0x410)));
-    } else if (cp == 0x401) {
-      out.push_back(static_cast<char>(0xA8));
-    } else if (cp == 0x451) {
-      out.push_back(static_cast<char>(0xB8));
+    const Utf8Char c = decode_utf8(s, i);
+    i += c.length;
+    if (c.well_formed && (c.code_point < 0x80 || is_russian_letter(c.code_point))) {
+      out.push_back(static_cast<char>(byte_of(kCp1251UpperHalf, c.code_point)));
     } else {
       out.push_back('?');
     }

@@ -3,51 +3,26 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "io/utf8.hpp"
+
 namespace nl {
 
 namespace {
 
-void put_utf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 // The Russian letter a byte stands for in the code page, or 0.
 uint32_t letter_of(unsigned char c, CodePage page) {
-  if (page == CodePage::cp1251) {
-    if (c >= 0xC0) return 0x410 + (c - 0xC0);
-    if (c == 0xA8) return 0x401;
-    if (c == 0xB8) return 0x451;
-    return 0;
-  }
-  if (c >= 0x80 && c <= 0xAF) return 0x410 + (c - 0x80);
-  if (c >= 0xE0 && c <= 0xEF) return 0x440 + (c - 0xE0);
-  if (c == 0xF0) return 0x401;
-  if (c == 0xF1) return 0x451;
-  return 0;
+  const char32_t cp =
+      code_point_of(page == CodePage::cp1251 ? kCp1251UpperHalf : kCp866UpperHalf, c);
+  return c >= 0x80 && is_russian_letter(cp) ? cp : 0;
 }
 
-// Length of the valid UTF-8 sequence at s[i], or 0.
+// Length of the sequence at s[i] when all its bytes are there, or 0. Overlong
+// forms, surrogates and code points beyond U+10FFFF pass: the bytes are only
+// shown as they stand.
 size_t utf8_length(std::string_view s, size_t i) {
-  const auto c = static_cast<unsigned char>(s[i]);
-  size_t n = 0;
-  if (c >= 0xC2 && c <= 0xDF) n = 2;
-  else if (c >= 0xE0 && c <= 0xEF) n = 3;
-  else if (c >= 0xF0 && c <= 0xF4) n = 4;
-  else return 0;
-  if (i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k) {
-    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
-  }
-  return n;
+  const size_t n = utf8_sequence_length(static_cast<unsigned char>(s[i]));
+  if (n < 2) return 0;
+  return decode_utf8(s, i).length == n ? n : 0;
 }
 
 bool valid_utf8(std::string_view s) {
@@ -105,7 +80,7 @@ std::string shown_text(std::string_view bytes, CodePage page, size_t limit) {
       i += n;
     } else {
       const uint32_t cp = letter_of(c, page);
-      if (cp != 0) put_utf8(out, cp);
+      if (cp != 0) append_utf8(out, cp);
       else put_hex(out, c);
       ++i;
     }

@@ -1,7 +1,6 @@
 #include "tools/import_table.hpp"
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,9 +14,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "io/terminal.hpp"
+#include "io/utf8.hpp"
 #include "state/capacities.hpp"
 
 namespace nl {
@@ -31,51 +30,11 @@ namespace {
 // does not begin a well-formed character (overlong forms and surrogates are
 // not well-formed).
 bool next_code_point(std::string_view s, size_t& i, char32_t& cp) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b0 = byte(i);
-  if (b0 < 0x80) {
-    cp = b0;
-    ++i;
-    return true;
-  }
-  size_t extra;
-  char32_t min;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    extra = 1, cp = b0 & 0x1F, min = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    extra = 2, cp = b0 & 0x0F, min = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    extra = 3, cp = b0 & 0x07, min = 0x10000;
-  } else {
-    return false;
-  }
-  if (i + extra >= s.size()) return false;
-  for (size_t k = 1; k <= extra; ++k) {
-    const unsigned char b = byte(i + k);
-    if ((b & 0xC0) != 0x80) return false;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-  i += extra + 1;
+  const Utf8Char c = decode_utf8(s, i);
+  if (!c.well_formed) return false;
+  cp = c.code_point;
+  i += c.length;
   return true;
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 std::u32string decode(std::string_view utf8) {  // input known to be well-formed
@@ -129,58 +88,18 @@ std::string shown(char32_t cp) {
 }
 
 // ---------------------------------------------------------------------------
-// The names' code page, taken from the system's iconv: for every byte 0x80
-// to 0xFF the character it stands for (bytes below 0x80 are ASCII).
-
-class CodePage {
- public:
-  explicit CodePage(const char* name) {
-    iconv_t cd = iconv_open("UTF-8", name);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return;
-    for (int b = 0x80; b <= 0xFF; ++b) {
-      char in = static_cast<char>(b);
-      char out[8];
-      char* in_p = &in;
-      char* out_p = out;
-      size_t in_left = 1, out_left = sizeof out;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-      if (iconv(cd, &in_p, &in_left, &out_p, &out_left) == static_cast<size_t>(-1)) continue;
-      size_t i = 0;
-      char32_t cp = 0;
-      const std::string_view got(out, sizeof out - out_left);
-      if (!got.empty() && next_code_point(got, i, cp) && i == got.size()) {
-        byte_of_.emplace(cp, static_cast<char>(b));
-      }
-    }
-    iconv_close(cd);
-    available_ = !byte_of_.empty();
-  }
-  bool available() const { return available_; }
-  // The byte of a character, or nothing when the code page lacks it.
-  std::optional<char> byte(char32_t cp) const {
-    if (cp < 0x80) return static_cast<char>(cp);
-    auto it = byte_of_.find(cp);
-    if (it == byte_of_.end()) return std::nullopt;
-    return it->second;
-  }
-
- private:
-  std::unordered_map<char32_t, char> byte_of_;
-  bool available_ = false;
-};
-
-const CodePage& cp1251_page() {
-  static const CodePage page("CP1251");
-  return page;
+// A name character in CP1251, or nothing when the code page lacks it.
+std::optional<char> cp1251_byte(char32_t cp) {
+  const int b = byte_of(kCp1251UpperHalf, cp);
+  if (b < 0) return std::nullopt;
+  return static_cast<char>(b);
 }
-// A title character in CP866, by the console's own table (which writes '?'
-// for a character the code page lacks).
+
+// A title character in CP866, by the console's own table.
 std::optional<char> cp866_byte(char32_t cp) {
-  std::string one;
-  append_utf8(one, cp);
-  const std::string b = utf8_to_cp866(one);
-  if (b.size() != 1 || (b[0] == '?' && cp != '?')) return std::nullopt;
-  return b[0];
+  const int b = byte_of(kCp866UpperHalf, cp);
+  if (b < 0) return std::nullopt;
+  return static_cast<char>(b);
 }
 
 // ---------------------------------------------------------------------------
@@ -455,7 +374,7 @@ std::optional<std::string> list_name(std::string_view cell, bool yo_to_e, int64_
       ok = false;
       continue;
     }
-    const std::optional<char> b = cp1251_page().byte(cp);
+    const std::optional<char> b = cp1251_byte(cp);
     if (!b) {
       problems.add(
           line,
@@ -617,13 +536,7 @@ bool blank_row(const Row& row) {
   return true;
 }
 
-bool is_utf8(std::string_view s) {
-  char32_t cp = 0;
-  for (size_t i = 0; i < s.size();) {
-    if (!next_code_point(s, i, cp)) return false;
-  }
-  return true;
-}
+bool is_utf8(std::string_view s) { return well_formed_utf8(s); }
 
 // The line and byte of the first byte that is not UTF-8, if any.
 bool find_bad_utf8(std::string_view s, int64_t& line, size_t& offset) {
@@ -793,11 +706,6 @@ std::optional<std::string> entry_line(const Row& row, const Columns& col, bool f
 ImportResult convert_table(std::string_view table, const ImportSettings& settings) {
   ImportResult result;
   Problems problems(result);
-  if (!cp1251_page().available()) {
-    problems.add(0, "в системе нет перекодировки CP1251 (iconv)",
-                 "the system's iconv lacks the CP1251 conversion");
-    return result;
-  }
   const std::optional<std::string> utf16 = utf16_kind(table);
   if (utf16) {
     const std::string command = iconv_command(*utf16, settings.table_name);

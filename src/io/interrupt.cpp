@@ -173,6 +173,11 @@ void begun_file_closed(int slot) {
   slots[slot].state.compare_exchange_strong(expected, kClosed);
 }
 
+void begun_file_dropped(int slot) {
+  if (slot < 0 || slot >= kSlots) return;
+  slots[slot].state.store(kFree, std::memory_order_release);
+}
+
 void begun_file_removed(const char* name) {
   for (Slot& s : slots) {
     if (s.state.load() == kClosed && std::strcmp(s.name, name) == 0) s.state.store(kFree);

@@ -25,7 +25,10 @@ void set_running_stage(const char* unit);
 
 // The output layer's side of the table. A name that does not fit the table
 // is not tracked.
+// A file is entered before it is opened, so that an interruption at any
+// moment after its creation removes it; an open that fails drops the entry.
 int begun_file_opened(const char* name);  // the slot, or -1
+void begun_file_dropped(int slot);
 void begun_file_closed(int slot);
 void begun_file_removed(const char* name);
 // An answer was read at the console, or a stage ended: what was closed until

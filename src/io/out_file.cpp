@@ -164,8 +164,18 @@ OutFile OutFile::over(int fd, bool owns_fd, bool memory, std::string name) {
 }
 
 OutFile OutFile::replace(const std::string& name) {
-  OutFile f = over(open_for_output(name, O_TRUNC), true, false, name);
-  f.impl_->begun_slot = begun_file_opened(name.c_str());
+  // In the table of begun files before the file is made: a signal between
+  // its creation and its entry would otherwise leave it.
+  const int slot = begun_file_opened(name.c_str());
+  int fd = -1;
+  try {
+    fd = open_for_output(name, O_TRUNC);
+  } catch (...) {
+    begun_file_dropped(slot);  // not made by us: never to be removed
+    throw;
+  }
+  OutFile f = over(fd, true, false, name);
+  f.impl_->begun_slot = slot;
   return f;
 }
 

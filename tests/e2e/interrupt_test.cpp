@@ -190,7 +190,9 @@ TEST(Interrupt, InAMatrixPassEveryFileOfThePassGoes) {
   EXPECT_NE(run.err().find("interrupted by SIGTERM in stage 50_matrica"), std::string::npos)
       << run.err();
   Files left = run.files();
-  EXPECT_TRUE(run.has(grey));  // the FIFO itself, never opened
+  // The FIFO standing for the grey image is the test's own: it goes when the
+  // signal finds the image's open already begun, and stays when it comes
+  // earlier (the files below do not hold it: it is no regular file).
   for (const char* gone : {"sviazi.txt", "m_vrem.txt", "gist_m_y.txt", "temp-50m.txt",
                            "temp-51m.txt", "temp-54b.txt"}) {
     EXPECT_FALSE(run.has(gone)) << gone;

@@ -80,13 +80,7 @@ NormaParameters read_norma_parameters(InFile& in) {
   NormaParameters p;
   MarkerSearch markers(in);
   auto fail = [&](const char* kind, int n) {
-    const ReadPlace& at = in.last_place();
-    p.failure.kind = kind;
-    p.failure.file = in.name();
-    p.failure.record = at.record;
-    p.failure.text = at.text;
-    p.failure.value = at.value;
-    p.failure.args = {kNames[n], std::to_string(markers.marker_record())};
+    p.failure = in.finding_here(kind, {kNames[n], std::to_string(markers.marker_record())});
     return p;
   };
   for (int n = 0; n < 4; ++n) {

@@ -110,4 +110,16 @@ void InFile::close_delete() {
 const std::string& InFile::name() const { return impl_->name; }
 const ReadPlace& InFile::last_place() const { return impl_->place; }
 
+Finding InFile::finding_here(const char* kind, std::vector<std::string> args) const {
+  const ReadPlace& at = impl_->place;
+  Finding f;
+  f.kind = kind;
+  f.file = impl_->name;
+  f.record = at.record;
+  f.text = at.text;
+  f.value = at.value;
+  f.args = std::move(args);
+  return f;
+}
+
 }  // namespace nl

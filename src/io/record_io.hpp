@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/finding.hpp"
 
@@ -265,6 +266,9 @@ class InFile {
   void close_delete();
   const std::string& name() const;
   const ReadPlace& last_place() const;
+  // A finding of `kind` at the place the last read ended: the file, the
+  // record, its text and the value in question.
+  Finding finding_here(const char* kind, std::vector<std::string> args = {}) const;
 
  private:
   InFile();

@@ -43,14 +43,9 @@ LinkParameterReading read_link_parameter_file(InFile& in) {
       continue;
     }
     if (st > 0) {
-      Finding f;
-      f.kind = "param.passed_over";
+      Finding f = in.finding_here("param.passed_over",
+                                  {kNames[found], std::to_string(markers.marker_record())});
       f.error = false;
-      f.file = in.name();
-      f.record = at.record;
-      f.text = at.text;
-      f.value = at.value;
-      f.args = {kNames[found], std::to_string(markers.marker_record())};
       r.passed_over.push_back(std::move(f));
     }
     if (st < 0) break;

@@ -7,18 +7,6 @@ namespace {
 // A year is usable when its whole part is a 32-bit integer.
 bool year_fits(float y) { return y >= -2147483648.0f && y < 2147483648.0f; }
 
-Finding failure_at(const InFile& in, const char* kind, std::vector<std::string> args) {
-  const ReadPlace& at = in.last_place();
-  Finding f;
-  f.kind = kind;
-  f.file = in.name();
-  f.record = at.record;
-  f.text = at.text;
-  f.value = at.value;
-  f.args = std::move(args);
-  return f;
-}
-
 }  // namespace
 
 ListFile read_list_file(InFile& in, int list, int32_t size_limit) {
@@ -26,7 +14,7 @@ ListFile read_list_file(InFile& in, int list, int32_t size_limit) {
   // One character more than is kept tells a cut title or name.
   std::string title;
   if (in.read_status({f.number, text(title, cap::kTitleLen + 1)}) != kReadOk) {
-    f.failure = failure_at(in, "list.header", {std::to_string(list)});
+    f.failure = in.finding_here("list.header", {std::to_string(list)});
     return f;
   }
   f.header_record = in.last_place().record;
@@ -42,7 +30,7 @@ ListFile read_list_file(InFile& in, int list, int32_t size_limit) {
     const bool years_fit = year_fits(from) && year_fits(to);
     if (status < 0) break;
     if (status > 0 || !years_fit) {
-      f.failure = failure_at(in, status > 0 ? "list.entry" : "list.year_range",
+      f.failure = in.finding_here(status > 0 ? "list.entry" : "list.year_range",
                              {std::to_string(i), std::to_string(list)});
       f.failed_entry = i;
       break;

@@ -12,13 +12,7 @@ ThresholdReading read_threshold_records(InFile& in) {
   MarkerSearch markers(in);
   // Fills `failure` from where the read ended: kind, group, position.
   auto fail = [&](const char* kind, int group, size_t position) {
-    const ReadPlace& at = in.last_place();
-    r.failure.kind = kind;
-    r.failure.file = in.name();
-    r.failure.record = at.record;
-    r.failure.text = at.text;
-    r.failure.value = at.value;
-    r.failure.args = {std::to_string(group), std::to_string(position)};
+    r.failure = in.finding_here(kind, {std::to_string(group), std::to_string(position)});
     return r;
   };
   auto marker = [&](int group) {

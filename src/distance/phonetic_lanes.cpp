@@ -84,104 +84,154 @@ __attribute__((target("avx2"), always_inline)) inline __m256 offer(__m256 v, __m
   return smaller(v, _mm256_blendv_ps(far, c, _mm256_castsi256_ps(mask)));
 }
 
-// The lanes' table: cell (i, j) at w + (i * kSide + j) * kLanes.
-__attribute__((target("avx2"))) void lanes_table(const PhoneticCosts& k, int m,
-                                                const unsigned char* b, int n,
-                                                const int32_t* letters, const int32_t* glue_row,
-                                                const float* del, const float* glue,
-                                                const float* split, const float* repl,
-                                                const float* trans, const float* jump,
-                                                const float* one_letter, float* w, float* out) {
-  auto cell = [w](int i, int j) { return w + (size_t(i) * kSide + size_t(j)) * kLanes; };
-  float ins[kSide];
-  // w(0, j) is the same in every lane: the scalar sums, broadcast.
-  float edge = 0.0f;
-  _mm256_storeu_ps(cell(0, 0), _mm256_setzero_ps());
-  for (int j = 1; j <= n; ++j) {
-    ins[j] = k.ins[b[j - 1]];
-    edge = edge + ins[j];
-    _mm256_storeu_ps(cell(0, j), _mm256_set1_ps(edge));
-  }
-  for (int i = 1; i <= m; ++i) {
-    _mm256_storeu_ps(cell(i, 0), _mm256_add_ps(load8(cell(i - 1, 0)), load8(del + i * kLanes)));
-  }
-  for (int i = 1; i <= m; ++i) {
-    const __m256i ai = load8i(letters + i * kLanes);
-    const __m256i a1 = i >= 2 ? load8i(letters + (i - 1) * kLanes) : _mm256_set1_epi32(-1);
-    const __m256i a2 = i >= 3 ? load8i(letters + (i - 2) * kLanes) : _mm256_set1_epi32(-1);
-    const __m256i glue_lanes = load8i(glue_row + i * kLanes);
-    const __m256 del_i = load8(del + i * kLanes);
-    const __m256 glue_i = load8(glue + i * kLanes);
-    const __m256 split_i = load8(split + i * kLanes);
-    const float* repl_i = repl + at_letter(i, 0);
-    const float* trans_i = trans + at_letter(i, 0);
-    const float* jump_i = jump + at_letter(i, 0);
-    const float* one_letter_1 = i >= 2 ? one_letter + at_letter(i - 1, 0) : one_letter;
-    __m256 left = load8(cell(i, 0));
+// What every table run against the other word b shares, per column j: its
+// letter and insertion cost as values one broadcast load puts in all lanes,
+// whether its letter repeats the one before (where splitting applies), and
+// row 0 of the table, which is the same in every lane.
+struct Columns {
+  int n;
+  alignas(32) int32_t letter[kSide + 1];
+  alignas(32) float ins[kSide + 1];
+  alignas(32) int32_t repeats[kSide + 1][kLanes];
+  alignas(32) float edge[kSide + 1];
+
+  Columns(const PhoneticCosts& k, const unsigned char* b, int length) : n(length) {
+    float sum = 0.0f;
+    edge[0] = 0.0f;
     for (int j = 1; j <= n; ++j) {
-      const unsigned char bj = b[j - 1];
-      const __m256 up_left = load8(cell(i - 1, j - 1));
-      const __m256 up = load8(cell(i - 1, j));
-      __m256 v = smaller(_mm256_add_ps(up_left, load8(repl_i + size_t(bj) * kLanes)),
-                         _mm256_add_ps(up, del_i));
-      const __m256i bjv = _mm256_set1_epi32(bj);
-      const __m256i same = _mm256_cmpeq_epi32(ai, bjv);  // a(i) = b(j)
-      const __m256i glue_mask = _mm256_and_si256(same, glue_lanes);
-      const __m256i split_mask =
-          j >= 2 && b[j - 2] == bj ? same : _mm256_setzero_si256();
-      const __m256i trans_mask =
-          j >= 2 ? _mm256_and_si256(_mm256_cmpeq_epi32(ai, _mm256_set1_epi32(b[j - 2])),
-                                    _mm256_cmpeq_epi32(a1, bjv))
-                 : _mm256_setzero_si256();
-      const __m256i jump_mask =
-          j >= 3 ? _mm256_and_si256(_mm256_cmpeq_epi32(ai, _mm256_set1_epi32(b[j - 3])),
-                                    _mm256_cmpeq_epi32(a2, bjv))
-                 : _mm256_setzero_si256();
-      const __m256i any = _mm256_or_si256(_mm256_or_si256(glue_mask, split_mask),
-                                          _mm256_or_si256(trans_mask, jump_mask));
-      if (!_mm256_testz_si256(any, any)) {
-        if (!_mm256_testz_si256(glue_mask, glue_mask)) {
-          v = offer(v, _mm256_add_ps(load8(cell(i - 2, j - 1)), glue_i), glue_mask);
-        }
-        if (!_mm256_testz_si256(split_mask, split_mask)) {
-          v = offer(v, _mm256_add_ps(load8(cell(i - 1, j - 2)), split_i), split_mask);
-        }
-        if (!_mm256_testz_si256(trans_mask, trans_mask)) {
-          v = offer(v, _mm256_add_ps(load8(cell(i - 2, j - 2)), load8(trans_i + size_t(bj) * kLanes)),
-                    trans_mask);
-        }
-        if (!_mm256_testz_si256(jump_mask, jump_mask)) {
-          // w(i-3, j-3) + one_letter(a(i-1), b(j-1)) + jump, in double
-          // precision, rounded once to 32 bits.
-          const __m256 w3 = load8(cell(i - 3, j - 3));
-          const __m256 ol = load8(one_letter_1 + size_t(b[j - 2]) * kLanes);
-          const __m256 jw = load8(jump_i + size_t(bj) * kLanes);
-          const __m256d lo = _mm256_add_pd(
-              _mm256_add_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(w3)),
-                            _mm256_cvtps_pd(_mm256_castps256_ps128(ol))),
-              _mm256_cvtps_pd(_mm256_castps256_ps128(jw)));
-          const __m256d hi = _mm256_add_pd(
-              _mm256_add_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(w3, 1)),
-                            _mm256_cvtps_pd(_mm256_extractf128_ps(ol, 1))),
-              _mm256_cvtps_pd(_mm256_extractf128_ps(jw, 1)));
-          const __m256 c = _mm256_set_m128(_mm256_cvtpd_ps(hi), _mm256_cvtpd_ps(lo));
-          v = offer(v, c, jump_mask);
-        }
-      }
-      left = smaller(_mm256_add_ps(left, _mm256_set1_ps(ins[j])), v);
-      _mm256_storeu_ps(cell(i, j), left);
+      letter[j] = b[j - 1];
+      ins[j] = k.ins[b[j - 1]];
+      const int32_t r = j >= 2 && b[j - 2] == b[j - 1] ? -1 : 0;
+      for (int l = 0; l < kLanes; ++l) repeats[j][l] = r;
+      sum = sum + ins[j];
+      edge[j] = sum;
     }
   }
-  _mm256_storeu_ps(out, load8(cell(m, n)));
+};
+
+// One table of eight lanes against b, filled row by row, cell by cell: the
+// current row's values and what its cells carry from one column to the next.
+struct Table {
+  const PhoneticLanes::View& t;
+  float* w;  // cell (i, j) at w + (i * kSide + j) * kLanes
+  // Row i.
+  __m256i ai{}, a1{}, a2{}, glue_lanes{};
+  __m256 del_i{}, glue_i{}, split_i{};
+  const float *repl_i = nullptr, *trans_i = nullptr, *jump_i = nullptr, *one_letter_1 = nullptr;
+  float* row = nullptr;
+  // Carried along the row: w(i, j - 1), w(i - 1, j - 1), and a(i) = b(j - 1),
+  // a(i) = b(j - 2) (none before the first column).
+  __m256 left{}, up_left{};
+  __m256i same_1{}, same_2{};
+
+  float* cell(int i, int j) const { return w + (size_t(i) * kSide + size_t(j)) * kLanes; }
+
+  __attribute__((target("avx2"), always_inline)) inline void start(const Columns& c) {
+    for (int j = 0; j <= c.n; ++j) _mm256_storeu_ps(cell(0, j), _mm256_set1_ps(c.edge[j]));
+    for (int i = 1; i <= t.m; ++i) {
+      _mm256_storeu_ps(cell(i, 0),
+                       _mm256_add_ps(load8(cell(i - 1, 0)), load8(t.del + i * kLanes)));
+    }
+  }
+
+  __attribute__((target("avx2"), always_inline)) inline void begin_row(int i) {
+    ai = load8i(t.letters + i * kLanes);
+    a1 = i >= 2 ? load8i(t.letters + (i - 1) * kLanes) : _mm256_set1_epi32(-1);
+    a2 = i >= 3 ? load8i(t.letters + (i - 2) * kLanes) : _mm256_set1_epi32(-1);
+    glue_lanes = load8i(t.glue_row + i * kLanes);
+    del_i = load8(t.del + i * kLanes);
+    glue_i = load8(t.glue + i * kLanes);
+    split_i = load8(t.split + i * kLanes);
+    repl_i = t.repl + at_letter(i, 0);
+    trans_i = t.trans + at_letter(i, 0);
+    jump_i = t.jump + at_letter(i, 0);
+    one_letter_1 = i >= 2 ? t.one_letter + at_letter(i - 1, 0) : t.one_letter;
+    row = cell(i, 0);
+    left = load8(row);
+    up_left = load8(cell(i - 1, 0));
+    same_1 = _mm256_setzero_si256();
+    same_2 = _mm256_setzero_si256();
+  }
+
+  // Cell (i, j): the same operations, in the same order, as phonetic_core.
+  __attribute__((target("avx2"), always_inline)) inline void step(const Columns& c, int j) {
+    constexpr size_t kRow = size_t(kSide) * kLanes;
+    float* here = row + size_t(j) * kLanes;
+    const int32_t bj = c.letter[j];
+    const __m256 up = load8(here - kRow);
+    __m256 v = smaller(_mm256_add_ps(up_left, load8(repl_i + size_t(bj) * kLanes)),
+                       _mm256_add_ps(up, del_i));
+    // b(j) in every lane, by one broadcast load.
+    const __m256i bjv =
+        _mm256_castps_si256(_mm256_broadcast_ss(reinterpret_cast<const float*>(&c.letter[j])));
+    const __m256i same = _mm256_cmpeq_epi32(ai, bjv);  // a(i) = b(j)
+    const __m256i glue_mask = _mm256_and_si256(same, glue_lanes);
+    const __m256i split_mask = _mm256_and_si256(same, load8i(c.repeats[j]));
+    const __m256i trans_mask = _mm256_and_si256(same_1, _mm256_cmpeq_epi32(a1, bjv));
+    const __m256i jump_mask = _mm256_and_si256(same_2, _mm256_cmpeq_epi32(a2, bjv));
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(glue_mask, split_mask),
+                                        _mm256_or_si256(trans_mask, jump_mask));
+    if (!_mm256_testz_si256(any, any)) {
+      if (!_mm256_testz_si256(glue_mask, glue_mask)) {
+        v = offer(v, _mm256_add_ps(load8(here - 2 * kRow - kLanes), glue_i), glue_mask);
+      }
+      if (!_mm256_testz_si256(split_mask, split_mask)) {
+        v = offer(v, _mm256_add_ps(load8(here - kRow - 2 * kLanes), split_i), split_mask);
+      }
+      if (!_mm256_testz_si256(trans_mask, trans_mask)) {
+        v = offer(v,
+                  _mm256_add_ps(load8(here - 2 * kRow - 2 * kLanes),
+                                load8(trans_i + size_t(bj) * kLanes)),
+                  trans_mask);
+      }
+      if (!_mm256_testz_si256(jump_mask, jump_mask)) {
+        // w(i-3, j-3) + one_letter(a(i-1), b(j-1)) + jump, in double
+        // precision, rounded once to 32 bits.
+        const __m256 w3 = load8(here - 3 * kRow - 3 * kLanes);
+        const __m256 ol = load8(one_letter_1 + size_t(c.letter[j - 1]) * kLanes);
+        const __m256 jw = load8(jump_i + size_t(bj) * kLanes);
+        const __m256d lo = _mm256_add_pd(
+            _mm256_add_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(w3)),
+                          _mm256_cvtps_pd(_mm256_castps256_ps128(ol))),
+            _mm256_cvtps_pd(_mm256_castps256_ps128(jw)));
+        const __m256d hi = _mm256_add_pd(
+            _mm256_add_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(w3, 1)),
+                          _mm256_cvtps_pd(_mm256_extractf128_ps(ol, 1))),
+            _mm256_cvtps_pd(_mm256_extractf128_ps(jw, 1)));
+        const __m256 cand = _mm256_set_m128(_mm256_cvtpd_ps(hi), _mm256_cvtpd_ps(lo));
+        v = offer(v, cand, jump_mask);
+      }
+    }
+    left = smaller(_mm256_add_ps(left, _mm256_broadcast_ss(&c.ins[j])), v);
+    _mm256_storeu_ps(here, left);
+    up_left = up;
+    same_2 = same_1;
+    same_1 = same;
+  }
+
+  __attribute__((target("avx2"), always_inline)) inline void finish(const Columns& c,
+                                                                   float* out) const {
+    _mm256_storeu_ps(out, load8(cell(t.m, c.n)));
+  }
+};
+
+__attribute__((target("avx2"))) void one_table(const PhoneticLanes::View& t, const Columns& c,
+                                               float* w, float* out) {
+  Table a{t, w};
+  a.start(c);
+  for (int i = 1; i <= t.m; ++i) {
+    a.begin_row(i);
+    for (int j = 1; j <= c.n; ++j) a.step(c, j);
+  }
+  a.finish(c, out);
 }
 
 }  // namespace
 
 void PhoneticLanes::distances(const unsigned char* b, int n, const PhoneticCosts& costs,
                               float* out) {
-  lanes_table(costs, m_, b, n, letters_.data(), glue_row_.data(), del_.data(), glue_.data(),
-              split_.data(), repl_.data(), trans_.data(), jump_.data(), one_letter_.data(),
-              work_.data(), out);
+  const Columns c(costs, b, n);
+  one_table(view(), c, work_.data(), out);
 }
 
 #else
@@ -189,5 +239,11 @@ void PhoneticLanes::distances(const unsigned char* b, int n, const PhoneticCosts
 void PhoneticLanes::distances(const unsigned char*, int, const PhoneticCosts&, float*) {}
 
 #endif
+
+PhoneticLanes::View PhoneticLanes::view() const {
+  return View{m_,           letters_.data(), glue_row_.data(), del_.data(),
+              glue_.data(), split_.data(),   repl_.data(),     trans_.data(),
+              jump_.data(), one_letter_.data()};
+}
 
 }  // namespace nl

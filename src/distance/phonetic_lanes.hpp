@@ -29,6 +29,15 @@ class PhoneticLanes {
   // out[l] = phonetic_core(word l, m, b, n) for every lane; 1 <= n <= 60.
   void distances(const unsigned char* b, int n, const PhoneticCosts& costs, float* out);
 
+  // The prepared values, for the kernels.
+  struct View {
+    int m;
+    const int32_t *letters, *glue_row;
+    const float *del, *glue, *split;
+    const float *repl, *trans, *jump, *one_letter;
+  };
+  View view() const;
+
  private:
   int m_ = 0;
   // Per row i = 1..m, eight values each: the lane letters, the deletion,

@@ -100,7 +100,7 @@ const char* const kFooter =
 // stderr and gives status 1.
 int print_to_stdout(const std::string& utf8_text) {
   const std::string text =
-      console_shown() == ConsoleShown::utf8 ? utf8_text : utf8_to_cp866(utf8_text);
+      text_shown() == ConsoleShown::utf8 ? utf8_text : utf8_to_cp866(utf8_text);
   errno = 0;
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   if (written && std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;

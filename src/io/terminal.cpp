@@ -20,6 +20,7 @@ namespace {
 
 std::atomic<ConsoleShown> g_shown{ConsoleShown::cp866};
 std::atomic<ConsoleShown> g_person_shown{ConsoleShown::cp866};
+std::atomic<ConsoleShown> g_text_shown{ConsoleShown::cp866};
 
 // The 256 characters as UTF-8, built once.
 struct Utf8Table {
@@ -72,7 +73,9 @@ void set_console_shown(ConsoleShown shown) {
   g_decided.store(true, std::memory_order_relaxed);
   g_shown.store(shown, std::memory_order_relaxed);
   g_person_shown.store(shown, std::memory_order_relaxed);
+  g_text_shown.store(shown, std::memory_order_relaxed);
 }
+ConsoleShown text_shown() { return g_text_shown.load(std::memory_order_relaxed); }
 ConsoleShown person_shown() { return g_person_shown.load(std::memory_order_relaxed); }
 void set_person_shown(ConsoleShown shown) {
   g_person_shown.store(shown, std::memory_order_relaxed);
@@ -122,6 +125,8 @@ int set_up_console_from_environment() {
   set_console_shown(decide_console_shown(c, terminal, utf8_locale));
   if (c == ConsoleChoice::automatic && ::isatty(2) == 1 && utf8_locale)
     set_person_shown(ConsoleShown::utf8);
+  if (c == ConsoleChoice::automatic && utf8_locale)
+    g_text_shown.store(ConsoleShown::utf8, std::memory_order_relaxed);
   if (!choice) {
     // The value as given, cut short, control bytes shown as '?'.
     std::string shown(value, std::min<size_t>(std::strlen(value), 40));

@@ -27,6 +27,12 @@ void set_console_shown(ConsoleShown shown);
 // `namelinks < answers > console.txt` explains its stops readably).
 ConsoleShown person_shown();
 void set_person_shown(ConsoleShown shown);
+// The encoding of texts for people on standard output that are not the
+// dialogue (the help, the findings of `namelinks check`): the console's,
+// except that with the automatic choice they follow the locale also into a
+// pipe or a file, so that `namelinks --help | less` and
+// `namelinks check > findings.txt` read as the person's other texts do.
+ConsoleShown text_shown();
 // Whether the shown encodings have been decided (set_up_console_from_environment
 // or set_console_shown has run); a companion program that never decides them
 // leaves its texts for people to the locale's rule of io/notice.hpp.

@@ -685,9 +685,9 @@ std::string finding_lines(const CheckResult& r) {
 
 namespace {
 
-// A text for people on `to`, in the console's shown encoding.
+// A text for people on `to`, in the encoding of texts for people on standard output.
 void say(std::FILE* to, const std::string& utf8) {
-  const std::string shown = console_shown() == ConsoleShown::utf8 ? utf8 : utf8_to_cp866(utf8);
+  const std::string shown = text_shown() == ConsoleShown::utf8 ? utf8 : utf8_to_cp866(utf8);
   std::fputs(shown.c_str(), to);
   std::fflush(to);
 }

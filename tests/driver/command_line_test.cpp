@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <string>
 
+#include "io/terminal.hpp"
 #include "support/harness.hpp"
 
 namespace nl {
@@ -32,6 +34,32 @@ TEST(CommandLine, HelpAndVersionToAFullDeviceAreStatusOne) {
     const std::string cmd =
         std::string("'") + NAMELINKS_BINARY + "' " + args + " > /dev/full 2>/dev/null";
     EXPECT_EQ(status_of(cmd), 1) << args;
+  }
+}
+
+// The help and the findings of `check` are texts for people: in a UTF-8
+// locale they come out in UTF-8 also into a pipe, unless the console is set
+// to CP866; in another locale in CP866.
+TEST(CommandLine, TextsForPeopleOnStandardOutputFollowTheLocale) {
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
+  std::setlocale(LC_CTYPE, "C");
+  struct Case {
+    const char* args;
+    const char* env;
+    const char* text;  // UTF-8
+    bool utf8;
+  };
+  const Case cases[] = {
+      {"--help", "LC_ALL=C.UTF-8", "справка", true},
+      {"--help", "LC_ALL=C.UTF-8 NAMELINKS_CONSOLE=cp866", "справка", false},
+      {"--help", "LC_ALL=C", "справка", false},
+      {"check", "LC_ALL=C.UTF-8", "Ошибок:", true},
+      {"check", "LC_ALL=C", "Ошибок:", false},
+  };
+  for (const Case& c : cases) {
+    const test::RunResult r = test::run_namelinks({}, "", c.args, c.env);
+    const std::string want = c.utf8 ? std::string(c.text) : utf8_to_cp866(c.text);
+    EXPECT_NE(r.out.find(want), std::string::npos) << c.args << " with " << c.env;
   }
 }
 

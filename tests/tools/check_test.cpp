@@ -497,9 +497,10 @@ TEST(Check, APlainRunShowsTheFindingsFirstAndGoesOnUnchanged) {
     SCOPED_TRACE(name);
     const std::string dir = fixture_path("golden/" + name + "/input");
     const Files inputs = read_folder(dir);
-    // Both through a pipe: shown in CP866, like the console.
-    const RunResult checked = run_namelinks({}, "", "check '" + dir + "'");
-    const RunResult run = run_namelinks(inputs, inputs.at("answers"));
+    // Both through a pipe in a locale that is not UTF-8: shown in CP866,
+    // like the console.
+    const RunResult checked = run_namelinks({}, "", "check '" + dir + "'", "LC_ALL=C");
+    const RunResult run = run_namelinks(inputs, inputs.at("answers"), "", "LC_ALL=C");
     const std::string expected = fixture_path("golden/" + name + "/expected/");
     EXPECT_EQ(run.status, std::stoi(read_file(expected + "exit-status.txt")));
     EXPECT_TRUE(run.out == read_file(expected + "console.txt"));

@@ -16,6 +16,11 @@ constexpr int kLanes = PhoneticLanes::kLanes;
 constexpr int kSide = 61;  // rows and columns 0..60 of the table
 // Entry of row i (1..60) and letter q of a per-letter table, in floats.
 inline size_t at_letter(int i, int q) { return (size_t(i) * 256 + size_t(q)) * kLanes; }
+// The table is kept with three rows and three cells before cell (0, 0): the
+// cells that gluing, splitting and a transposition start from are loaded at
+// every cell, also where they would lie before the table, and only the lanes
+// where that edit applies (never before the table) take them.
+constexpr size_t kTablePad = (3 * size_t(kSide) + 3) * kLanes;
 }  // namespace
 
 bool PhoneticLanes::available() { return lanes::has_avx2(); }
@@ -34,7 +39,7 @@ void PhoneticLanes::prepare(const unsigned char* const* words, int count, int m,
   trans_.resize(table_values);
   jump_.resize(table_values);
   one_letter_.resize(table_values);
-  work_.resize(size_t(kSide) * kSide * kLanes);
+  work_.resize(kTablePad + size_t(kSide) * kSide * kLanes);
   for (int l = 0; l < kLanes; ++l) {
     const unsigned char* a = words[l < count ? l : 0];
     for (int i = 1; i <= m; ++i) {
@@ -169,38 +174,31 @@ struct Table {
     const __m256i split_mask = _mm256_and_si256(same, load8i(c.repeats[j]));
     const __m256i trans_mask = _mm256_and_si256(same_1, _mm256_cmpeq_epi32(a1, bjv));
     const __m256i jump_mask = _mm256_and_si256(same_2, _mm256_cmpeq_epi32(a2, bjv));
-    const __m256i any = _mm256_or_si256(_mm256_or_si256(glue_mask, split_mask),
-                                        _mm256_or_si256(trans_mask, jump_mask));
-    if (!_mm256_testz_si256(any, any)) {
-      if (!_mm256_testz_si256(glue_mask, glue_mask)) {
-        v = offer(v, _mm256_add_ps(load8(here - 2 * kRow - kLanes), glue_i), glue_mask);
-      }
-      if (!_mm256_testz_si256(split_mask, split_mask)) {
-        v = offer(v, _mm256_add_ps(load8(here - kRow - 2 * kLanes), split_i), split_mask);
-      }
-      if (!_mm256_testz_si256(trans_mask, trans_mask)) {
-        v = offer(v,
-                  _mm256_add_ps(load8(here - 2 * kRow - 2 * kLanes),
-                                load8(trans_i + size_t(bj) * kLanes)),
-                  trans_mask);
-      }
-      if (!_mm256_testz_si256(jump_mask, jump_mask)) {
-        // w(i-3, j-3) + one_letter(a(i-1), b(j-1)) + jump, in double
-        // precision, rounded once to 32 bits.
-        const __m256 w3 = load8(here - 3 * kRow - 3 * kLanes);
-        const __m256 ol = load8(one_letter_1 + size_t(c.letter[j - 1]) * kLanes);
-        const __m256 jw = load8(jump_i + size_t(bj) * kLanes);
-        const __m256d lo = _mm256_add_pd(
-            _mm256_add_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(w3)),
-                          _mm256_cvtps_pd(_mm256_castps256_ps128(ol))),
-            _mm256_cvtps_pd(_mm256_castps256_ps128(jw)));
-        const __m256d hi = _mm256_add_pd(
-            _mm256_add_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(w3, 1)),
-                          _mm256_cvtps_pd(_mm256_extractf128_ps(ol, 1))),
-            _mm256_cvtps_pd(_mm256_extractf128_ps(jw, 1)));
-        const __m256 cand = _mm256_set_m128(_mm256_cvtpd_ps(hi), _mm256_cvtpd_ps(lo));
-        v = offer(v, cand, jump_mask);
-      }
+    // Gluing, splitting and transposition, in every cell without a branch:
+    // where a lane's mask is clear the candidate is +inf, which leaves v as
+    // it is, bit for bit. A jump is rarer and dearer, and is taken apart.
+    v = offer(v, _mm256_add_ps(load8(here - 2 * kRow - kLanes), glue_i), glue_mask);
+    v = offer(v, _mm256_add_ps(load8(here - kRow - 2 * kLanes), split_i), split_mask);
+    v = offer(v,
+              _mm256_add_ps(load8(here - 2 * kRow - 2 * kLanes),
+                            load8(trans_i + size_t(bj) * kLanes)),
+            trans_mask);
+    if (!_mm256_testz_si256(jump_mask, jump_mask)) {
+      // w(i-3, j-3) + one_letter(a(i-1), b(j-1)) + jump, in double
+      // precision, rounded once to 32 bits.
+      const __m256 w3 = load8(here - 3 * kRow - 3 * kLanes);
+      const __m256 ol = load8(one_letter_1 + size_t(c.letter[j - 1]) * kLanes);
+      const __m256 jw = load8(jump_i + size_t(bj) * kLanes);
+      const __m256d lo = _mm256_add_pd(
+          _mm256_add_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(w3)),
+                        _mm256_cvtps_pd(_mm256_castps256_ps128(ol))),
+          _mm256_cvtps_pd(_mm256_castps256_ps128(jw)));
+      const __m256d hi = _mm256_add_pd(
+          _mm256_add_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(w3, 1)),
+                        _mm256_cvtps_pd(_mm256_extractf128_ps(ol, 1))),
+          _mm256_cvtps_pd(_mm256_extractf128_ps(jw, 1)));
+      const __m256 cand = _mm256_set_m128(_mm256_cvtpd_ps(hi), _mm256_cvtpd_ps(lo));
+      v = offer(v, cand, jump_mask);
     }
     left = smaller(_mm256_add_ps(left, _mm256_broadcast_ss(&c.ins[j])), v);
     _mm256_storeu_ps(here, left);
@@ -231,7 +229,7 @@ __attribute__((target("avx2"))) void one_table(const PhoneticLanes::View& t, con
 void PhoneticLanes::distances(const unsigned char* b, int n, const PhoneticCosts& costs,
                               float* out) {
   const Columns c(costs, b, n);
-  one_table(view(), c, work_.data(), out);
+  one_table(view(), c, work_.data() + kTablePad, out);
 }
 
 #else

@@ -292,10 +292,10 @@ void compute_row_group(const RowContext& cx, const int32_t* rows, int count, Lan
   }
 }
 
-// Weight mode 1 with eight working names side by side: the checks and the
-// letter bound of unit_cost_closeness per pair and lane, the distances of
-// the lanes that need them eight at a time. Every cell gets what
-// compute_row gives it, and each row stops at its first faulty pair.
+// Weight mode 1 with up to sixteen working names side by side: the checks
+// and the letter bound of unit_cost_closeness per pair and lane, the
+// distances of the lanes that need them sixteen at a time. Every cell gets
+// what compute_row gives it, and each row stops at its first faulty pair.
 struct UnitLaneScratch {
   DamLevLanes names, reversed;
   std::array<std::array<int32_t, 256>, DamLevLanes::kLanes> letters{};  // zero between groups
@@ -308,29 +308,30 @@ void compute_unit_row_group(const RowContext& cx, const int32_t* rows, int count
   const ListTables& L = cx.lists;
   const unsigned char* words[kLanes];
   const unsigned char* reversed_words[kLanes];
-  const int32_t n = cx.names[rows[0]].length;
+  int n[kLanes];
   for (int l = 0; l < count; ++l) {
     words[l] = cx.names[rows[l]].letters();
     reversed_words[l] = cx.reversed[rows[l]].letters();
-    for (int32_t k = 0; k < n; ++k) ++s.letters[size_t(l)][words[l][k]];
+    n[l] = cx.names[rows[l]].length;
+    for (int32_t k = 0; k < n[l]; ++k) ++s.letters[size_t(l)][words[l][k]];
   }
   struct ClearLetters {  // zero again when the group ends, early or not
     UnitLaneScratch& s;
     const unsigned char* const* words;
-    int count, n;
+    const int* n;
+    int count;
     ~ClearLetters() {
       for (int l = 0; l < count; ++l)
-        for (int32_t k = 0; k < n; ++k) s.letters[size_t(l)][words[l][k]] = 0;
+        for (int32_t k = 0; k < n[l]; ++k) s.letters[size_t(l)][words[l][k]] = 0;
     }
-  } clear{s, words, count, n};
-  s.names.prepare(words, count, n);
+  } clear{s, words, n, count};
+  s.names.prepare(words, n, count);
   bool reversed_ready = false;
   bool done[kLanes] = {};
   for (int32_t j = 1; j <= L.koldif_2; ++j) {
     const int32_t c = L.linking_distinct_names[j];
     const PreparedName& b = cx.names[c];
     const int32_t m = b.length;
-    const int32_t total = n + m;
     bool wanted[kLanes] = {}, forward[kLanes] = {};
     int32_t least[kLanes] = {};
     float d1[kLanes] = {};
@@ -356,8 +357,9 @@ void compute_unit_row_group(const RowContext& cx, const int32_t* rows, int count
         continue;
       }
       wanted[l] = true;
+      const int32_t total = n[l] + m;
       const int32_t unshared = total - 2 * shared_letters(s.letters[size_t(l)], scalar.tally, b);
-      least[l] = (unshared + std::abs(n - m) + 1) / 2;
+      least[l] = (unshared + std::abs(n[l] - m) + 1) / 2;
       if (least[l] > 0 && closeness_of(static_cast<float>(least[l]), total) < cx.epsd_cut) {
         d1[l] = 0.0f;
       } else {
@@ -371,7 +373,7 @@ void compute_unit_row_group(const RowContext& cx, const int32_t* rows, int count
           lanes.distances(b.letters(), m, out);
         } else {
           for (int l = 0; l < count; ++l)
-            out[l] = dam_lev_core(lane_words[l], n, b.letters(), m, scalar.dam_lev);
+            out[l] = dam_lev_core(lane_words[l], n[l], b.letters(), m, scalar.dam_lev);
         }
       };
       distances(s.names, words, d);
@@ -379,6 +381,7 @@ void compute_unit_row_group(const RowContext& cx, const int32_t* rows, int count
       bool reversed[kLanes] = {};
       for (int l = 0; l < count; ++l) {
         if (!forward[l]) continue;
+        const int32_t total = n[l] + m;
         // dr + 1 >= least + 1: the reversed name matters only below that.
         const int32_t least_reversed = least[l] + 1;
         if (d[l] > least_reversed) {
@@ -393,7 +396,7 @@ void compute_unit_row_group(const RowContext& cx, const int32_t* rows, int count
       }
       if (any_reversed) {
         if (!reversed_ready) {
-          s.reversed.prepare(reversed_words, count, n);
+          s.reversed.prepare(reversed_words, n, count);
           reversed_ready = true;
         }
         distances(s.reversed, reversed_words, dr);
@@ -402,7 +405,7 @@ void compute_unit_row_group(const RowContext& cx, const int32_t* rows, int count
           float dist = static_cast<float>(d[l]);
           const float via_reversal = static_cast<float>(dr[l]) + kEditWeights.reversal_cost;
           if (via_reversal < dist) dist = via_reversal;
-          d1[l] = closeness_of(dist, total);
+          d1[l] = closeness_of(dist, n[l] + m);
         }
       }
     }
@@ -434,17 +437,21 @@ std::pair<int32_t, int32_t> lane_key(const RowContext& cx, int32_t i) {
   return {cx.names[i].trimmed, cx.reversed[i].trimmed};
 }
 
-// Rows first..last-1 by their lane keys, in groups of at most eight.
+// Rows first..last-1 by their lane keys, in groups that fill the lanes. In
+// weight mode 1 a group may mix lengths (the lanes run to the longest), so
+// the rows sorted by length fill groups of sixteen; in weight mode 2 a group
+// has one key and at most eight rows.
 std::vector<std::vector<int32_t>> row_groups(const RowContext& cx, int32_t first, int32_t last) {
   std::vector<int32_t> order;
   for (int32_t i = first; i < last; ++i) order.push_back(i);
   std::stable_sort(order.begin(), order.end(),
                    [&](int32_t x, int32_t y) { return lane_key(cx, x) < lane_key(cx, y); });
+  const size_t width = cx.unit_costs ? size_t(DamLevLanes::kLanes) : size_t(PhoneticLanes::kLanes);
   std::vector<std::vector<int32_t>> groups;
   for (const int32_t i : order) {
     if (groups.empty() || !in_lanes(cx, i) || !in_lanes(cx, groups.back().front()) ||
-        lane_key(cx, groups.back().front()) != lane_key(cx, i) ||
-        groups.back().size() == size_t(PhoneticLanes::kLanes)) {
+        (!cx.unit_costs && lane_key(cx, groups.back().front()) != lane_key(cx, i)) ||
+        groups.back().size() == width) {
       groups.emplace_back();
     }
     groups.back().push_back(i);

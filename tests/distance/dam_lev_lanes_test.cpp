@@ -1,4 +1,4 @@
-// Eight names side by side in 256-bit lanes against the scalar kernel, on
+// Sixteen names side by side in 256-bit lanes against the scalar kernel, on
 // random names where repeated letters make transpositions across other
 // letters frequent, and at the longest names.
 #include "distance/dam_lev_lanes.hpp"
@@ -31,25 +31,28 @@ TEST(DamLevLanes, EveryLaneEqualsTheScalarKernel) {
   DamLevWork work;
   DamLevLanes lanes;
   std::mt19937 rng(18);
-  std::uniform_int_distribution<int> short_length(1, 9), lane_count(1, 8);
+  constexpr int kLanes = DamLevLanes::kLanes;
+  std::uniform_int_distribution<int> short_length(1, 9), lane_count(1, kLanes);
   for (int t = 0; t < 3000; ++t) {
     const std::string& alphabet = t % 2 == 0 ? narrow : wide;
-    const int n = t % 97 == 0 ? 60 : short_length(rng);
     const int count = lane_count(rng);
-    std::string a[8];
-    const unsigned char* names[8];
+    std::string a[kLanes];
+    const unsigned char* names[kLanes];
+    int lengths[kLanes];
     for (int l = 0; l < count; ++l) {
-      a[l] = word(rng, alphabet, n);
+      // Mostly one length per group, as the stage makes them, sometimes mixed.
+      lengths[l] = t % 97 == 0 ? 60 : (l == 0 || t % 3 == 0) ? short_length(rng) : lengths[0];
+      a[l] = word(rng, alphabet, lengths[l]);
       names[l] = bytes(a[l]);
     }
-    lanes.prepare(names, count, n);
+    lanes.prepare(names, lengths, count);
     for (int round = 0; round < 4; ++round) {
       const std::string b = word(rng, alphabet, t % 89 == 0 ? 60 : short_length(rng));
-      int32_t got[8];
+      int32_t got[kLanes];
       lanes.distances(bytes(b), int(b.size()), got);
-      for (int l = 0; l < 8; ++l) {
+      for (int l = 0; l < kLanes; ++l) {
         const std::string& w = a[l < count ? l : 0];
-        const int32_t want = dam_lev_core(bytes(w), n, bytes(b), int(b.size()), work);
+        const int32_t want = dam_lev_core(bytes(w), int(w.size()), bytes(b), int(b.size()), work);
         ASSERT_EQ(got[l], want) << "lane " << l << ": " << w << " / " << b;
       }
     }

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "distance/21_DamLevDist.hpp"
 #include "io/console.hpp"
+#include "reference/dam_lev.hpp"
 
 namespace nl {
 namespace {
@@ -54,6 +57,47 @@ TEST(DamLevLanes, EveryLaneEqualsTheScalarKernel) {
         const std::string& w = a[l < count ? l : 0];
         const int32_t want = dam_lev_core(bytes(w), int(w.size()), bytes(b), int(b.size()), work);
         ASSERT_EQ(got[l], want) << "lane " << l << ": " << w << " / " << b;
+      }
+    }
+  }
+}
+
+// The lanes take only the transpositions with nothing deleted or nothing
+// inserted between the two letters. Every pair of names of 1 to 6 letters
+// over three letters against the straightforward form, which takes every
+// transposition: as the prefixes of these names are among them, this covers
+// every cell of every table the lanes build for them, not only the last.
+TEST(DamLevLanes, EveryShortPairOverThreeLettersEqualsTheStraightforwardForm) {
+  if (!DamLevLanes::available()) GTEST_SKIP() << "no AVX2 on this processor";
+  constexpr int kLanes = DamLevLanes::kLanes;
+  std::vector<std::string> all{""};
+  for (size_t k = 0; k < all.size(); ++k)
+    if (all[k].size() < 6)
+      for (const char x : std::string("ABC")) all.push_back(all[k] + x);
+  all.erase(all.begin());
+  ASSERT_EQ(all.size(), size_t(3 + 9 + 27 + 81 + 243 + 729));
+  DamLevLanes lanes;
+  for (size_t first = 0; first < all.size(); first += kLanes) {
+    const int count = int(std::min(all.size() - first, size_t(kLanes)));
+    const unsigned char* names[kLanes];
+    int lengths[kLanes];
+    for (int l = 0; l < count; ++l) {
+      names[l] = bytes(all[first + size_t(l)]);
+      lengths[l] = int(all[first + size_t(l)].size());
+    }
+    lanes.prepare(names, lengths, count);
+    for (const std::string& b : all) {
+      int32_t got[kLanes];
+      lanes.distances(bytes(b), int(b.size()), got);
+      for (int l = 0; l < count; ++l) {
+        const std::string& a = all[first + size_t(l)];
+        NameText x, y;
+        x.fill(' ');
+        y.fill(' ');
+        std::copy(a.begin(), a.end(), x.begin());
+        std::copy(b.begin(), b.end(), y.begin());
+        const int32_t want = reference::DamLevDist(x, y, int32_t(a.size()), int32_t(b.size()));
+        ASSERT_EQ(got[l], want) << a << " / " << b;
       }
     }
   }

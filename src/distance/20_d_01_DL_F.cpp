@@ -100,6 +100,7 @@ struct RowContext {
   bool unit_costs;
   float epsd_cut;
   const PhoneticCosts* costs;  // weight mode 2 only
+  const struct UnitCostTables* unit;  // weight mode 1 in lanes only
 };
 
 // The closeness of working name i to the name of code c, in weight mode 1.
@@ -292,13 +293,57 @@ void compute_row_group(const RowContext& cx, const int32_t* rows, int count, Lan
   }
 }
 
+// What weight mode 1 in lanes looks up instead of computing per pair: the
+// closeness of every distance at every total length of two names that
+// pass the checks, the least distance the cut-off takes to 0, and the
+// letters of each column's name with their counts.
+struct UnitCostTables {
+  static constexpr int32_t kTotal = 2 * cap::kNameLen;     // n + m
+  static constexpr int32_t kDistance = cap::kNameLen + 1;  // d, and dr + 1
+  std::array<std::array<float, kDistance + 1>, kTotal + 1> closeness{};
+  // The least distance d >= 1 whose closeness is below the cut-off (the
+  // closeness does not grow with the distance); past kDistance if none.
+  std::array<int32_t, kTotal + 1> first_cut{};
+  // Column j's letters: letter_counts[letter_begin[j] .. letter_begin[j + 1]-1],
+  // each a letter and how often it occurs in the name.
+  std::vector<int32_t> letter_begin;
+  std::vector<std::pair<unsigned char, int16_t>> letter_counts;
+
+  UnitCostTables(const ListTables& L, const std::vector<PreparedName>& names, float epsd_cut) {
+    for (int32_t total = 0; total <= kTotal; ++total) {
+      first_cut[size_t(total)] = kDistance + 1;
+      for (int32_t d = kDistance; d >= 0; --d) {
+        const float x = closeness_of(static_cast<float>(d), total);
+        closeness[size_t(total)][size_t(d)] = x;
+        if (d >= 1 && x < epsd_cut) first_cut[size_t(total)] = d;
+      }
+    }
+    letter_begin.assign(size_t(L.koldif_2) + 2, 0);
+    std::array<int16_t, 256> count{};
+    for (int32_t j = 1; j <= L.koldif_2; ++j) {
+      letter_begin[size_t(j)] = int32_t(letter_counts.size());
+      const PreparedName& b = names[size_t(L.linking_distinct_names[j])];
+      if (b.length < 0 || b.length > cap::kNameLen) continue;  // a faulty column
+      const unsigned char* x = b.letters();
+      for (int32_t k = 0; k < b.length; ++k) ++count[x[k]];
+      for (int32_t k = 0; k < b.length; ++k) {
+        if (count[x[k]] == 0) continue;
+        letter_counts.emplace_back(x[k], count[x[k]]);
+        count[x[k]] = 0;
+      }
+    }
+    letter_begin[size_t(L.koldif_2) + 1] = int32_t(letter_counts.size());
+  }
+};
+
 // Weight mode 1 with up to sixteen working names side by side: the checks
 // and the letter bound of unit_cost_closeness per pair and lane, the
 // distances of the lanes that need them sixteen at a time. Every cell gets
 // what compute_row gives it, and each row stops at its first faulty pair.
 struct UnitLaneScratch {
   DamLevLanes names, reversed;
-  std::array<std::array<int32_t, 256>, DamLevLanes::kLanes> letters{};  // zero between groups
+  // Per letter, how often it occurs in each lane's name (zero between groups).
+  std::array<std::array<int16_t, DamLevLanes::kLanes>, 256> letters{};
 };
 
 void compute_unit_row_group(const RowContext& cx, const int32_t* rows, int count,
@@ -306,14 +351,17 @@ void compute_unit_row_group(const RowContext& cx, const int32_t* rows, int count
                             std::vector<RowFault>& faults) {
   constexpr int kLanes = DamLevLanes::kLanes;
   const ListTables& L = cx.lists;
+  const UnitCostTables& T = *cx.unit;
   const unsigned char* words[kLanes];
   const unsigned char* reversed_words[kLanes];
   int n[kLanes];
+  bool copies[kLanes];
   for (int l = 0; l < count; ++l) {
     words[l] = cx.names[rows[l]].letters();
     reversed_words[l] = cx.reversed[rows[l]].letters();
     n[l] = cx.names[rows[l]].length;
-    for (int32_t k = 0; k < n[l]; ++k) ++s.letters[size_t(l)][words[l][k]];
+    copies[l] = L.linking_code_of_name[rows[l]] > 0;
+    for (int32_t k = 0; k < n[l]; ++k) ++s.letters[words[l][k]][size_t(l)];
   }
   struct ClearLetters {  // zero again when the group ends, early or not
     UnitLaneScratch& s;
@@ -322,7 +370,7 @@ void compute_unit_row_group(const RowContext& cx, const int32_t* rows, int count
     int count;
     ~ClearLetters() {
       for (int l = 0; l < count; ++l)
-        for (int32_t k = 0; k < n[l]; ++k) s.letters[size_t(l)][words[l][k]] = 0;
+        for (int32_t k = 0; k < n[l]; ++k) s.letters[words[l][k]][size_t(l)] = 0;
     }
   } clear{s, words, n, count};
   s.names.prepare(words, n, count);
@@ -332,6 +380,31 @@ void compute_unit_row_group(const RowContext& cx, const int32_t* rows, int count
     const int32_t c = L.linking_distinct_names[j];
     const PreparedName& b = cx.names[c];
     const int32_t m = b.length;
+    // The checks of the two calls, in the order the calls make them (the
+    // row's own name passed them when the group was made): a faulty column
+    // stops every row that computes its cell.
+    const bool too_long = m > cap::kNameLen;
+    if (too_long || b.trimmed != m) {
+      for (int l = 0; l < count; ++l) {
+        const int32_t i = rows[l];
+        if (done[l]) continue;
+        if (c == i) {
+          cx.distance.name_closeness[i][j] = 1.0f;
+          continue;
+        }
+        if (c < i && copies[l]) continue;  // copied later
+        faults[i].kind = too_long ? RowFault::Kind::too_long : RowFault::Kind::wrong_size;
+        done[l] = true;
+      }
+      continue;
+    }
+    // The letters each lane's name shares with b (as multisets).
+    int16_t shared[kLanes] = {};
+    for (int32_t k = T.letter_begin[size_t(j)]; k < T.letter_begin[size_t(j) + 1]; ++k) {
+      const auto [letter, times] = T.letter_counts[size_t(k)];
+      const std::array<int16_t, kLanes>& in_lane = s.letters[letter];
+      for (int l = 0; l < kLanes; ++l) shared[l] = int16_t(shared[l] + std::min(in_lane[size_t(l)], times));
+    }
     bool wanted[kLanes] = {}, forward[kLanes] = {};
     int32_t least[kLanes] = {};
     float d1[kLanes] = {};
@@ -343,24 +416,11 @@ void compute_unit_row_group(const RowContext& cx, const int32_t* rows, int count
         cx.distance.name_closeness[i][j] = 1.0f;
         continue;
       }
-      if (c < i && L.linking_code_of_name[i] > 0) continue;  // copied later
-      // The checks of the two calls, in the order the calls make them (the
-      // row's own name passed them when the group was made).
-      if (m > cap::kNameLen) {
-        faults[i].kind = RowFault::Kind::too_long;
-        done[l] = true;
-        continue;
-      }
-      if (b.trimmed != m) {
-        faults[i].kind = RowFault::Kind::wrong_size;
-        done[l] = true;
-        continue;
-      }
+      if (c < i && copies[l]) continue;  // copied later
       wanted[l] = true;
       const int32_t total = n[l] + m;
-      const int32_t unshared = total - 2 * shared_letters(s.letters[size_t(l)], scalar.tally, b);
-      least[l] = (unshared + std::abs(n[l] - m) + 1) / 2;
-      if (least[l] > 0 && closeness_of(static_cast<float>(least[l]), total) < cx.epsd_cut) {
+      least[l] = (total - 2 * shared[l] + std::abs(n[l] - m) + 1) / 2;
+      if (least[l] > 0 && least[l] >= T.first_cut[size_t(total)]) {
         d1[l] = 0.0f;
       } else {
         forward[l] = any_forward = true;
@@ -385,13 +445,13 @@ void compute_unit_row_group(const RowContext& cx, const int32_t* rows, int count
         // dr + 1 >= least + 1: the reversed name matters only below that.
         const int32_t least_reversed = least[l] + 1;
         if (d[l] > least_reversed) {
-          if (closeness_of(static_cast<float>(least_reversed), total) < cx.epsd_cut) {
+          if (least_reversed >= T.first_cut[size_t(total)]) {
             d1[l] = 0.0f;
             continue;
           }
           reversed[l] = any_reversed = true;
         } else {
-          d1[l] = closeness_of(static_cast<float>(d[l]), total);
+          d1[l] = T.closeness[size_t(total)][size_t(d[l])];
         }
       }
       if (any_reversed) {
@@ -402,10 +462,9 @@ void compute_unit_row_group(const RowContext& cx, const int32_t* rows, int count
         distances(s.reversed, reversed_words, dr);
         for (int l = 0; l < count; ++l) {
           if (!reversed[l]) continue;
-          float dist = static_cast<float>(d[l]);
-          const float via_reversal = static_cast<float>(dr[l]) + kEditWeights.reversal_cost;
-          if (via_reversal < dist) dist = via_reversal;
-          d1[l] = closeness_of(dist, n[l] + m);
+          // The float comparison of dr + reversal_cost with d, on integers.
+          const int32_t dist = std::min(d[l], dr[l] + 1);
+          d1[l] = T.closeness[size_t(n[l] + m)][size_t(dist)];
         }
       }
     }
@@ -500,17 +559,19 @@ void fill_name_closeness(WorkingState& state, int32_t weights_mode, float epsd_c
   }
 
   const bool unit_costs = weights_mode == 1;
+  // In lanes: blocks of rows on the workers, each block's rows grouped by
+  // length, up to sixteen (weight mode 1) or eight (weight mode 2) side by
+  // side; the calling thread takes the blocks in row order as below.
+  const bool lanes_here = lanes == DistanceLanes::automatic &&
+                          (unit_costs ? DamLevLanes::available() : PhoneticLanes::available());
+  std::unique_ptr<UnitCostTables> unit_tables;
+  if (lanes_here && unit_costs) unit_tables = std::make_unique<UnitCostTables>(L, names, epsd_cut);
   const RowContext cx{L, D, names, reversed, unit_costs, epsd_cut,
-                      unit_costs ? nullptr : &phonetic_costs()};
+                      unit_costs ? nullptr : &phonetic_costs(), unit_tables.get()};
   const int workers = thread_count();
   std::vector<WorkerScratch> scratch(static_cast<size_t>(workers));
   std::vector<RowFault> faults(static_cast<size_t>(rows) + 1);
 
-  // In lanes: blocks of rows on the workers, each block's rows grouped by
-  // length, eight side by side; the calling thread takes the blocks in row
-  // order as below.
-  const bool lanes_here = lanes == DistanceLanes::automatic &&
-                          (unit_costs ? DamLevLanes::available() : PhoneticLanes::available());
   std::vector<std::unique_ptr<LaneScratch>> phonetic_lanes(
       static_cast<size_t>(lanes_here && !unit_costs ? workers : 0));
   std::vector<std::unique_ptr<UnitLaneScratch>> unit_lanes(

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <string_view>
@@ -300,7 +301,8 @@ void compute_row_group(const RowContext& cx, const int32_t* rows, int count, Lan
 struct UnitCostTables {
   static constexpr int32_t kTotal = 2 * cap::kNameLen;     // n + m
   static constexpr int32_t kDistance = cap::kNameLen + 1;  // d, and dr + 1
-  std::array<std::array<float, kDistance + 1>, kTotal + 1> closeness{};
+  // closeness[total][kDistance + 1] is 0, the closeness of a pair cut off.
+  std::array<std::array<float, kDistance + 2>, kTotal + 1> closeness{};
   // The least distance d >= 1 whose closeness is below the cut-off (the
   // closeness does not grow with the distance); past kDistance if none.
   std::array<int32_t, kTotal + 1> first_cut{};
@@ -340,28 +342,52 @@ struct UnitCostTables {
 // and the letter bound of unit_cost_closeness per pair and lane, the
 // distances of the lanes that need them sixteen at a time. Every cell gets
 // what compute_row gives it, and each row stops at its first faulty pair.
+// The choices per pair are made on all lanes at once without branches (they
+// follow no pattern a branch predictor could learn); runs only where the
+// lanes run (AVX2).
+typedef int16_t Shorts16 __attribute__((vector_size(32)));
+static_assert(DamLevLanes::kLanes == 16);
+
 struct UnitLaneScratch {
   DamLevLanes names, reversed;
   // Per letter, how often it occurs in each lane's name (zero between groups).
-  std::array<std::array<int16_t, DamLevLanes::kLanes>, 256> letters{};
+  std::array<Shorts16, 256> letters{};
+  // Per length m of a column's name, each lane's first_cut at n + m.
+  std::array<Shorts16, cap::kNameLen + 1> first_cut{};
 };
 
-void compute_unit_row_group(const RowContext& cx, const int32_t* rows, int count,
-                            UnitLaneScratch& s, WorkerScratch& scalar,
-                            std::vector<RowFault>& faults) {
+#define NL_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+
+NL_AVX2_INLINE bool any(const Shorts16& v) {
+  uint64_t w[4];
+  std::memcpy(w, &v, sizeof w);
+  return (w[0] | w[1] | w[2] | w[3]) != 0;
+}
+NL_AVX2_INLINE Shorts16 splat16(int32_t x) { return Shorts16{} + int16_t(x); }
+
+__attribute__((target("avx2"))) void compute_unit_row_group(
+    const RowContext& cx, const int32_t* rows, int count, UnitLaneScratch& s,
+    WorkerScratch& scalar, std::vector<RowFault>& faults) {
   constexpr int kLanes = DamLevLanes::kLanes;
+  constexpr int16_t kNone = UnitCostTables::kDistance + 1;  // the column of closeness 0
   const ListTables& L = cx.lists;
   const UnitCostTables& T = *cx.unit;
   const unsigned char* words[kLanes];
   const unsigned char* reversed_words[kLanes];
   int n[kLanes];
-  bool copies[kLanes];
+  float* row_of[kLanes];
+  Shorts16 code{}, length{}, copies{}, live{};  // live: the row has not stopped
   for (int l = 0; l < count; ++l) {
-    words[l] = cx.names[rows[l]].letters();
-    reversed_words[l] = cx.reversed[rows[l]].letters();
-    n[l] = cx.names[rows[l]].length;
-    copies[l] = L.linking_code_of_name[rows[l]] > 0;
-    for (int32_t k = 0; k < n[l]; ++k) ++s.letters[words[l][k]][size_t(l)];
+    const int32_t i = rows[l];
+    words[l] = cx.names[i].letters();
+    reversed_words[l] = cx.reversed[i].letters();
+    n[l] = cx.names[i].length;
+    row_of[l] = cx.distance.name_closeness[i].data();
+    code[l] = int16_t(i);
+    length[l] = int16_t(n[l]);
+    copies[l] = L.linking_code_of_name[i] > 0 ? -1 : 0;
+    live[l] = -1;
+    for (int32_t k = 0; k < n[l]; ++k) ++s.letters[words[l][k]][l];
   }
   struct ClearLetters {  // zero again when the group ends, early or not
     UnitLaneScratch& s;
@@ -370,114 +396,99 @@ void compute_unit_row_group(const RowContext& cx, const int32_t* rows, int count
     int count;
     ~ClearLetters() {
       for (int l = 0; l < count; ++l)
-        for (int32_t k = 0; k < n[l]; ++k) s.letters[words[l][k]][size_t(l)] = 0;
+        for (int32_t k = 0; k < n[l]; ++k) s.letters[words[l][k]][l] = 0;
     }
   } clear{s, words, n, count};
+  for (int32_t m = 0; m <= cap::kNameLen; ++m)
+    for (int l = 0; l < kLanes; ++l) s.first_cut[size_t(m)][l] = int16_t(T.first_cut[size_t(n[l < count ? l : 0] + m)]);
   s.names.prepare(words, n, count);
   bool reversed_ready = false;
-  bool done[kLanes] = {};
+  float discard = 0.0f;  // where the lanes that keep their cell write
   for (int32_t j = 1; j <= L.koldif_2; ++j) {
     const int32_t c = L.linking_distinct_names[j];
     const PreparedName& b = cx.names[c];
     const int32_t m = b.length;
+    const Shorts16 column = splat16(c);
+    const Shorts16 self = live & (code == column);
+    if (any(self)) {
+      for (int l = 0; l < count; ++l)
+        if (self[l]) row_of[l][j] = 1.0f;
+    }
+    // The lanes whose cell this group computes: the others are the row's
+    // own name or copied later.
+    const Shorts16 wanted = live & ~(code == column) & ~((code > column) & copies);
     // The checks of the two calls, in the order the calls make them (the
     // row's own name passed them when the group was made): a faulty column
     // stops every row that computes its cell.
     const bool too_long = m > cap::kNameLen;
     if (too_long || b.trimmed != m) {
       for (int l = 0; l < count; ++l) {
-        const int32_t i = rows[l];
-        if (done[l]) continue;
-        if (c == i) {
-          cx.distance.name_closeness[i][j] = 1.0f;
-          continue;
-        }
-        if (c < i && copies[l]) continue;  // copied later
-        faults[i].kind = too_long ? RowFault::Kind::too_long : RowFault::Kind::wrong_size;
-        done[l] = true;
+        if (!wanted[l]) continue;
+        faults[size_t(rows[l])].kind = too_long ? RowFault::Kind::too_long : RowFault::Kind::wrong_size;
+        live[l] = 0;
       }
       continue;
     }
-    // The letters each lane's name shares with b (as multisets).
-    int16_t shared[kLanes] = {};
+    // The letters each lane's name shares with b (as multisets), and the
+    // bound on both distances.
+    Shorts16 shared{};
     for (int32_t k = T.letter_begin[size_t(j)]; k < T.letter_begin[size_t(j) + 1]; ++k) {
       const auto [letter, times] = T.letter_counts[size_t(k)];
-      const std::array<int16_t, kLanes>& in_lane = s.letters[letter];
-      for (int l = 0; l < kLanes; ++l) shared[l] = int16_t(shared[l] + std::min(in_lane[size_t(l)], times));
+      const Shorts16 in_lanes = s.letters[letter];
+      const Shorts16 t = splat16(times);
+      shared += in_lanes < t ? in_lanes : t;
     }
-    bool wanted[kLanes] = {}, forward[kLanes] = {};
-    int32_t least[kLanes] = {};
-    float d1[kLanes] = {};
-    bool any_forward = false;
-    for (int l = 0; l < count; ++l) {
-      const int32_t i = rows[l];
-      if (done[l]) continue;
-      if (c == i) {
-        cx.distance.name_closeness[i][j] = 1.0f;
-        continue;
-      }
-      if (c < i && copies[l]) continue;  // copied later
-      wanted[l] = true;
-      const int32_t total = n[l] + m;
-      least[l] = (total - 2 * shared[l] + std::abs(n[l] - m) + 1) / 2;
-      if (least[l] > 0 && least[l] >= T.first_cut[size_t(total)]) {
-        d1[l] = 0.0f;
-      } else {
-        forward[l] = any_forward = true;
-      }
-    }
-    if (any_forward) {
-      int32_t d[kLanes], dr[kLanes];
-      auto distances = [&](DamLevLanes& lanes, const unsigned char* const* lane_words, int32_t* out) {
+    const Shorts16 mv = splat16(m);
+    const Shorts16 diff = length - mv;
+    const Shorts16 least = (length + mv - shared - shared + (diff < 0 ? -diff : diff) + 1) >> 1;
+    const Shorts16 cut_at = s.first_cut[size_t(m)];
+    const Shorts16 cut = (least > 0) & (least >= cut_at);
+    const Shorts16 forward = wanted & ~cut;
+    // Per lane the distance whose closeness the cell takes, or kNone for 0.
+    Shorts16 index = splat16(kNone);
+    if (any(forward)) {
+      auto distances = [&](DamLevLanes& lanes, const unsigned char* const* lane_words, Shorts16& out) {
+        int32_t d[kLanes] = {};
         if (m > 0) {
-          lanes.distances(b.letters(), m, out);
+          lanes.distances(b.letters(), m, d);
         } else {
           for (int l = 0; l < count; ++l)
-            out[l] = dam_lev_core(lane_words[l], n[l], b.letters(), m, scalar.dam_lev);
+            d[l] = dam_lev_core(lane_words[l], n[l], b.letters(), m, scalar.dam_lev);
         }
+        for (int l = 0; l < kLanes; ++l) out[l] = int16_t(d[l]);
       };
+      Shorts16 d;
       distances(s.names, words, d);
-      bool any_reversed = false;
-      bool reversed[kLanes] = {};
-      for (int l = 0; l < count; ++l) {
-        if (!forward[l]) continue;
-        const int32_t total = n[l] + m;
-        // dr + 1 >= least + 1: the reversed name matters only below that.
-        const int32_t least_reversed = least[l] + 1;
-        if (d[l] > least_reversed) {
-          if (least_reversed >= T.first_cut[size_t(total)]) {
-            d1[l] = 0.0f;
-            continue;
-          }
-          reversed[l] = any_reversed = true;
-        } else {
-          d1[l] = T.closeness[size_t(total)][size_t(d[l])];
-        }
-      }
-      if (any_reversed) {
+      // dr + 1 >= least + 1: the reversed name matters only below that,
+      // and not at all when that already is cut to 0.
+      const Shorts16 least_reversed = least + 1;
+      const Shorts16 over = d > least_reversed;
+      const Shorts16 reversed_cut = over & (least_reversed >= cut_at);
+      const Shorts16 reversed = forward & over & ~reversed_cut;
+      Shorts16 dist = d;
+      if (any(reversed)) {
         if (!reversed_ready) {
           s.reversed.prepare(reversed_words, n, count);
           reversed_ready = true;
         }
+        Shorts16 dr;
         distances(s.reversed, reversed_words, dr);
-        for (int l = 0; l < count; ++l) {
-          if (!reversed[l]) continue;
-          // The float comparison of dr + reversal_cost with d, on integers.
-          const int32_t dist = std::min(d[l], dr[l] + 1);
-          d1[l] = T.closeness[size_t(n[l] + m)][size_t(dist)];
-        }
+        // The float comparison of dr + reversal_cost with d, on integers.
+        const Shorts16 via_reversal = dr + 1;
+        dist = reversed & (via_reversal < d) ? via_reversal : d;
       }
+      index = forward & ~reversed_cut ? dist : index;
     }
     for (int l = 0; l < count; ++l) {
-      if (!wanted[l]) continue;
-      const int32_t i = rows[l];
-      if (d1[l] > 1.0f || d1[l] < 0.0f) {
-        faults[i].kind = RowFault::Kind::out_of_range;
-        faults[i].d1 = d1[l];
-        done[l] = true;
+      const float d1 = T.closeness[size_t(n[l] + m)][size_t(index[l])];
+      if (wanted[l] && (d1 > 1.0f || d1 < 0.0f)) {
+        faults[size_t(rows[l])].kind = RowFault::Kind::out_of_range;
+        faults[size_t(rows[l])].d1 = d1;
+        live[l] = 0;
         continue;
       }
-      cx.distance.name_closeness[i][j] = d1[l] < cx.epsd_cut ? 0.0f : d1[l];
+      float* cell = wanted[l] ? row_of[l] + j : &discard;
+      *cell = d1 < cx.epsd_cut ? 0.0f : d1;
     }
   }
 }

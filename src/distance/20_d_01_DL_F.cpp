@@ -306,9 +306,21 @@ struct UnitCostTables {
   // The least distance d >= 1 whose closeness is below the cut-off (the
   // closeness does not grow with the distance); past kDistance if none.
   std::array<int32_t, kTotal + 1> first_cut{};
-  // Column j's letters: letter_counts[letter_begin[j] .. letter_begin[j + 1]-1],
-  // each a letter and how often it occurs in the name.
-  std::vector<int32_t> letter_begin;
+  // The longest name of a column that passes the checks (at least 1).
+  int32_t longest = 1;
+  // The columns in the order the lanes take them: sorted by their names,
+  // so that the lanes' table of one column is mostly the table of the one
+  // before; in column order when a column fails the checks (a row stops at
+  // its first faulty cell in column order, and writes none after it). The
+  // closeness of a pair in lanes is always in [0,1] (no distance exceeds
+  // the longer name), so no other stop depends on the order.
+  struct Column {
+    int32_t j, code, length, trimmed;
+    int32_t text;                  // its letters: letters[text ..]
+    int32_t counts, counts_end;    // its distinct letters, with how often they occur
+  };
+  std::vector<Column> columns;
+  std::vector<unsigned char> letters;
   std::vector<std::pair<unsigned char, int16_t>> letter_counts;
 
   UnitCostTables(const ListTables& L, const std::vector<PreparedName>& names, float epsd_cut) {
@@ -320,21 +332,44 @@ struct UnitCostTables {
         if (d >= 1 && x < epsd_cut) first_cut[size_t(total)] = d;
       }
     }
-    letter_begin.assign(size_t(L.koldif_2) + 2, 0);
-    std::array<int16_t, 256> count{};
+    std::vector<int32_t> order;
+    bool faulty = false;
     for (int32_t j = 1; j <= L.koldif_2; ++j) {
-      letter_begin[size_t(j)] = int32_t(letter_counts.size());
       const PreparedName& b = names[size_t(L.linking_distinct_names[j])];
-      if (b.length < 0 || b.length > cap::kNameLen) continue;  // a faulty column
-      const unsigned char* x = b.letters();
-      for (int32_t k = 0; k < b.length; ++k) ++count[x[k]];
-      for (int32_t k = 0; k < b.length; ++k) {
-        if (count[x[k]] == 0) continue;
-        letter_counts.emplace_back(x[k], count[x[k]]);
-        count[x[k]] = 0;
+      if (b.length > cap::kNameLen || b.trimmed != b.length) {
+        faulty = true;
+      } else {
+        longest = std::max(longest, b.length);
       }
+      order.push_back(j);
     }
-    letter_begin[size_t(L.koldif_2) + 1] = int32_t(letter_counts.size());
+    if (!faulty) {
+      std::stable_sort(order.begin(), order.end(), [&](int32_t x, int32_t y) {
+        const PreparedName& u = names[size_t(L.linking_distinct_names[x])];
+        const PreparedName& v = names[size_t(L.linking_distinct_names[y])];
+        return std::lexicographical_compare(u.letters(), u.letters() + u.length, v.letters(),
+                                            v.letters() + v.length);
+      });
+    }
+    std::array<int16_t, 256> count{};
+    for (const int32_t j : order) {
+      const int32_t c = L.linking_distinct_names[j];
+      const PreparedName& b = names[size_t(c)];
+      Column column{j, c, b.length, b.trimmed, int32_t(letters.size()), int32_t(letter_counts.size()), 0};
+      if (b.length >= 0 && b.length <= cap::kNameLen) {  // not a faulty column
+        const unsigned char* x = b.letters();
+        letters.insert(letters.end(), x, x + b.length);
+        for (int32_t k = 0; k < b.length; ++k) ++count[x[k]];
+        for (int32_t k = 0; k < b.length; ++k) {
+          if (count[x[k]] == 0) continue;
+          letter_counts.emplace_back(x[k], count[x[k]]);
+          count[x[k]] = 0;
+        }
+      }
+      column.counts_end = int32_t(letter_counts.size());
+      columns.push_back(column);
+    }
+    letters.push_back(0);  // so that every column's letters have an address
   }
 };
 
@@ -401,13 +436,12 @@ __attribute__((target("avx2"))) void compute_unit_row_group(
   } clear{s, words, n, count};
   for (int32_t m = 0; m <= cap::kNameLen; ++m)
     for (int l = 0; l < kLanes; ++l) s.first_cut[size_t(m)][l] = int16_t(T.first_cut[size_t(n[l < count ? l : 0] + m)]);
-  s.names.prepare(words, n, count);
+  s.names.prepare(words, n, count, T.longest);
   bool reversed_ready = false;
   float discard = 0.0f;  // where the lanes that keep their cell write
-  for (int32_t j = 1; j <= L.koldif_2; ++j) {
-    const int32_t c = L.linking_distinct_names[j];
-    const PreparedName& b = cx.names[c];
-    const int32_t m = b.length;
+  for (const UnitCostTables::Column& col : T.columns) {
+    const int32_t j = col.j, c = col.code, m = col.length;
+    const unsigned char* const b = T.letters.data() + col.text;
     const Shorts16 column = splat16(c);
     const Shorts16 self = live & (code == column);
     if (any(self)) {
@@ -421,7 +455,7 @@ __attribute__((target("avx2"))) void compute_unit_row_group(
     // row's own name passed them when the group was made): a faulty column
     // stops every row that computes its cell.
     const bool too_long = m > cap::kNameLen;
-    if (too_long || b.trimmed != m) {
+    if (too_long || col.trimmed != m) {
       for (int l = 0; l < count; ++l) {
         if (!wanted[l]) continue;
         faults[size_t(rows[l])].kind = too_long ? RowFault::Kind::too_long : RowFault::Kind::wrong_size;
@@ -432,7 +466,7 @@ __attribute__((target("avx2"))) void compute_unit_row_group(
     // The letters each lane's name shares with b (as multisets), and the
     // bound on both distances.
     Shorts16 shared{};
-    for (int32_t k = T.letter_begin[size_t(j)]; k < T.letter_begin[size_t(j) + 1]; ++k) {
+    for (int32_t k = col.counts; k < col.counts_end; ++k) {
       const auto [letter, times] = T.letter_counts[size_t(k)];
       const Shorts16 in_lanes = s.letters[letter];
       const Shorts16 t = splat16(times);
@@ -450,10 +484,10 @@ __attribute__((target("avx2"))) void compute_unit_row_group(
       auto distances = [&](DamLevLanes& lanes, const unsigned char* const* lane_words, Shorts16& out) {
         int32_t d[kLanes] = {};
         if (m > 0) {
-          lanes.distances(b.letters(), m, d);
+          lanes.distances(b, m, d);
         } else {
           for (int l = 0; l < count; ++l)
-            d[l] = dam_lev_core(lane_words[l], n[l], b.letters(), m, scalar.dam_lev);
+            d[l] = dam_lev_core(lane_words[l], n[l], b, m, scalar.dam_lev);
         }
         for (int l = 0; l < kLanes; ++l) out[l] = int16_t(d[l]);
       };
@@ -468,7 +502,7 @@ __attribute__((target("avx2"))) void compute_unit_row_group(
       Shorts16 dist = d;
       if (any(reversed)) {
         if (!reversed_ready) {
-          s.reversed.prepare(reversed_words, n, count);
+          s.reversed.prepare(reversed_words, n, count, T.longest);
           reversed_ready = true;
         }
         Shorts16 dr;

@@ -48,9 +48,12 @@ TEST(DamLevLanes, EveryLaneEqualsTheScalarKernel) {
       a[l] = word(rng, alphabet, lengths[l]);
       names[l] = bytes(a[l]);
     }
-    lanes.prepare(names, lengths, count);
-    for (int round = 0; round < 4; ++round) {
-      const std::string b = word(rng, alphabet, t % 89 == 0 ? 60 : short_length(rng));
+    lanes.prepare(names, lengths, count, 60);
+    std::string b;
+    for (int round = 0; round < 6; ++round) {
+      // Every other name begins as the one before (the lanes keep its table).
+      const std::string tail = word(rng, alphabet, t % 89 == 0 ? 60 : short_length(rng));
+      b = round % 2 == 1 ? (b.substr(0, size_t(short_length(rng)) % (b.size() + 1)) + tail).substr(0, 60) : tail;
       int32_t got[kLanes];
       lanes.distances(bytes(b), int(b.size()), got);
       for (int l = 0; l < kLanes; ++l) {
@@ -75,6 +78,13 @@ TEST(DamLevLanes, EveryShortPairOverThreeLettersEqualsTheStraightforwardForm) {
     if (all[k].size() < 6)
       for (const char x : std::string("ABC")) all.push_back(all[k] + x);
   all.erase(all.begin());
+  // The other names sorted, then backward: from one to the next the lanes
+  // keep the table of every common first letter, and a name may be the
+  // beginning of the one before.
+  std::vector<std::string> others = all;
+  std::sort(others.begin(), others.end());
+  const std::vector<std::string> backward(others.rbegin(), others.rend());
+  others.insert(others.end(), backward.begin(), backward.end());
   ASSERT_EQ(all.size(), size_t(3 + 9 + 27 + 81 + 243 + 729));
   DamLevLanes lanes;
   for (size_t first = 0; first < all.size(); first += kLanes) {
@@ -85,8 +95,8 @@ TEST(DamLevLanes, EveryShortPairOverThreeLettersEqualsTheStraightforwardForm) {
       names[l] = bytes(all[first + size_t(l)]);
       lengths[l] = int(all[first + size_t(l)].size());
     }
-    lanes.prepare(names, lengths, count);
-    for (const std::string& b : all) {
+    lanes.prepare(names, lengths, count, 6);
+    for (const std::string& b : others) {
       int32_t got[kLanes];
       lanes.distances(bytes(b), int(b.size()), got);
       for (int l = 0; l < count; ++l) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -19,6 +20,10 @@
 #include "io/prompt.hpp"
 #include "parallel/ordered_blocks.hpp"
 #include "parallel/threads.hpp"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace nl {
 
@@ -527,6 +532,22 @@ __attribute__((target("avx2"))) void compute_unit_row_group(
   }
 }
 
+// The closeness table is first written by this stage, tens of megabytes at
+// full capacity that the system zeroes page by page as they are first
+// touched; in 2 MB pages that takes a five-hundredth of the page faults.
+// Only a hint: where it is refused, or below 2 MB, nothing changes.
+void ask_for_large_pages(void* begin, size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr uintptr_t kPage = uintptr_t(2) << 20;
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(begin) + kPage - 1) & ~(kPage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(begin) + bytes) & ~(kPage - 1);
+  if (end > first) (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+  (void)begin;
+  (void)bytes;
+#endif
+}
+
 // Whether row i can go in lanes: its name and reversed name have the
 // lengths the lanes need (rows that cannot go one by one, in the scalar
 // form), and the key of the rows it can share lanes with.
@@ -603,6 +624,7 @@ void fill_name_closeness(WorkingState& state, int32_t weights_mode, float epsd_c
     reversed[i] = prepare(reversed_name(L.distinct_names[i], n), n);
   }
 
+  ask_for_large_pages(D.name_closeness.data(), sizeof(D.name_closeness[0]) * (size_t(rows) + 1));
   const bool unit_costs = weights_mode == 1;
   // In lanes: blocks of rows on the workers, each block's rows grouped by
   // length, up to sixteen (weight mode 1) or eight (weight mode 2) side by

@@ -387,6 +387,7 @@ struct UnitCostTables {
 // lanes run (AVX2).
 typedef int16_t Shorts16 __attribute__((vector_size(32)));
 static_assert(DamLevLanes::kLanes == 16);
+static_assert(cap::kDistinct <= INT16_MAX);  // name codes fit the lanes
 
 struct UnitLaneScratch {
   DamLevLanes names, reversed;

@@ -265,15 +265,16 @@ TEST_F(DistanceStage, AgreesWithTheStraightforwardForm) {
   }
 }
 
-// Eight rows side by side against one pair at a time, in both weight modes,
-// on names of many lengths (groups of one to eight rows) and with the
-// reversed names.
+// Rows side by side against one pair at a time, in both weight modes, on
+// names of many lengths (groups of one to eight or sixteen rows), with the
+// reversed names and an empty linking name.
 TEST_F(DistanceStage, RowsInLanesEqualOneByOne) {
   std::mt19937 rng(43);
   const std::vector<std::string> all = random_names(rng, 260);
   std::vector<std::string> working(all.begin(), all.begin() + 130);
   std::vector<std::pair<std::string, int>> linked;
   for (size_t n = 60; n < all.size(); ++n) linked.emplace_back(all[n], 1 + int(n % 3));
+  linked.insert(linked.begin() + 40, {"", 1});
   const float cut = closeness_cut_off().epsd_cut;
   for (int32_t mode : {1, 70}) {
     WorkingStatePtr lanes = make_state(working, linked), scalar = make_state(working, linked);
@@ -287,6 +288,48 @@ TEST_F(DistanceStage, RowsInLanesEqualOneByOne) {
                 0)
           << "mode " << mode << " row " << i;
     }
+  }
+}
+
+// In weight mode 1 a name that fails the checks stops each row that
+// computes a cell with it, at that cell; the rows after it in the working
+// list copy that cell instead. The rows in lanes stop where the rows one by
+// one do, having written the same cells before it and none after.
+TEST_F(DistanceStage, AFaultyNameStopsTheRowsInLanesAtTheSameCell) {
+  std::mt19937 rng(44);
+  std::vector<std::string> working = random_names(rng, 60);
+  working.insert(working.begin() + 2, "ГЛЕБ_");  // a blank its length counts: code 3
+  std::vector<std::pair<std::string, int>> linked;
+  for (const std::string& n : working) linked.emplace_back(n, 1);
+  std::shuffle(linked.begin(), linked.end(), rng);
+  const float cut = closeness_cut_off().epsd_cut;
+  const struct {
+    int32_t length;  // the length the dictionary gives code 3
+    const char* stop;
+  } cases[] = {{5, "DamLevDist:wrong name size"}, {61, "DamLevDist:too long name"}};
+  for (const auto& c : cases) {
+    std::string stops[2];
+    WorkingStatePtr states[2];
+    for (int k = 0; k < 2; ++k) {
+      states[k] = make_state(working, linked);
+      states[k]->lists.distinct_name_lengths[3] = c.length;
+      for (auto& row : states[k]->distance.name_closeness) row.fill(-7.0f);
+      OutFile console = OutFile::memory(), log = OutFile::memory();
+      stops[k] = test::stop_of([&] {
+                   fill_name_closeness(*states[k], 1, cut, console, log,
+                                       k == 0 ? DistanceLanes::automatic : DistanceLanes::scalar);
+                 }).value_or("");
+    }
+    EXPECT_EQ(stops[0], c.stop);
+    EXPECT_EQ(stops[1], c.stop);
+    // Rows 1 and 2 stop at the cell of code 3, row 3 at its first cell, row
+    // 4 goes on; all are computed before the stop in both forms.
+    const ListTables& L = states[0]->lists;
+    for (int32_t i = 1; i <= 4; ++i)
+      EXPECT_EQ(std::memcmp(&states[0]->distance.name_closeness[i][1],
+                            &states[1]->distance.name_closeness[i][1], sizeof(float) * size_t(L.koldif_2)),
+                0)
+          << c.stop << " row " << i;
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -107,6 +108,7 @@ struct RowContext {
   float epsd_cut;
   const PhoneticCosts* costs;  // weight mode 2 only
   const struct UnitCostTables* unit;  // weight mode 1 in lanes only
+  const std::vector<int32_t>* phonetic_order;  // weight mode 2 in lanes only
 };
 
 // The closeness of working name i to the name of code c, in weight mode 1.
@@ -221,6 +223,43 @@ void copy_row(const ListTables& L, DistanceTables& D, int32_t i) {
   }
 }
 
+// Weight mode 2 in lanes: the columns in the order the lanes take them.
+// Sorted by their names' letters, the lanes' table of one column is mostly
+// the table of the column before (PhoneticLanes keeps it). A row stops at
+// its first faulty cell in column order and writes none after it, so the
+// columns stay in column order wherever a cell could stop its row: a name
+// empty when trimmed (the pair one by one), or costs under which a
+// closeness could leave [0,1]. With no cost below 0 and no deletion or
+// insertion above 1, a distance lies between 0 and the two lengths (delete
+// every letter, insert every letter), and the closeness in [0,1].
+std::vector<int32_t> phonetic_column_order(const ListTables& L,
+                                           const std::vector<PreparedName>& names,
+                                           const PhoneticCosts& k) {
+  std::vector<int32_t> order;
+  for (int32_t j = 1; j <= L.koldif_2; ++j) order.push_back(j);
+  bool safe = true;
+  for (const int32_t j : order) safe = safe && names[size_t(L.linking_distinct_names[j])].trimmed > 0;
+  auto within = [](float x, float most) { return x >= 0.0f && x <= most; };
+  for (int p = 0; p < 256 && safe; ++p) {
+    safe = within(k.del[p], 1.0f) && within(k.ins[p], 1.0f) &&
+           within(k.glue[p], INFINITY) && within(k.split[p], INFINITY);
+    for (int q = 0; q < 256 && safe; ++q) {
+      safe = within(k.repl[p][q], INFINITY) && within(k.trans[p][q], INFINITY) &&
+             within(k.jump[0][p][q], INFINITY) && within(k.jump[1][p][q], INFINITY) &&
+             within(k.one_letter[p][q], INFINITY);
+    }
+  }
+  if (safe) {
+    std::stable_sort(order.begin(), order.end(), [&](int32_t x, int32_t y) {
+      const PreparedName& u = names[size_t(L.linking_distinct_names[x])];
+      const PreparedName& v = names[size_t(L.linking_distinct_names[y])];
+      return std::lexicographical_compare(u.letters(), u.letters() + u.trimmed, v.letters(),
+                                          v.letters() + v.trimmed);
+    });
+  }
+  return order;
+}
+
 // Weight mode 2 with eight working names side by side: the rows whose
 // names have one length (and whose reversed names have one length) in
 // groups of up to eight, each group against every column. Every cell gets
@@ -245,7 +284,7 @@ void compute_row_group(const RowContext& cx, const int32_t* rows, int count, Lan
   bool reversed_ready = false;
   bool done[PhoneticLanes::kLanes] = {};
   const float rc = kEditWeights.reversal_cost;
-  for (int32_t j = 1; j <= L.koldif_2; ++j) {
+  for (const int32_t j : *cx.phonetic_order) {
     const int32_t c = L.linking_distinct_names[j];
     bool wanted[PhoneticLanes::kLanes] = {};
     bool any = false;
@@ -634,8 +673,11 @@ void fill_name_closeness(WorkingState& state, int32_t weights_mode, float epsd_c
                           (unit_costs ? DamLevLanes::available() : PhoneticLanes::available());
   std::unique_ptr<UnitCostTables> unit_tables;
   if (lanes_here && unit_costs) unit_tables = std::make_unique<UnitCostTables>(L, names, epsd_cut);
+  std::vector<int32_t> phonetic_order;
+  if (lanes_here && !unit_costs) phonetic_order = phonetic_column_order(L, names, phonetic_costs());
   const RowContext cx{L, D, names, reversed, unit_costs, epsd_cut,
-                      unit_costs ? nullptr : &phonetic_costs(), unit_tables.get()};
+                      unit_costs ? nullptr : &phonetic_costs(), unit_tables.get(),
+                      &phonetic_order};
   const int workers = thread_count();
   std::vector<WorkerScratch> scratch(static_cast<size_t>(workers));
   std::vector<RowFault> faults(static_cast<size_t>(rows) + 1);

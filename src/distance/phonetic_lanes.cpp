@@ -1,5 +1,6 @@
 #include "distance/phonetic_lanes.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -40,6 +41,7 @@ void PhoneticLanes::prepare(const unsigned char* const* words, int count, int m,
   jump_.resize(table_values);
   one_letter_.resize(table_values);
   work_.resize(kTablePad + size_t(kSide) * kSide * kLanes);
+  has_last_ = false;
   for (int l = 0; l < kLanes; ++l) {
     const unsigned char* a = words[l < count ? l : 0];
     for (int i = 1; i <= m; ++i) {
@@ -131,15 +133,22 @@ struct Table {
 
   float* cell(int i, int j) const { return w + (size_t(i) * kSide + size_t(j)) * kLanes; }
 
-  __attribute__((target("avx2"), always_inline)) inline void start(const Columns& c) {
-    for (int j = 0; j <= c.n; ++j) _mm256_storeu_ps(cell(0, j), _mm256_set1_ps(c.edge[j]));
+  // Row 0 from column `from` + 1 on, and column 0 when the table is new
+  // (from = 0); the columns up to `from` hold the table of a word with the
+  // same first `from` letters, which is this word's table there.
+  __attribute__((target("avx2"), always_inline)) inline void start(const Columns& c, int from) {
+    for (int j = from == 0 ? 0 : from + 1; j <= c.n; ++j)
+      _mm256_storeu_ps(cell(0, j), _mm256_set1_ps(c.edge[j]));
+    if (from > 0) return;
     for (int i = 1; i <= t.m; ++i) {
       _mm256_storeu_ps(cell(i, 0),
                        _mm256_add_ps(load8(cell(i - 1, 0)), load8(t.del + i * kLanes)));
     }
   }
 
-  __attribute__((target("avx2"), always_inline)) inline void begin_row(int i) {
+  // Row i from column `from` + 1 on, with what the cells up to `from` carry.
+  __attribute__((target("avx2"), always_inline)) inline void begin_row(const Columns& c, int i,
+                                                                      int from) {
     ai = load8i(t.letters + i * kLanes);
     a1 = i >= 2 ? load8i(t.letters + (i - 1) * kLanes) : _mm256_set1_epi32(-1);
     a2 = i >= 3 ? load8i(t.letters + (i - 2) * kLanes) : _mm256_set1_epi32(-1);
@@ -152,10 +161,12 @@ struct Table {
     jump_i = t.jump + at_letter(i, 0);
     one_letter_1 = i >= 2 ? t.one_letter + at_letter(i - 1, 0) : t.one_letter;
     row = cell(i, 0);
-    left = load8(row);
-    up_left = load8(cell(i - 1, 0));
-    same_1 = _mm256_setzero_si256();
-    same_2 = _mm256_setzero_si256();
+    left = load8(cell(i, from));
+    up_left = load8(cell(i - 1, from));
+    same_1 = from >= 1 ? _mm256_cmpeq_epi32(ai, _mm256_set1_epi32(c.letter[from]))
+                       : _mm256_setzero_si256();
+    same_2 = from >= 2 ? _mm256_cmpeq_epi32(ai, _mm256_set1_epi32(c.letter[from - 1]))
+                       : _mm256_setzero_si256();
   }
 
   // Cell (i, j): the same operations, in the same order, as phonetic_core.
@@ -214,12 +225,12 @@ struct Table {
 };
 
 __attribute__((target("avx2"))) void one_table(const PhoneticLanes::View& t, const Columns& c,
-                                               float* w, float* out) {
+                                               int from, float* w, float* out) {
   Table a{t, w};
-  a.start(c);
+  a.start(c, from);
   for (int i = 1; i <= t.m; ++i) {
-    a.begin_row(i);
-    for (int j = 1; j <= c.n; ++j) a.step(c, j);
+    a.begin_row(c, i, from);
+    for (int j = from + 1; j <= c.n; ++j) a.step(c, j);
   }
   a.finish(c, out);
 }
@@ -229,7 +240,16 @@ __attribute__((target("avx2"))) void one_table(const PhoneticLanes::View& t, con
 void PhoneticLanes::distances(const unsigned char* b, int n, const PhoneticCosts& costs,
                               float* out) {
   const Columns c(costs, b, n);
-  one_table(view(), c, work_.data() + kTablePad, out);
+  // The letters b shares at its start with the word of the call before,
+  // whose table columns are kept.
+  int from = 0;
+  if (has_last_) {
+    const int most = std::min(n, int(last_.size()));
+    while (from < most && last_[size_t(from)] == b[from]) ++from;
+  }
+  last_.assign(b, b + n);
+  has_last_ = true;
+  one_table(view(), c, from, work_.data() + kTablePad, out);
 }
 
 #else

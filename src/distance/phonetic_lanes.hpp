@@ -27,6 +27,9 @@ class PhoneticLanes {
   void prepare(const unsigned char* const* words, int count, int m, const PhoneticCosts& costs);
 
   // out[l] = phonetic_core(word l, m, b, n) for every lane; 1 <= n <= 60.
+  // The table of the call before is kept: the columns of the letters b
+  // shares at its start with that word are not computed again, so words
+  // taken in sorted order cost about half.
   void distances(const unsigned char* b, int n, const PhoneticCosts& costs, float* out);
 
   // The prepared values, for the kernels.
@@ -47,7 +50,9 @@ class PhoneticLanes {
   std::vector<int32_t> letters_, glue_row_;
   std::vector<float> del_, glue_, split_;
   std::vector<float> repl_, trans_, jump_, one_letter_;
-  std::vector<float> work_;  // the table, 61 x 61 cells of eight lanes
+  std::vector<float> work_;
+  std::vector<unsigned char> last_;  // the word of the call before, since prepare
+  bool has_last_ = false;  // the table, 61 x 61 cells of eight lanes
 };
 
 }  // namespace nl

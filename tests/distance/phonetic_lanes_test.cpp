@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "io/console.hpp"
 
@@ -60,6 +62,45 @@ TEST(PhoneticLanes, EveryLaneEqualsTheScalarKernel) {
         ASSERT_EQ(std::bit_cast<uint32_t>(got[l]), std::bit_cast<uint32_t>(want))
             << "lane " << l << ": " << w << " / " << b << ": " << got[l] << " " << want;
       }
+    }
+  }
+}
+
+// Words taken in sorted order, then in reverse order (where a word is often
+// the beginning of the one before): the columns kept from the call before
+// give the same bits as a table made anew.
+TEST(PhoneticLanes, WordsSharingTheirStartEqualTheScalarKernel) {
+  if (!PhoneticLanes::available()) GTEST_SKIP() << "no AVX2 on this processor";
+  const std::string alphabet = cp1251("АОБХ");
+  const PhoneticCosts& costs = phonetic_costs();
+  PhoneticWork work;
+  PhoneticLanes lanes;
+  std::mt19937 rng(23);
+  std::uniform_int_distribution<int> length(1, 7);
+  std::vector<std::string> others;
+  for (int k = 0; k < 300; ++k) others.push_back(word(rng, alphabet, length(rng)));
+  others.push_back(others.front());  // the same word twice in a row
+  std::sort(others.begin(), others.end());
+  for (int t = 0; t < 40; ++t) {
+    const int m = length(rng);
+    std::string a[8];
+    const unsigned char* words[8];
+    for (int l = 0; l < 8; ++l) {
+      a[l] = word(rng, alphabet, m);
+      words[l] = bytes(a[l]);
+    }
+    lanes.prepare(words, 8, m, costs);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const std::string& b : others) {
+        float got[8];
+        lanes.distances(bytes(b), int(b.size()), costs, got);
+        for (int l = 0; l < 8; ++l) {
+          const float want = phonetic_core(bytes(a[l]), m, bytes(b), int(b.size()), costs, work);
+          ASSERT_EQ(std::bit_cast<uint32_t>(got[l]), std::bit_cast<uint32_t>(want))
+              << "lane " << l << ": " << a[l] << " / " << b;
+        }
+      }
+      std::reverse(others.begin(), others.end());
     }
   }
 }

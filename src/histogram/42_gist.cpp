@@ -47,44 +47,57 @@ void unit_42_gist(WorkingState& state, Io& io) {
 
   // ismax > 0 whenever the normalisation has finished: it found a valid pair.
   if (w.ismax <= 0) throw std::logic_error("histogram run before the normalisation");
-  // The pairs are counted on the workers, each into a histogram of its
+  // The pairs are counted on the workers, each into histograms of its
   // own; the counts are summed afterwards (integer sums, in any order). A
   // class out of range stops the run at the first such pair in walk order.
+  // Consecutive pairs often fall into the same cell, so a worker counts
+  // neighbouring pairs into different copies of its histogram: an increment
+  // then seldom waits for the one before it.
+  constexpr int kCopies = 4;
   struct Part {
-    std::unique_ptr<PairHistogram> counts;
+    std::unique_ptr<std::array<PairHistogram, kCopies>> counts;
     int32_t largest_link = 0;
     int32_t clipped_links = 0;
+    std::unique_ptr<RowLinks> links;
   };
   std::vector<Part> parts;
   const CoincidenceClasses coincidence_classes(w.ismax);
   WalkActions actions;
   actions.on_start = [&](int workers) { parts.resize(static_cast<size_t>(workers)); };
-  actions.on_row_computed = [&](int worker, int32_t, std::span<const WindowPair> row,
-                                RowNote& note) {
+  actions.on_row_computed = [&](int worker, const PairRow& row, RowNote& note) {
     Part& part = parts[static_cast<size_t>(worker)];
     if (!part.counts) {
-      part.counts = std::make_unique<PairHistogram>();
-      for (auto& r : *part.counts) r.fill(0);
+      part.counts = std::make_unique<std::array<PairHistogram, kCopies>>();
+      for (auto& copy : *part.counts) {
+        for (auto& r : copy) r.fill(0);
+      }
+      part.links = std::make_unique<RowLinks>(w.XNORMA, w.k);
     }
-    PairHistogram& counts = *part.counts;
+    std::array<PairHistogram, kCopies>& counts = *part.counts;
+    RowLinks& links = *part.links;
+    links.begin_row(row.t1);
     int32_t largest_link = part.largest_link;
     int32_t clipped_links = part.clipped_links;
-    for (const WindowPair& pair : row) {
-      if (!pair.valid) continue;
-      const int32_t coincidence_class = coincidence_classes(pair.coincidence_count);
-      int32_t value = normalised_link(w.XNORMA, pair.t1, pair.t2, pair.S);
+    // An invalid pair has t2 0 and coincidence_count 0: class 0 and link 0,
+    // counted like a valid pair and taken off the cell again below.
+    int32_t invalid = 0;
+    for (int32_t n = 0; n < row.count; ++n) {
+      invalid += 1 - row.valid[n];
+      const int32_t coincidence_class = coincidence_classes(row.coincidence_count[n]);
+      int32_t value = links(row.t2[n], row.S[n]);
       if (value > largest_link) largest_link = value;
       if (value > 200) {
         ++clipped_links;
         value = 195;
       }
       if (coincidence_class > 20 || coincidence_class < 0) {
-        note.stop_j = pair.j;
+        note.stop_j = row.i + n;
         note.stop_value = coincidence_class;
         break;
       }
-      ++counts[coincidence_class][value];
+      ++counts[size_t(n) % kCopies][coincidence_class][value];
     }
+    counts[0][0][0] -= invalid;
     part.largest_link = largest_link;
     part.clipped_links = clipped_links;
   };
@@ -107,8 +120,10 @@ void unit_42_gist(WorkingState& state, Io& io) {
     if (part.largest_link > largest_link) largest_link = part.largest_link;
     clipped_links += part.clipped_links;
     if (!part.counts) continue;
-    for (int c = 0; c < kCoincidenceClasses; ++c) {
-      for (size_t R = 0; R < (*counts)[c].size(); ++R) (*counts)[c][R] += (*part.counts)[c][R];
+    for (const PairHistogram& copy : *part.counts) {
+      for (int c = 0; c < kCoincidenceClasses; ++c) {
+        for (size_t R = 0; R < (*counts)[c].size(); ++R) (*counts)[c][R] += copy[c][R];
+      }
     }
   }
 

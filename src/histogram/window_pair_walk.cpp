@@ -8,16 +8,19 @@
 //
 // Within a row the first window is fixed, and with it U and the link sum E of
 // every code that is not in U: E(c) is the sum of link(u, c) over u in U's
-// order, whatever position c enters at. The second window slides one
-// position per step with its attributes JPR (1 when the code occurs at an
-// earlier position of the window, plus 2 when it is in U), its coincidences F
-// and the count t2 of positions whose JPR is 0. Position p of the list has
-// JPR 0 in the window at j exactly when its code is not in U and the previous
-// occurrence of the code lies before j. That lets the link sums S of sixteen
-// consecutive windows be accumulated side by side, each strictly in position
-// order as a sequence of single-precision additions (a position that does not
-// count adds +0, which never changes a sum that starts at +0), so the result
-// is bit for bit the sum over the JPR-0 positions of each window.
+// order, whatever position c enters at. A position of the second window has
+// the attribute JPR (1 when its code occurs at an earlier position of the
+// window, plus 2 when it is in U); t2 counts the positions whose JPR is 0.
+// Position p of the list has JPR 0 in the window at j exactly when its code
+// is not in U and the previous occurrence of the code lies before j, so the
+// attributes follow from the occurrence chains of the list and need not be
+// carried from window to window. That lets t2 and the link sums S of sixteen
+// consecutive windows be accumulated side by side, each S strictly in
+// position order as a sequence of single-precision additions (a position
+// that does not count adds +0, which never changes a sum that starts at +0),
+// so the result is bit for bit the sum over the JPR-0 positions of each
+// window. The coincidences F of a window are the multiplicities in U of its
+// positions' codes, a difference of running totals.
 //
 // An invalid pair (a separator in either window) is handed over with i, j
 // and valid = false only; its other fields are 0.
@@ -63,20 +66,26 @@ struct LaneSums {
   // Windows j0 .. j0+15, offset by offset: lane l adds, for q = 0..2k,
   // E(j0+l+q) when its key is below j0+l. Short windows waste nothing.
   static NL_LANES_INLINE void by_offset(const float* e, const int32_t* key, int32_t j0,
-                                        int32_t k2, float* out) {
-    I j[kVectors];
+                                        int32_t k2, float* out, int32_t* counts) {
+    I j[kVectors], count[kVectors];
     F sum[kVectors];
     for (int v = 0; v < kVectors; ++v) {
       j[v] = first_windows(j0 + v * kWidth);
       sum[v] = F{};
+      count[v] = I{};
     }
     for (int32_t q = 0; q <= k2; ++q) {
       for (int v = 0; v < kVectors; ++v) {
         const int32_t p = j0 + v * kWidth + q;
-        sum[v] += lanes::select(lanes::load<I>(key + p) < j[v], lanes::load<F>(e + p));
+        const I taken = lanes::load<I>(key + p) < j[v];  // all ones or 0
+        sum[v] += lanes::select(taken, lanes::load<F>(e + p));
+        count[v] -= taken;
       }
     }
-    for (int v = 0; v < kVectors; ++v) lanes::store(out + v * kWidth, sum[v]);
+    for (int v = 0; v < kVectors; ++v) {
+      lanes::store(out + v * kWidth, sum[v]);
+      lanes::store(counts + v * kWidth, count[v]);
+    }
   }
 
   // The same sums position by position: each position p of j0 .. j0+15+2k
@@ -84,13 +93,14 @@ struct LaneSums {
   // window and its key is below the window's start. Wide windows waste
   // little at the edges, and the middle positions need no range test.
   static NL_LANES_INLINE void by_position(const float* e, const int32_t* key, int32_t j0,
-                                          int32_t k2, float* out) {
-    I j[kVectors], end[kVectors];
+                                          int32_t k2, float* out, int32_t* counts) {
+    I j[kVectors], end[kVectors], count[kVectors];
     F sum[kVectors];
     for (int v = 0; v < kVectors; ++v) {
       j[v] = first_windows(j0 + v * kWidth);
       end[v] = j[v] + k2;
       sum[v] = F{};
+      count[v] = I{};
     }
     const int32_t last = j0 + kLanes - 1 + k2;
     auto edge = [&](int32_t p) {
@@ -98,7 +108,9 @@ struct LaneSums {
       const I kv = lanes::splat<I>(key[p]);
       const F ev = lanes::splat<F>(e[p]);
       for (int v = 0; v < kVectors; ++v) {
-        sum[v] += lanes::select((pv >= j[v]) & (pv <= end[v]) & (kv < j[v]), ev);
+        const I taken = (pv >= j[v]) & (pv <= end[v]) & (kv < j[v]);
+        sum[v] += lanes::select(taken, ev);
+        count[v] -= taken;
       }
     };
     if (k2 < kLanes - 1) {
@@ -109,22 +121,29 @@ struct LaneSums {
       for (int32_t p = j0 + kLanes - 1; p <= j0 + k2; ++p) {
         const I kv = lanes::splat<I>(key[p]);
         const F ev = lanes::splat<F>(e[p]);
-        for (int v = 0; v < kVectors; ++v) sum[v] += lanes::select(kv < j[v], ev);
+        for (int v = 0; v < kVectors; ++v) {
+          const I taken = kv < j[v];
+          sum[v] += lanes::select(taken, ev);
+          count[v] -= taken;
+        }
       }
       for (int32_t p = j0 + k2 + 1; p <= last; ++p) edge(p);
     }
-    for (int v = 0; v < kVectors; ++v) lanes::store(out + v * kWidth, sum[v]);
+    for (int v = 0; v < kVectors; ++v) {
+      lanes::store(out + v * kWidth, sum[v]);
+      lanes::store(counts + v * kWidth, count[v]);
+    }
   }
 
   // Windows up to this width (2k+1) are summed offset by offset.
   static constexpr int32_t kOffsetForm = 48;
 
   static NL_LANES_INLINE void sums(const float* e, const int32_t* key, int32_t j0, int32_t k2,
-                                   float* out) {
+                                   float* out, int32_t* counts) {
     if (k2 < kOffsetForm) {
-      by_offset(e, key, j0, k2, out);
+      by_offset(e, key, j0, k2, out, counts);
     } else {
-      by_position(e, key, j0, k2, out);
+      by_position(e, key, j0, k2, out, counts);
     }
   }
 
@@ -145,8 +164,9 @@ struct LaneSums {
 using Narrow = LaneSums<lanes::Floats4, lanes::Ints4>;
 using Wide = LaneSums<lanes::Floats8, lanes::Ints8>;
 
-void lane_sums_narrow(const float* e, const int32_t* key, int32_t j0, int32_t k2, float* out) {
-  Narrow::sums(e, key, j0, k2, out);
+void lane_sums_narrow(const float* e, const int32_t* key, int32_t j0, int32_t k2, float* out,
+                      int32_t* counts) {
+  Narrow::sums(e, key, j0, k2, out, counts);
 }
 void link_sums_narrow(const LinkTables& links, const std::vector<int32_t>& first, int32_t c,
                       float* out) {
@@ -154,8 +174,9 @@ void link_sums_narrow(const LinkTables& links, const std::vector<int32_t>& first
 }
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target("avx2"))) void lane_sums_wide(const float* e, const int32_t* key,
-                                                    int32_t j0, int32_t k2, float* out) {
-  Wide::sums(e, key, j0, k2, out);
+                                                    int32_t j0, int32_t k2, float* out,
+                                                    int32_t* counts) {
+  Wide::sums(e, key, j0, k2, out, counts);
 }
 __attribute__((target("avx2"))) void link_sums_wide(const LinkTables& links,
                                                     const std::vector<int32_t>& first, int32_t c,
@@ -165,7 +186,8 @@ __attribute__((target("avx2"))) void link_sums_wide(const LinkTables& links,
 #endif
 
 struct LaneKernels {
-  void (*lane_sums)(const float*, const int32_t*, int32_t, int32_t, float*) = lane_sums_narrow;
+  void (*lane_sums)(const float*, const int32_t*, int32_t, int32_t, float*, int32_t*) =
+      lane_sums_narrow;
   void (*link_sums)(const LinkTables&, const std::vector<int32_t>&, int32_t, float*) =
       link_sums_narrow;
 };
@@ -199,6 +221,8 @@ struct WalkInput {
   std::vector<int32_t> separators_upto;  // separators among positions 1..p
   int32_t stride = 0;             // row length of the link sums of a block, a multiple of kCodeGroup
   const LinkTables* links = nullptr;  // name_links, both halves filled
+
+  std::vector<uint8_t> clear;     // window_clear(j) for j = 0..N (0 unused)
 
   bool window_clear(int32_t start) const {
     return separators_upto[start + 2 * k] == separators_upto[start - 1];
@@ -260,17 +284,20 @@ WalkInput prepare(WorkingState& state) {
     in.separators_upto[p] = in.separators_upto[p - 1] + (in.code[p] == -1 ? 1 : 0);
   }
 
+  in.clear.assign(size_t(in.N) + 1, 0);
+  for (int32_t j = 1; j <= in.N; ++j) in.clear[size_t(j)] = in.window_clear(j) ? 1 : 0;
+
   mirror_links(state.links, in.K);
   in.links = &state.links;
   in.stride = padded(in.K + 1);
   return in;
 }
 
-// One row's results: the pairs (i, i..N) and any attribute-check failures.
+// One row's results for the calling thread: the pairs (i, i..N), kept only
+// when the calling thread wants them, and the row's note.
 struct RowSlot {
   std::vector<WindowPair> pairs;
   int32_t count = 0;
-  std::vector<JprViolation> violations;
   RowNote note;
 };
 
@@ -292,46 +319,57 @@ class RowWorker {
         link_sum_(in.n + 2 * in.k + kLanes + 2, 0.0f),
         new_key_(in.n + 2 * in.k + kLanes + 2, kNever),
         coincidence_(in.n + 2, 0),
-        jpr_(in.n + 2, 0),
-        own_pairs_(size_t(std::max(in.N, 0))) {
+        coincidences_upto_(in.n + 2, 0),
+        valid_(row_room(in), 0),
+        t2_(row_room(in), 0),
+        S_(row_room(in), 0.0f),
+        cc_(row_room(in), 0) {
     for (auto& f : firsts_) f.reserve(2 * in.k + 1);
   }
 
-  // Rows i0 .. i0+count-1 (count <= kBlockRows) into slots[0 .. count-1],
-  // calling after_row(r, pairs) once row i0+r is computed. The pairs are
-  // kept in the slot only with keep_pairs, otherwise in one row of the
-  // worker's own, valid until the next row.
+  // Rows i0 .. i0+count-1 (count <= kBlockRows), calling after_row(r, row)
+  // once row i0+r is computed; the row's arrays are the worker's own, valid
+  // until the next row.
   template <class AfterRow>
-  void compute_block(int32_t i0, int32_t count, RowSlot* const* slots, bool keep_pairs,
-                     const AfterRow& after_row) {
+  void compute_block(int32_t i0, int32_t count, const AfterRow& after_row) {
     for (int32_t r = 0; r < count; ++r) {
       firsts_[r].clear();
       if (in_.window_clear(i0 + r)) build_first_window(i0 + r, firsts_[r]);
     }
     compute_link_sums(count);
-    for (int32_t r = 0; r < count; ++r) {
-      RowSlot& slot = *slots[r];
-      WindowPair* out = keep_pairs ? slot.pairs.data() : own_pairs_.data();
-      compute_row(i0 + r, r, slot, out);
-      after_row(r, std::span<const WindowPair>(out, size_t(slot.count)));
-    }
+    for (int32_t r = 0; r < count; ++r) after_row(r, compute_row(i0 + r, r));
   }
 
  private:
+  // The lanes of the last group of second windows reach up to kLanes - 1
+  // past N.
+  static size_t row_room(const WalkInput& in) { return size_t(std::max(in.N, 0)) + kLanes; }
+
   bool clear_row(int32_t r) const { return !firsts_[r].empty(); }
 
-  void compute_row(int32_t i, int32_t r, RowSlot& slot, WindowPair* out) {
-    slot.count = 0;
-    slot.violations.clear();
+  PairRow compute_row(int32_t i, int32_t r) {
+    PairRow row;
+    row.i = i;
+    row.count = in_.N - i + 1;
+    row.valid = valid_.data();
+    row.t2 = t2_.data();
+    row.S = S_.data();
+    row.coincidence_count = cc_.data();
     if (!clear_row(r)) {
       // The first window holds a separator: every pair of the row is invalid.
-      for (int32_t j = i; j <= in_.N; ++j) out[slot.count++] = WindowPair{i, j, false, 0, 0, 0.0f, 0};
-      return;
+      const size_t count = size_t(row.count);
+      std::fill_n(valid_.begin(), count, uint8_t{0});
+      std::fill_n(t2_.begin(), count, 0);
+      std::fill_n(S_.begin(), count, 0.0f);
+      std::fill_n(cc_.begin(), count, 0);
+      return row;
     }
+    row.t1 = int32_t(firsts_[r].size());
     for (int32_t p = i; p <= i + 2 * in_.k; ++p) ++count_in_first_[in_.code[p]];
     prepare_positions(i, link_sums_of_code_.data() + size_t(r) * size_t(in_.stride));
-    walk_second_window(i, int32_t(firsts_[r].size()), slot, out);
+    walk_second_window(i);
     for (int32_t u : firsts_[r]) count_in_first_[u] = 0;
+    return row;
   }
 
   // U: the window's distinct codes in the order of their first positions.
@@ -370,10 +408,10 @@ class RowWorker {
   }
 
   // Per list position from i on: the E and F it takes when it enters the
-  // second window, and the key that decides whether it has JPR 0 in the
-  // window at j (the code's previous position, JPR 0 when that is below j),
-  // or kNever for a code of U or a separator, which never has JPR 0 in a
-  // counted sum.
+  // second window, the key that decides whether it has JPR 0 in the window
+  // at j (the code's previous position, JPR 0 when that is below j), or
+  // kNever for a code of U or a separator, which never has JPR 0 in a
+  // counted sum; and the running total of F from i on.
   void prepare_positions(int32_t i, const float* link_sum_of_code) {
     // Without branches: a separator reads the entries of code 0, which no
     // list holds (its count in U stays 0), and its values are then replaced
@@ -385,6 +423,9 @@ class RowWorker {
     float* const link_sum = link_sum_.data();
     int32_t* const key = new_key_.data();
     int32_t* const coincidence = coincidence_.data();
+    uint32_t* const upto = coincidences_upto_.data();
+    uint32_t total = 0;
+    upto[i - 1] = 0;
     for (int32_t p = i; p <= n; ++p) {
       const int32_t c = std::max(code[p], 0);
       const int32_t in_u = count[c];
@@ -392,6 +433,8 @@ class RowWorker {
       link_sum[p] = counted ? link_sum_of_code[c] : 0.0f;
       key[p] = counted ? prev[p] : kNever;
       coincidence[p] = in_u;
+      total += uint32_t(in_u);
+      upto[p] = total;
     }
     // Lanes past N read a little beyond the list.
     for (int32_t p = n + 1; p < int32_t(new_key_.size()); ++p) {
@@ -400,73 +443,32 @@ class RowWorker {
     }
   }
 
-  void walk_second_window(int32_t i, int32_t t1, RowSlot& slot, WindowPair* out) {
+  // The pairs (i, j), j = i..N, into the row's arrays. In the window at j a
+  // position of a valid pair has JPR 0 exactly when its key is below j: t2
+  // counts those positions and S adds their E, sixteen second windows at a
+  // time. The coincidences are the F of the window's
+  // positions, a difference of running totals (exact in 32-bit unsigned
+  // arithmetic, whatever the totals).
+  void walk_second_window(int32_t i) {
     const int32_t k2 = 2 * in_.k;
     const int32_t N = in_.N;
-
-    // j = i: the second window equals the first; every position is in U.
-    int32_t t2 = 0;
-    int32_t cc = 0;
-    for (int32_t p = i; p <= i + k2; ++p) {
-      jpr_[p] = (in_.prev[p] >= i ? 1 : 0) + 2;
-      cc += coincidence_[p];
-    }
-
+    float* const S = S_.data();
+    int32_t* const t2 = t2_.data();
     for (int32_t j0 = i; j0 <= N; j0 += kLanes) {
-      float s[kLanes];
-      lane_sums(j0, s);
-      const int32_t lanes = std::min(kLanes, N - j0 + 1);
-      for (int l = 0; l < lanes; ++l) {
-        const int32_t j = j0 + l;
-        if (j > i) slide(j, t2, cc, slot);
-        const bool valid = in_.window_clear(j);
-        out[slot.count++] =
-            valid ? WindowPair{i, j, true, t1, t2, s[l], cc} : WindowPair{i, j, false, 0, 0, 0.0f, 0};
-      }
+      kernels_.lane_sums(link_sum_.data(), new_key_.data(), j0, k2, S + (j0 - i), t2 + (j0 - i));
     }
-  }
-
-  // One step of the second window from j-1 to j: the leaving position j-1,
-  // the first remaining position of its code (whose JPR loses its 1), and
-  // the entering position j+2k.
-  void slide(int32_t j, int32_t& t2, int32_t& cc, RowSlot& slot) {
-    const int32_t k2 = 2 * in_.k;
-    const int32_t leaving = j - 1;
-    if (jpr_[leaving] == 0) --t2;
-    cc -= coincidence_[leaving];
-    const int32_t q = in_.next[leaving];
-    if (q <= leaving + k2) {
-      if (jpr_[q] == 0) --t2;
-      const int32_t v = jpr_[q] - 1;
-      jpr_[q] = v;
-      if (v == 0) ++t2;
-      if (v != 0 && v != 2) report_violation(j, q, leaving, slot);
+    const uint32_t* const upto = coincidences_upto_.data();
+    const uint8_t* const clear = in_.clear.data();
+    uint8_t* const valid = valid_.data();
+    int32_t* const cc = cc_.data();
+    for (int32_t j = i; j <= N; ++j) {
+      const int32_t n = j - i;
+      const bool ok = clear[j] != 0;
+      valid[n] = uint8_t(ok);
+      cc[n] = ok ? int32_t(upto[j + k2] - upto[j - 1]) : 0;
+      t2[n] = ok ? t2[n] : 0;
+      S[n] = ok ? S[n] : 0.0f;
     }
-    const int32_t p = j + k2;
-    // F of a position is its code's count in U, so it is above 0 exactly
-    // for a code of U: one load where the code and its count are two.
-    const bool in_u = coincidence_[p] > 0;
-    jpr_[p] = (in_.prev[p] >= j ? 1 : 0) + (in_u ? 2 : 0);
-    if (jpr_[p] == 0) ++t2;
-    cc += coincidence_[p];
-  }
-
-  void report_violation(int32_t j, int32_t q, int32_t leaving, RowSlot& slot) {
-    JprViolation v;
-    v.jk = q - j + 1;
-    v.jpr = jpr_[q];
-    v.leaving_code = in_.code[leaving];
-    for (int32_t p = j; p <= q + 1; ++p) {
-      v.codes.push_back(in_.code[p]);
-      v.jprs.push_back(jpr_[p]);
-    }
-    slot.violations.push_back(std::move(v));
-  }
-
-  // S of the second windows j0 .. j0+15: lane l adds, in position order, the
-  // E of every position p of its window j0+l whose key is below j0+l.
-  void lane_sums(int32_t j0, float (&out)[kLanes]) const {
-    kernels_.lane_sums(link_sum_.data(), new_key_.data(), j0, 2 * in_.k, out);
   }
 
   const WalkInput& in_;
@@ -477,18 +479,16 @@ class RowWorker {
   std::vector<float> link_sum_;          // E per position
   std::vector<int32_t> new_key_;
   std::vector<int32_t> coincidence_;     // F per position
-  // JPR per position, for the current window; 32-bit, because a store
-  // through a character type may alias every pointer of the walk, which the
-  // compiler would then load again after each one.
-  std::vector<int32_t> jpr_;
-  std::vector<WindowPair> own_pairs_;    // the current row, when the slots keep none
+  std::vector<uint32_t> coincidences_upto_;  // F of the positions i..p, at p
+  // The current row.
+  std::vector<uint8_t> valid_;
+  std::vector<int32_t> t2_;
+  std::vector<float> S_;
+  std::vector<int32_t> cc_;
 };
 
 void deliver(Io& io, const WalkActions& actions, int32_t i, int32_t rows, const RowSlot& slot) {
   if (i % 10 == 0) io.out.progress({"i = ", i}, rows);
-  if (actions.on_jpr_violation) {
-    for (const JprViolation& v : slot.violations) actions.on_jpr_violation(v);
-  }
   if (actions.on_row) actions.on_row(i, std::span<const WindowPair>(slot.pairs.data(), size_t(slot.count)));
   if (actions.on_row_note) actions.on_row_note(i, slot.note);
 }
@@ -536,12 +536,14 @@ void window_pair_walk(WorkingState& state, Io& io, const WalkActions& actions,
           s.note.stop_value = 0;
           block[r] = &s;
         }
-        w->compute_block(i0, i1 - i0, block, keep_pairs,
-                         [&](int32_t r, std::span<const WindowPair> pairs) {
-                           if (actions.on_row_computed) {
-                             actions.on_row_computed(worker, i0 + r, pairs, block[r]->note);
-                           }
-                         });
+        w->compute_block(i0, i1 - i0, [&](int32_t r, const PairRow& row) {
+          RowSlot& s = *block[r];
+          s.count = row.count;
+          if (keep_pairs) {
+            for (int32_t n = 0; n < row.count; ++n) s.pairs[size_t(n)] = row.pair(n);
+          }
+          if (actions.on_row_computed) actions.on_row_computed(worker, row, s.note);
+        });
       },
       [&](int slot, int i0, int i1) {
         for (int32_t i = i0; i < i1; ++i) {

@@ -69,23 +69,18 @@ void unit_51_sviazi(WorkingState& state, Io& io) {
     max1_of_worker.assign(static_cast<size_t>(workers), 0);
     classifier_of_worker.assign(static_cast<size_t>(workers), RowClassifier(w.XNORMA, w.k, bands));
   };
-  actions.on_row_computed = [&](int worker, int32_t i, std::span<const WindowPair> row,
-                                RowNote& note) {
+  actions.on_row_computed = [&](int worker, const PairRow& row, RowNote& note) {
     int32_t max1 = max1_of_worker[static_cast<size_t>(worker)];
     RowClassifier& classifier = classifier_of_worker[static_cast<size_t>(worker)];
     OutFile records = OutFile::memory();
     LinksTableWriter writer(records, w.working_list_length, w.k);
-    writer.begin_row(i);
-    bool row_begun = false;
-    for (const WindowPair& pair : row) {
+    writer.begin_row(row.i);
+    if (row.t1 > 0) classifier.begin_row(row.t1);
+    for (int32_t n = 0; n < row.count; ++n) {
       int32_t cls = 0;
-      if (pair.valid) {
-        if (!row_begun) {
-          classifier.begin_row(pair.t1);
-          row_begun = true;
-        }
-        const int32_t coincidence_class = coincidence_classes(pair.coincidence_count);
-        const int32_t link = classifier.link(pair.t1, pair.t2, pair.S);
+      if (row.valid[n]) {
+        const int32_t coincidence_class = coincidence_classes(row.coincidence_count[n]);
+        const int32_t link = classifier.link(row.t1, row.t2[n], row.S[n]);
         if (link > max1) max1 = link;
         if (coincidence_class >= 0 && coincidence_class <= 20) {
           cls = classifier.link_class(link, coincidence_class);

@@ -65,8 +65,10 @@ class RowClassifier {
     }
   }
 
-  // Sets up the row of first windows with t1 names.
+  // Sets up the row of first windows with t1 names (nothing to do when the
+  // row before had as many).
   void begin_row(int32_t t1) {
+    if (t1 == t1_) return;
     t1_ = t1;
     for (size_t t2 = 0; t2 < factors_.size(); ++t2) {
       const int64_t t = static_cast<int64_t>(t1) * static_cast<int64_t>(t2);

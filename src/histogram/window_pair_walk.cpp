@@ -43,6 +43,26 @@ namespace {
 constexpr int kLanes = 16;  // second windows whose sums are accumulated side by side
 constexpr int32_t kNever = std::numeric_limits<int32_t>::max();
 
+// Windows up to this width (2k+1) are summed offset by offset, wider ones
+// position by position.
+constexpr int32_t kOffsetForm = 48;
+
+// The positions of a row whose key is not kNever, in position order.
+struct Counted {
+  const int32_t* position;
+  const int32_t* key;
+  const float* e;
+  const int32_t* rank;  // rank[p]: counted positions before p
+};
+
+// What the lane sums read: E and the key per position (the offset form),
+// or the counted positions (the position form).
+struct LaneInput {
+  const float* e;
+  const int32_t* key;
+  Counted counted;
+};
+
 // The lane sums of the walk, for any vector width: F holds single-precision
 // values, I 32-bit integers of the same count. Each lane is its own sequence
 // of IEEE additions in position order; a position that does not count adds
@@ -88,62 +108,53 @@ struct LaneSums {
     }
   }
 
-  // The same sums position by position: each position p of j0 .. j0+15+2k
-  // is offered to all sixteen lanes, which take it when it lies in their
-  // window and its key is below the window's start. Wide windows waste
-  // little at the edges, and the middle positions need no range test.
-  static NL_LANES_INLINE void by_position(const float* e, const int32_t* key, int32_t j0,
-                                          int32_t k2, float* out, int32_t* counts) {
-    I j[kVectors], end[kVectors], count[kVectors];
+  // The sums position by position, over the counted positions only (those
+  // whose key is not kNever; any other adds +0 to every lane): each counted
+  // position p of j0 .. j0+15+2k is offered to all sixteen lanes, which take
+  // it when it lies in their window and its key is below the window's
+  // start. The counted positions are listed in position order with their
+  // keys and E; rank[p] is the number of them before position p. Wide
+  // windows waste little at the edges, and the middle positions need no
+  // range test. t2 is not counted here.
+  static NL_LANES_INLINE void by_position(const Counted& c, int32_t j0, int32_t k2, float* out) {
+    I j[kVectors], end[kVectors];
     F sum[kVectors];
     for (int v = 0; v < kVectors; ++v) {
       j[v] = first_windows(j0 + v * kWidth);
       end[v] = j[v] + k2;
       sum[v] = F{};
-      count[v] = I{};
     }
     const int32_t last = j0 + kLanes - 1 + k2;
-    auto edge = [&](int32_t p) {
-      const I pv = lanes::splat<I>(p);
-      const I kv = lanes::splat<I>(key[p]);
-      const F ev = lanes::splat<F>(e[p]);
+    auto edge = [&](int32_t m) {
+      const I pv = lanes::splat<I>(c.position[m]);
+      const I kv = lanes::splat<I>(c.key[m]);
+      const F ev = lanes::splat<F>(c.e[m]);
       for (int v = 0; v < kVectors; ++v) {
-        const I taken = (pv >= j[v]) & (pv <= end[v]) & (kv < j[v]);
-        sum[v] += lanes::select(taken, ev);
-        count[v] -= taken;
+        sum[v] += lanes::select((pv >= j[v]) & (pv <= end[v]) & (kv < j[v]), ev);
       }
     };
+    const int32_t* const rank = c.rank;
     if (k2 < kLanes - 1) {
-      for (int32_t p = j0; p <= last; ++p) edge(p);
+      for (int32_t m = rank[j0]; m < rank[last + 1]; ++m) edge(m);
     } else {
       // Positions j0+15 .. j0+2k lie in all sixteen windows.
-      for (int32_t p = j0; p < j0 + kLanes - 1; ++p) edge(p);
-      for (int32_t p = j0 + kLanes - 1; p <= j0 + k2; ++p) {
-        const I kv = lanes::splat<I>(key[p]);
-        const F ev = lanes::splat<F>(e[p]);
-        for (int v = 0; v < kVectors; ++v) {
-          const I taken = kv < j[v];
-          sum[v] += lanes::select(taken, ev);
-          count[v] -= taken;
-        }
+      for (int32_t m = rank[j0]; m < rank[j0 + kLanes - 1]; ++m) edge(m);
+      for (int32_t m = rank[j0 + kLanes - 1]; m < rank[j0 + k2 + 1]; ++m) {
+        const I kv = lanes::splat<I>(c.key[m]);
+        const F ev = lanes::splat<F>(c.e[m]);
+        for (int v = 0; v < kVectors; ++v) sum[v] += lanes::select(kv < j[v], ev);
       }
-      for (int32_t p = j0 + k2 + 1; p <= last; ++p) edge(p);
+      for (int32_t m = rank[j0 + k2 + 1]; m < rank[last + 1]; ++m) edge(m);
     }
-    for (int v = 0; v < kVectors; ++v) {
-      lanes::store(out + v * kWidth, sum[v]);
-      lanes::store(counts + v * kWidth, count[v]);
-    }
+    for (int v = 0; v < kVectors; ++v) lanes::store(out + v * kWidth, sum[v]);
   }
 
-  // Windows up to this width (2k+1) are summed offset by offset.
-  static constexpr int32_t kOffsetForm = 48;
-
-  static NL_LANES_INLINE void sums(const float* e, const int32_t* key, int32_t j0, int32_t k2,
-                                   float* out, int32_t* counts) {
+  static NL_LANES_INLINE void sums(const LaneInput& in, int32_t j0, int32_t k2, float* out,
+                                   int32_t* counts) {
     if (k2 < kOffsetForm) {
-      by_offset(e, key, j0, k2, out, counts);
+      by_offset(in.e, in.key, j0, k2, out, counts);
     } else {
-      by_position(e, key, j0, k2, out, counts);
+      by_position(in.counted, j0, k2, out);
     }
   }
 
@@ -164,19 +175,17 @@ struct LaneSums {
 using Narrow = LaneSums<lanes::Floats4, lanes::Ints4>;
 using Wide = LaneSums<lanes::Floats8, lanes::Ints8>;
 
-void lane_sums_narrow(const float* e, const int32_t* key, int32_t j0, int32_t k2, float* out,
-                      int32_t* counts) {
-  Narrow::sums(e, key, j0, k2, out, counts);
+void lane_sums_narrow(const LaneInput& in, int32_t j0, int32_t k2, float* out, int32_t* counts) {
+  Narrow::sums(in, j0, k2, out, counts);
 }
 void link_sums_narrow(const LinkTables& links, const std::vector<int32_t>& first, int32_t c,
                       float* out) {
   Narrow::link_sums(links, first, c, out);
 }
 #if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx2"))) void lane_sums_wide(const float* e, const int32_t* key,
-                                                    int32_t j0, int32_t k2, float* out,
-                                                    int32_t* counts) {
-  Wide::sums(e, key, j0, k2, out, counts);
+__attribute__((target("avx2"))) void lane_sums_wide(const LaneInput& in, int32_t j0, int32_t k2,
+                                                    float* out, int32_t* counts) {
+  Wide::sums(in, j0, k2, out, counts);
 }
 __attribute__((target("avx2"))) void link_sums_wide(const LinkTables& links,
                                                     const std::vector<int32_t>& first, int32_t c,
@@ -186,8 +195,7 @@ __attribute__((target("avx2"))) void link_sums_wide(const LinkTables& links,
 #endif
 
 struct LaneKernels {
-  void (*lane_sums)(const float*, const int32_t*, int32_t, int32_t, float*, int32_t*) =
-      lane_sums_narrow;
+  void (*lane_sums)(const LaneInput&, int32_t, int32_t, float*, int32_t*) = lane_sums_narrow;
   void (*link_sums)(const LinkTables&, const std::vector<int32_t>&, int32_t, float*) =
       link_sums_narrow;
 };
@@ -320,6 +328,10 @@ class RowWorker {
         new_key_(in.n + 2 * in.k + kLanes + 2, kNever),
         coincidence_(in.n + 2, 0),
         coincidences_upto_(in.n + 2, 0),
+        counted_position_(in.n + 2, 0),
+        counted_key_(in.n + 2, 0),
+        counted_e_(in.n + 2, 0.0f),
+        counted_rank_(in.n + 2 * in.k + kLanes + 2, 0),
         valid_(row_room(in), 0),
         t2_(row_room(in), 0),
         S_(row_room(in), 0.0f),
@@ -441,6 +453,22 @@ class RowWorker {
       link_sum_[p] = 0.0f;
       new_key_[p] = kNever;
     }
+    if (2 * in_.k < kOffsetForm) return;
+    // The counted positions for the position form, without branches: each
+    // position is written at the end of the list, which grows when it counts.
+    int32_t* const position = counted_position_.data();
+    int32_t* const counted_key = counted_key_.data();
+    float* const counted_e = counted_e_.data();
+    int32_t* const rank = counted_rank_.data();
+    int32_t m = 0;
+    for (int32_t p = i; p <= n; ++p) {
+      rank[p] = m;
+      position[m] = p;
+      counted_key[m] = key[p];
+      counted_e[m] = link_sum[p];
+      m += key[p] != kNever ? 1 : 0;
+    }
+    for (int32_t p = n + 1; p < int32_t(counted_rank_.size()); ++p) rank[p] = m;
   }
 
   // The pairs (i, j), j = i..N, into the row's arrays. In the window at j a
@@ -454,9 +482,13 @@ class RowWorker {
     const int32_t N = in_.N;
     float* const S = S_.data();
     int32_t* const t2 = t2_.data();
+    const LaneInput lane_input{link_sum_.data(), new_key_.data(),
+                               Counted{counted_position_.data(), counted_key_.data(),
+                                       counted_e_.data(), counted_rank_.data()}};
     for (int32_t j0 = i; j0 <= N; j0 += kLanes) {
-      kernels_.lane_sums(link_sum_.data(), new_key_.data(), j0, k2, S + (j0 - i), t2 + (j0 - i));
+      kernels_.lane_sums(lane_input, j0, k2, S + (j0 - i), t2 + (j0 - i));
     }
+    if (k2 >= kOffsetForm) count_new_names(i, t2);
     const uint32_t* const upto = coincidences_upto_.data();
     const uint8_t* const clear = in_.clear.data();
     uint8_t* const valid = valid_.data();
@@ -471,6 +503,26 @@ class RowWorker {
     }
   }
 
+  // t2 of the windows j = i..N from one window to the next, for the
+  // position form, whose lanes do not count: from j-1 to j the leaving
+  // position j-1 and the entering one j+2k change the count by their own
+  // keys, and of the positions in both windows only the next occurrence q of
+  // the leaving code can change, when its key is j-1 (it then has JPR 0 from
+  // j on). The window at i is the first window: no position has JPR 0.
+  void count_new_names(int32_t i, int32_t* t2) const {
+    const int32_t k2 = 2 * in_.k;
+    const int32_t* const key = new_key_.data();
+    const int32_t* const next = in_.next.data();
+    int32_t count = 0;
+    t2[0] = 0;
+    for (int32_t j = i + 1; j <= in_.N; ++j) {
+      const int32_t q = next[j - 1];
+      count += int32_t(key[j + k2] < j) - int32_t(key[j - 1] < j - 1) +
+               int32_t(q < j + k2 && key[q] == j - 1);
+      t2[j - i] = count;
+    }
+  }
+
   const WalkInput& in_;
   const LaneKernels kernels_;
   std::vector<int32_t> count_in_first_;  // multiplicity of each code in the first window
@@ -480,6 +532,11 @@ class RowWorker {
   std::vector<int32_t> new_key_;
   std::vector<int32_t> coincidence_;     // F per position
   std::vector<uint32_t> coincidences_upto_;  // F of the positions i..p, at p
+  // The positions whose key is not kNever, for the position form.
+  std::vector<int32_t> counted_position_;
+  std::vector<int32_t> counted_key_;
+  std::vector<float> counted_e_;
+  std::vector<int32_t> counted_rank_;
   // The current row.
   std::vector<uint8_t> valid_;
   std::vector<int32_t> t2_;

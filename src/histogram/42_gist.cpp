@@ -80,11 +80,17 @@ void unit_42_gist(WorkingState& state, Io& io) {
     int32_t clipped_links = part.clipped_links;
     // An invalid pair has t2 0 and coincidence_count 0: class 0 and link 0,
     // counted like a valid pair and taken off the cell again below.
+    // The row's arrays in locals: the counts' stores may alias row.
+    const int32_t count = row.count;
+    const uint8_t* const valid = row.valid;
+    const int32_t* const t2 = row.t2;
+    const float* const S = row.S;
+    const int32_t* const coincidence_count = row.coincidence_count;
     int32_t invalid = 0;
-    for (int32_t n = 0; n < row.count; ++n) {
-      invalid += 1 - row.valid[n];
-      const int32_t coincidence_class = coincidence_classes(row.coincidence_count[n]);
-      int32_t value = links(row.t2[n], row.S[n]);
+    for (int32_t n = 0; n < count; ++n) {
+      invalid += 1 - valid[n];
+      const int32_t coincidence_class = coincidence_classes(coincidence_count[n]);
+      int32_t value = links(t2[n], S[n]);
       if (value > largest_link) largest_link = value;
       if (value > 200) {
         ++clipped_links;

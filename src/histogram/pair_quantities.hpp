@@ -46,14 +46,19 @@ class RowLinks {
     }
   }
 
-  // normalised_link(XNORMA, t1, t2, S) for the row's t1.
+  // normalised_link(XNORMA, t1, t2, S) for the row's t1, with selections
+  // where normalised_link branches: the link is 0 often enough, and then
+  // not often enough, to be guessed.
   int32_t operator()(int32_t t2, float S) const {
     if (static_cast<uint32_t>(t2) >= factors_.size()) return normalised_link(XNORMA_, t1_, t2, S);
-    if (t1_ == 0 || t2 == 0) return 0;
+    // factors_ holds 0 where t1 x t2 is 0, and 0 x S gives no value above 0
+    // (NaN and inf included: NaN fails every comparison).
     const double value = factors_[static_cast<size_t>(t2)] * static_cast<double>(S);
-    if (!(value < 2147483648.0)) return std::numeric_limits<int32_t>::max();
-    if (!(value > 0.0)) return 0;
-    return static_cast<int32_t>(value);
+    const bool saturated = !(value < 2147483648.0) && (t1_ != 0 && t2 != 0);
+    double clamped = value > 0.0 ? value : 0.0;
+    clamped = clamped < 2147483647.0 ? clamped : 2147483647.0;
+    const int32_t link = static_cast<int32_t>(clamped);
+    return saturated ? std::numeric_limits<int32_t>::max() : link;
   }
 
  private:

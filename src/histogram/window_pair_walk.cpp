@@ -77,6 +77,15 @@ struct LaneSums {
   static constexpr int kWidth = int(sizeof(F) / sizeof(float));
   static constexpr int kVectors = kLanes / kWidth;
 
+  // x in every lane as one broadcast: the element shuffled into every
+  // lane (V{} + x is built lane by lane, and for a float is x + 0).
+  template <class V, class T>
+  static NL_LANES_INLINE V broadcast(T x) {
+    V v{};
+    v[0] = x;
+    return __builtin_shuffle(v, I{});
+  }
+
   static NL_LANES_INLINE I first_windows(int32_t j) {
     I v = lanes::splat<I>(j);
     for (int l = 0; l < kWidth; ++l) v[l] += l;
@@ -126,9 +135,9 @@ struct LaneSums {
     }
     const int32_t last = j0 + kLanes - 1 + k2;
     auto edge = [&](int32_t m) {
-      const I pv = lanes::splat<I>(c.position[m]);
-      const I kv = lanes::splat<I>(c.key[m]);
-      const F ev = lanes::splat<F>(c.e[m]);
+      const I pv = broadcast<I>(c.position[m]);
+      const I kv = broadcast<I>(c.key[m]);
+      const F ev = broadcast<F>(c.e[m]);
       for (int v = 0; v < kVectors; ++v) {
         sum[v] += lanes::select((pv >= j[v]) & (pv <= end[v]) & (kv < j[v]), ev);
       }
@@ -140,8 +149,8 @@ struct LaneSums {
       // Positions j0+15 .. j0+2k lie in all sixteen windows.
       for (int32_t m = rank[j0]; m < rank[j0 + kLanes - 1]; ++m) edge(m);
       for (int32_t m = rank[j0 + kLanes - 1]; m < rank[j0 + k2 + 1]; ++m) {
-        const I kv = lanes::splat<I>(c.key[m]);
-        const F ev = lanes::splat<F>(c.e[m]);
+        const I kv = broadcast<I>(c.key[m]);
+        const F ev = broadcast<F>(c.e[m]);
         for (int v = 0; v < kVectors; ++v) sum[v] += lanes::select(kv < j[v], ev);
       }
       for (int32_t m = rank[j0 + k2 + 1]; m < rank[last + 1]; ++m) edge(m);

@@ -41,6 +41,9 @@ namespace nl {
 namespace {
 
 constexpr int kLanes = 16;  // second windows whose sums are accumulated side by side
+// The same for the position form: each lane's sum is one chain of dependent
+// additions, one per counted position, so more lanes keep more of them going.
+constexpr int kWideLanes = 32;
 constexpr int32_t kNever = std::numeric_limits<int32_t>::max();
 
 // Windows up to this width (2k+1) are summed offset by offset, wider ones
@@ -118,44 +121,48 @@ struct LaneSums {
   }
 
   // The sums position by position, over the counted positions only (those
-  // whose key is not kNever; any other adds +0 to every lane): each counted
-  // position p of j0 .. j0+15+2k is offered to all sixteen lanes, which take
-  // it when it lies in their window and its key is below the window's
-  // start. The counted positions are listed in position order with their
-  // keys and E; rank[p] is the number of them before position p. Wide
+  // whose key is not kNever; any other adds +0 to every lane), for the
+  // thirty-two windows j0 .. j0+31: each counted position p of
+  // j0 .. j0+31+2k is offered to all lanes, which take it when it lies in
+  // their window and its key is below the window's start. The counted
+  // positions are listed in position order with their keys and E; rank[p] is the number of them before position p. Wide
   // windows waste little at the edges, and the middle positions need no
   // range test. t2 is not counted here.
+  static constexpr int kWideVectors = kWideLanes / kWidth;
+
   static NL_LANES_INLINE void by_position(const Counted& c, int32_t j0, int32_t k2, float* out) {
-    I j[kVectors], end[kVectors];
-    F sum[kVectors];
-    for (int v = 0; v < kVectors; ++v) {
+    I j[kWideVectors], end[kWideVectors];
+    F sum[kWideVectors];
+    for (int v = 0; v < kWideVectors; ++v) {
       j[v] = first_windows(j0 + v * kWidth);
       end[v] = j[v] + k2;
       sum[v] = F{};
     }
-    const int32_t last = j0 + kLanes - 1 + k2;
+    const int32_t last = j0 + kWideLanes - 1 + k2;
     auto edge = [&](int32_t m) {
       const I pv = broadcast<I>(c.position[m]);
       const I kv = broadcast<I>(c.key[m]);
       const F ev = broadcast<F>(c.e[m]);
-      for (int v = 0; v < kVectors; ++v) {
+#pragma GCC unroll 8
+      for (int v = 0; v < kWideVectors; ++v) {
         sum[v] += lanes::select((pv >= j[v]) & (pv <= end[v]) & (kv < j[v]), ev);
       }
     };
     const int32_t* const rank = c.rank;
-    if (k2 < kLanes - 1) {
+    if (k2 < kWideLanes - 1) {
       for (int32_t m = rank[j0]; m < rank[last + 1]; ++m) edge(m);
     } else {
-      // Positions j0+15 .. j0+2k lie in all sixteen windows.
-      for (int32_t m = rank[j0]; m < rank[j0 + kLanes - 1]; ++m) edge(m);
-      for (int32_t m = rank[j0 + kLanes - 1]; m < rank[j0 + k2 + 1]; ++m) {
+      // Positions j0+31 .. j0+2k lie in all thirty-two windows.
+      for (int32_t m = rank[j0]; m < rank[j0 + kWideLanes - 1]; ++m) edge(m);
+      for (int32_t m = rank[j0 + kWideLanes - 1]; m < rank[j0 + k2 + 1]; ++m) {
         const I kv = broadcast<I>(c.key[m]);
         const F ev = broadcast<F>(c.e[m]);
-        for (int v = 0; v < kVectors; ++v) sum[v] += lanes::select(kv < j[v], ev);
+  #pragma GCC unroll 8
+      for (int v = 0; v < kWideVectors; ++v) sum[v] += lanes::select(kv < j[v], ev);
       }
       for (int32_t m = rank[j0 + k2 + 1]; m < rank[last + 1]; ++m) edge(m);
     }
-    for (int v = 0; v < kVectors; ++v) lanes::store(out + v * kWidth, sum[v]);
+    for (int v = 0; v < kWideVectors; ++v) lanes::store(out + v * kWidth, sum[v]);
   }
 
   static NL_LANES_INLINE void sums(const LaneInput& in, int32_t j0, int32_t k2, float* out,
@@ -333,14 +340,14 @@ class RowWorker {
         count_in_first_(in.K + 1, 0),
         firsts_(kBlockRows),
         link_sums_of_code_(size_t(kBlockRows) * size_t(in.stride), 0.0f),
-        link_sum_(in.n + 2 * in.k + kLanes + 2, 0.0f),
-        new_key_(in.n + 2 * in.k + kLanes + 2, kNever),
+        link_sum_(in.n + 2 * in.k + kWideLanes + 2, 0.0f),
+        new_key_(in.n + 2 * in.k + kWideLanes + 2, kNever),
         coincidence_(in.n + 2, 0),
         coincidences_upto_(in.n + 2, 0),
         counted_position_(in.n + 2, 0),
         counted_key_(in.n + 2, 0),
         counted_e_(in.n + 2, 0.0f),
-        counted_rank_(in.n + 2 * in.k + kLanes + 2, 0),
+        counted_rank_(in.n + 2 * in.k + kWideLanes + 2, 0),
         valid_(row_room(in), 0),
         t2_(row_room(in), 0),
         S_(row_room(in), 0.0f),
@@ -362,9 +369,9 @@ class RowWorker {
   }
 
  private:
-  // The lanes of the last group of second windows reach up to kLanes - 1
+  // The lanes of the last group of second windows reach up to kWideLanes - 1
   // past N.
-  static size_t row_room(const WalkInput& in) { return size_t(std::max(in.N, 0)) + kLanes; }
+  static size_t row_room(const WalkInput& in) { return size_t(std::max(in.N, 0)) + kWideLanes; }
 
   bool clear_row(int32_t r) const { return !firsts_[r].empty(); }
 
@@ -494,7 +501,8 @@ class RowWorker {
     const LaneInput lane_input{link_sum_.data(), new_key_.data(),
                                Counted{counted_position_.data(), counted_key_.data(),
                                        counted_e_.data(), counted_rank_.data()}};
-    for (int32_t j0 = i; j0 <= N; j0 += kLanes) {
+    const int32_t step = k2 < kOffsetForm ? kLanes : kWideLanes;
+    for (int32_t j0 = i; j0 <= N; j0 += step) {
       kernels_.lane_sums(lane_input, j0, k2, S + (j0 - i), t2 + (j0 - i));
     }
     if (k2 >= kOffsetForm) count_new_names(i, t2);

@@ -27,6 +27,7 @@
 #include "histogram/window_pair_walk.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -174,6 +175,23 @@ struct LaneSums {
     }
   }
 
+  // The row's pairs n = 0..count-1 (j = i + n) made final: the coincidences
+  // from the running totals of F (upto[p], the F of positions i..p, stays
+  // far below 2^31), and t2, S and the coincidences 0 where the pair is
+  // invalid (clear_mask[j] 0; all ones where valid).
+  static NL_LANES_INLINE void finish_row(const int32_t* clear_mask, const uint32_t* upto, int32_t i,
+                                         int32_t count, int32_t k2, float* S, int32_t* t2,
+                                         int32_t* cc) {
+    for (int32_t n = 0; n < count; n += kWidth) {
+      const int32_t j = i + n;
+      const I valid = lanes::load<I>(clear_mask + j);
+      const I total = lanes::load<I>(upto + j + k2) - lanes::load<I>(upto + j - 1);
+      lanes::store(cc + n, total & valid);
+      lanes::store(t2 + n, lanes::load<I>(t2 + n) & valid);
+      lanes::store(S + n, lanes::select(valid, lanes::load<F>(S + n)));
+    }
+  }
+
   // E of the codes c .. c+15: the links of each with the codes of U, added
   // in U's order.
   static NL_LANES_INLINE void link_sums(const LinkTables& links, const std::vector<int32_t>& first,
@@ -194,6 +212,10 @@ using Wide = LaneSums<lanes::Floats8, lanes::Ints8>;
 void lane_sums_narrow(const LaneInput& in, int32_t j0, int32_t k2, float* out, int32_t* counts) {
   Narrow::sums(in, j0, k2, out, counts);
 }
+void finish_row_narrow(const int32_t* clear_mask, const uint32_t* upto, int32_t i, int32_t count,
+                       int32_t k2, float* S, int32_t* t2, int32_t* cc) {
+  Narrow::finish_row(clear_mask, upto, i, count, k2, S, t2, cc);
+}
 void link_sums_narrow(const LinkTables& links, const std::vector<int32_t>& first, int32_t c,
                       float* out) {
   Narrow::link_sums(links, first, c, out);
@@ -202,6 +224,12 @@ void link_sums_narrow(const LinkTables& links, const std::vector<int32_t>& first
 __attribute__((target("avx2"))) void lane_sums_wide(const LaneInput& in, int32_t j0, int32_t k2,
                                                     float* out, int32_t* counts) {
   Wide::sums(in, j0, k2, out, counts);
+}
+__attribute__((target("avx2"))) void finish_row_wide(const int32_t* clear_mask,
+                                                     const uint32_t* upto, int32_t i,
+                                                     int32_t count, int32_t k2, float* S,
+                                                     int32_t* t2, int32_t* cc) {
+  Wide::finish_row(clear_mask, upto, i, count, k2, S, t2, cc);
 }
 __attribute__((target("avx2"))) void link_sums_wide(const LinkTables& links,
                                                     const std::vector<int32_t>& first, int32_t c,
@@ -212,6 +240,8 @@ __attribute__((target("avx2"))) void link_sums_wide(const LinkTables& links,
 
 struct LaneKernels {
   void (*lane_sums)(const LaneInput&, int32_t, int32_t, float*, int32_t*) = lane_sums_narrow;
+  void (*finish_row)(const int32_t*, const uint32_t*, int32_t, int32_t, int32_t, float*, int32_t*,
+                     int32_t*) = finish_row_narrow;
   void (*link_sums)(const LinkTables&, const std::vector<int32_t>&, int32_t, float*) =
       link_sums_narrow;
 };
@@ -221,6 +251,7 @@ LaneKernels pick_lane_kernels(WalkLanes choice) {
 #if defined(__x86_64__) && defined(__GNUC__)
   if (choice == WalkLanes::automatic && lanes::has_avx2()) {
     k.lane_sums = lane_sums_wide;
+    k.finish_row = finish_row_wide;
     k.link_sums = link_sums_wide;
   }
 #else
@@ -246,7 +277,9 @@ struct WalkInput {
   int32_t stride = 0;             // row length of the link sums of a block, a multiple of kCodeGroup
   const LinkTables* links = nullptr;  // name_links, both halves filled
 
-  std::vector<uint8_t> clear;     // window_clear(j) for j = 0..N (0 unused)
+  std::vector<uint8_t> clear;       // window_clear(j) for j = 0..N (0 unused)
+  std::vector<int32_t> clear_mask;  // the same as all ones or 0, and 0 up to kWideLanes past N
+  std::vector<uint8_t> none_clear;  // 0 for j = 0..N
 
   bool window_clear(int32_t start) const {
     return separators_upto[start + 2 * k] == separators_upto[start - 1];
@@ -309,7 +342,12 @@ WalkInput prepare(WorkingState& state) {
   }
 
   in.clear.assign(size_t(in.N) + 1, 0);
-  for (int32_t j = 1; j <= in.N; ++j) in.clear[size_t(j)] = in.window_clear(j) ? 1 : 0;
+  in.clear_mask.assign(size_t(in.N) + 1 + kWideLanes, 0);
+  in.none_clear.assign(size_t(in.N) + 1, 0);
+  for (int32_t j = 1; j <= in.N; ++j) {
+    in.clear[size_t(j)] = in.window_clear(j) ? 1 : 0;
+    in.clear_mask[size_t(j)] = in.window_clear(j) ? -1 : 0;
+  }
 
   mirror_links(state.links, in.K);
   in.links = &state.links;
@@ -343,12 +381,11 @@ class RowWorker {
         link_sum_(in.n + 2 * in.k + kWideLanes + 2, 0.0f),
         new_key_(in.n + 2 * in.k + kWideLanes + 2, kNever),
         coincidence_(in.n + 2, 0),
-        coincidences_upto_(in.n + 2, 0),
+        coincidences_upto_(in.n + kWideLanes + 2, 0),
         counted_position_(in.n + 2, 0),
         counted_key_(in.n + 2, 0),
         counted_e_(in.n + 2, 0.0f),
         counted_rank_(in.n + 2 * in.k + kWideLanes + 2, 0),
-        valid_(row_room(in), 0),
         t2_(row_room(in), 0),
         S_(row_room(in), 0.0f),
         cc_(row_room(in), 0) {
@@ -379,20 +416,20 @@ class RowWorker {
     PairRow row;
     row.i = i;
     row.count = in_.N - i + 1;
-    row.valid = valid_.data();
     row.t2 = t2_.data();
     row.S = S_.data();
     row.coincidence_count = cc_.data();
     if (!clear_row(r)) {
       // The first window holds a separator: every pair of the row is invalid.
       const size_t count = size_t(row.count);
-      std::fill_n(valid_.begin(), count, uint8_t{0});
+      row.valid = in_.none_clear.data() + i;
       std::fill_n(t2_.begin(), count, 0);
       std::fill_n(S_.begin(), count, 0.0f);
       std::fill_n(cc_.begin(), count, 0);
       return row;
     }
     row.t1 = int32_t(firsts_[r].size());
+    row.valid = in_.clear.data() + i;
     for (int32_t p = i; p <= i + 2 * in_.k; ++p) ++count_in_first_[in_.code[p]];
     prepare_positions(i, link_sums_of_code_.data() + size_t(r) * size_t(in_.stride));
     walk_second_window(i);
@@ -454,12 +491,16 @@ class RowWorker {
     uint32_t* const upto = coincidences_upto_.data();
     uint32_t total = 0;
     upto[i - 1] = 0;
+    // The selections are masks: a code's count in U is guessed badly.
     for (int32_t p = i; p <= n; ++p) {
       const int32_t c = std::max(code[p], 0);
       const int32_t in_u = count[c];
-      const bool counted = c != 0 && in_u == 0;
-      link_sum[p] = counted ? link_sum_of_code[c] : 0.0f;
-      key[p] = counted ? prev[p] : kNever;
+      const uint32_t taken = 0u - uint32_t((c != 0) & (in_u == 0));  // all ones when counted
+      uint32_t e;
+      std::memcpy(&e, link_sum_of_code + c, sizeof e);
+      e &= taken;
+      std::memcpy(link_sum + p, &e, sizeof e);
+      key[p] = int32_t((uint32_t(prev[p]) & taken) | (uint32_t(kNever) & ~taken));
       coincidence[p] = in_u;
       total += uint32_t(in_u);
       upto[p] = total;
@@ -490,9 +531,8 @@ class RowWorker {
   // The pairs (i, j), j = i..N, into the row's arrays. In the window at j a
   // position of a valid pair has JPR 0 exactly when its key is below j: t2
   // counts those positions and S adds their E, sixteen second windows at a
-  // time. The coincidences are the F of the window's
-  // positions, a difference of running totals (exact in 32-bit unsigned
-  // arithmetic, whatever the totals).
+  // time. The coincidences are the F of the window's positions, a
+  // difference of running totals.
   void walk_second_window(int32_t i) {
     const int32_t k2 = 2 * in_.k;
     const int32_t N = in_.N;
@@ -506,18 +546,8 @@ class RowWorker {
       kernels_.lane_sums(lane_input, j0, k2, S + (j0 - i), t2 + (j0 - i));
     }
     if (k2 >= kOffsetForm) count_new_names(i, t2);
-    const uint32_t* const upto = coincidences_upto_.data();
-    const uint8_t* const clear = in_.clear.data();
-    uint8_t* const valid = valid_.data();
-    int32_t* const cc = cc_.data();
-    for (int32_t j = i; j <= N; ++j) {
-      const int32_t n = j - i;
-      const bool ok = clear[j] != 0;
-      valid[n] = uint8_t(ok);
-      cc[n] = ok ? int32_t(upto[j + k2] - upto[j - 1]) : 0;
-      t2[n] = ok ? t2[n] : 0;
-      S[n] = ok ? S[n] : 0.0f;
-    }
+    kernels_.finish_row(in_.clear_mask.data(), coincidences_upto_.data(), i, N - i + 1, k2, S, t2,
+                        cc_.data());
   }
 
   // t2 of the windows j = i..N from one window to the next, for the
@@ -555,7 +585,6 @@ class RowWorker {
   std::vector<float> counted_e_;
   std::vector<int32_t> counted_rank_;
   // The current row.
-  std::vector<uint8_t> valid_;
   std::vector<int32_t> t2_;
   std::vector<float> S_;
   std::vector<int32_t> cc_;

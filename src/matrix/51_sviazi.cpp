@@ -75,12 +75,19 @@ void unit_51_sviazi(WorkingState& state, Io& io) {
     OutFile records = OutFile::memory();
     LinksTableWriter writer(records, w.working_list_length, w.k);
     writer.begin_row(row.i);
-    if (row.t1 > 0) classifier.begin_row(row.t1);
-    for (int32_t n = 0; n < row.count; ++n) {
+    classifier.begin_row(row.t1);
+    // The row's arrays in locals: the records' stores may alias row.
+    const int32_t count = row.count;
+    const int32_t t1 = row.t1;
+    const uint8_t* const valid = row.valid;
+    const int32_t* const t2 = row.t2;
+    const float* const S = row.S;
+    const int32_t* const coincidence_count = row.coincidence_count;
+    for (int32_t n = 0; n < count; ++n) {
       int32_t cls = 0;
-      if (row.valid[n]) {
-        const int32_t coincidence_class = coincidence_classes(row.coincidence_count[n]);
-        const int32_t link = classifier.link(row.t1, row.t2[n], row.S[n]);
+      if (valid[n]) {
+        const int32_t coincidence_class = coincidence_classes(coincidence_count[n]);
+        const int32_t link = classifier.link(t1, t2[n], S[n]);
         if (link > max1) max1 = link;
         if (coincidence_class >= 0 && coincidence_class <= 20) {
           cls = classifier.link_class(link, coincidence_class);

@@ -274,6 +274,9 @@ struct WalkInput {
   std::vector<int32_t> prev;      // previous position with the same code, 0 if none
   std::vector<int32_t> next;      // next position with the same code, n+1 if none
   std::vector<int32_t> separators_upto;  // separators among positions 1..p
+  // Per group of kCodeGroup codes (codes 16g .. 16g+15): the last position
+  // holding one of them, 0 if none.
+  std::vector<int32_t> group_last;
   int32_t stride = 0;             // row length of the link sums of a block, a multiple of kCodeGroup
   const LinkTables* links = nullptr;  // name_links, both halves filled
 
@@ -335,6 +338,10 @@ WalkInput prepare(WorkingState& state) {
     in.prev[p] = l;
     if (l > 0) in.next[l] = p;
     l = p;
+  }
+  in.group_last.assign(size_t(in.K / kCodeGroup) + 1, 0);
+  for (int32_t p = 1; p <= in.n; ++p) {
+    if (in.code[p] > 0) in.group_last[size_t(in.code[p] / kCodeGroup)] = p;
   }
   in.separators_upto.assign(in.n + 1, 0);
   for (int32_t p = 1; p <= in.n; ++p) {
@@ -401,7 +408,7 @@ class RowWorker {
       firsts_[r].clear();
       if (in_.window_clear(i0 + r)) build_first_window(i0 + r, firsts_[r]);
     }
-    compute_link_sums(count);
+    compute_link_sums(i0, count);
     for (int32_t r = 0; r < count; ++r) after_row(r, compute_row(i0 + r, r));
   }
 
@@ -449,12 +456,14 @@ class RowWorker {
   // E(c) for every code and every row of the block: the links of c with the
   // codes of the row's U, added in U's order. Each (row, code) sum is its
   // own sequence of additions, so codes are accumulated side by side, one
-  // code of U at a time.
-  void compute_link_sums(int32_t count) {
+  // code of U at a time. Only the codes of the positions from i0 on are
+  // read: a group none of whose codes occurs there is left out.
+  void compute_link_sums(int32_t i0, int32_t count) {
     const int32_t width = in_.stride;
     const int32_t codes = in_.K + 1;  // a link row holds codes 0..K, maybe not a whole group more
     int32_t c = 0;
     for (; c + kCodeGroup <= codes; c += kCodeGroup) {
+      if (in_.group_last[size_t(c / kCodeGroup)] < i0) continue;
       for (int32_t r = 0; r < count; ++r) {
         if (!clear_row(r)) continue;
         kernels_.link_sums(*in_.links, firsts_[r],

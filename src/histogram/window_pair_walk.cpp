@@ -14,12 +14,12 @@
 // Position p of the list has JPR 0 in the window at j exactly when its code
 // is not in U and the previous occurrence of the code lies before j, so the
 // attributes follow from the occurrence chains of the list and need not be
-// carried from window to window. That lets t2 and the link sums S of sixteen
-// consecutive windows be accumulated side by side, each S strictly in
-// position order as a sequence of single-precision additions (a position
-// that does not count adds +0, which never changes a sum that starts at +0),
-// so the result is bit for bit the sum over the JPR-0 positions of each
-// window. The coincidences F of a window are the multiplicities in U of its
+// carried from window to window. That lets the link sums S of sixteen (for
+// wide windows thirty-two) consecutive windows, and for narrow windows t2,
+// be accumulated side by side, each S strictly in position order as a
+// sequence of single-precision additions (a position that does not count
+// adds +0, which never changes a sum that starts at +0), so the result is
+// bit for bit the sum over the JPR-0 positions of each window. The coincidences F of a window are the multiplicities in U of its
 // positions' codes, a difference of running totals.
 //
 // An invalid pair (a separator in either window) is handed over with i, j
@@ -126,9 +126,10 @@ struct LaneSums {
   // thirty-two windows j0 .. j0+31: each counted position p of
   // j0 .. j0+31+2k is offered to all lanes, which take it when it lies in
   // their window and its key is below the window's start. The counted
-  // positions are listed in position order with their keys and E; rank[p] is the number of them before position p. Wide
-  // windows waste little at the edges, and the middle positions need no
-  // range test. t2 is not counted here.
+  // positions are listed in position order with their keys and E; rank[p]
+  // is the number of them before position p. Wide windows waste little at
+  // the edges, and the middle positions need no range test. t2 is not
+  // counted here.
   static constexpr int kWideVectors = kWideLanes / kWidth;
 
   static NL_LANES_INLINE void by_position(const Counted& c, int32_t j0, int32_t k2, float* out) {
@@ -158,8 +159,8 @@ struct LaneSums {
       for (int32_t m = rank[j0 + kWideLanes - 1]; m < rank[j0 + k2 + 1]; ++m) {
         const I kv = broadcast<I>(c.key[m]);
         const F ev = broadcast<F>(c.e[m]);
-  #pragma GCC unroll 8
-      for (int v = 0; v < kWideVectors; ++v) sum[v] += lanes::select(kv < j[v], ev);
+#pragma GCC unroll 8
+        for (int v = 0; v < kWideVectors; ++v) sum[v] += lanes::select(kv < j[v], ev);
       }
       for (int32_t m = rank[j0 + k2 + 1]; m < rank[last + 1]; ++m) edge(m);
     }
@@ -539,8 +540,8 @@ class RowWorker {
 
   // The pairs (i, j), j = i..N, into the row's arrays. In the window at j a
   // position of a valid pair has JPR 0 exactly when its key is below j: t2
-  // counts those positions and S adds their E, sixteen second windows at a
-  // time. The coincidences are the F of the window's positions, a
+  // counts those positions and S adds their E, sixteen (wide windows:
+  // thirty-two) second windows at a time. The coincidences are the F of the window's positions, a
   // difference of running totals.
   void walk_second_window(int32_t i) {
     const int32_t k2 = 2 * in_.k;

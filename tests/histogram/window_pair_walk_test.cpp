@@ -117,7 +117,8 @@ TEST(WindowPairWalk, MatchesRecomputationOnRandomLists) {
 TEST(WindowPairWalk, MatchesRecomputationOnRisingCodes) {
   WorkingStatePtr s = make_working_state();
   std::mt19937 rng(99);
-  for (const int32_t k : {3, 30}) {
+  // k = 3 sums offset by offset, k = 30 and 40 position by position.
+  for (const int32_t k : {3, 30, 40}) {
     SCOPED_TRACE("k=" + std::to_string(k));
     const int32_t n = 260;
     std::vector<int32_t> codes(n);

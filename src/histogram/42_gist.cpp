@@ -47,15 +47,11 @@ void unit_42_gist(WorkingState& state, Io& io) {
 
   // ismax > 0 whenever the normalisation has finished: it found a valid pair.
   if (w.ismax <= 0) throw std::logic_error("histogram run before the normalisation");
-  // The pairs are counted on the workers, each into histograms of its
+  // The pairs are counted on the workers, each into a histogram of its
   // own; the counts are summed afterwards (integer sums, in any order). A
   // class out of range stops the run at the first such pair in walk order.
-  // Consecutive pairs often fall into the same cell, so a worker counts
-  // neighbouring pairs into different copies of its histogram: an increment
-  // then seldom waits for the one before it.
-  constexpr int kCopies = 4;
   struct Part {
-    std::unique_ptr<std::array<PairHistogram, kCopies>> counts;
+    std::unique_ptr<PairHistogram> counts;
     int32_t largest_link = 0;
     int32_t clipped_links = 0;
     std::unique_ptr<RowLinks> links;
@@ -67,25 +63,23 @@ void unit_42_gist(WorkingState& state, Io& io) {
   actions.on_row_computed = [&](int worker, const PairRow& row, RowNote& note) {
     Part& part = parts[static_cast<size_t>(worker)];
     if (!part.counts) {
-      part.counts = std::make_unique<std::array<PairHistogram, kCopies>>();
-      for (auto& copy : *part.counts) {
-        for (auto& r : copy) r.fill(0);
-      }
+      part.counts = std::make_unique<PairHistogram>();
+      for (auto& r : *part.counts) r.fill(0);
       part.links = std::make_unique<RowLinks>(w.XNORMA, w.k);
     }
-    std::array<PairHistogram, kCopies>& counts = *part.counts;
+    PairHistogram& counts = *part.counts;
     RowLinks& links = *part.links;
     links.begin_row(row.t1);
     int32_t largest_link = part.largest_link;
     int32_t clipped_links = part.clipped_links;
-    // An invalid pair has t2 0 and coincidence_count 0: class 0 and link 0,
-    // counted like a valid pair and taken off the cell again below.
     // The row's arrays in locals: the counts' stores may alias row.
     const int32_t count = row.count;
     const uint8_t* const valid = row.valid;
     const int32_t* const t2 = row.t2;
     const float* const S = row.S;
     const int32_t* const coincidence_count = row.coincidence_count;
+    // An invalid pair has t2 0 and coincidence_count 0: class 0 and link 0,
+    // counted like a valid pair and taken off the cell again below.
     int32_t invalid = 0;
     for (int32_t n = 0; n < count; ++n) {
       invalid += 1 - valid[n];
@@ -101,9 +95,9 @@ void unit_42_gist(WorkingState& state, Io& io) {
         note.stop_value = coincidence_class;
         break;
       }
-      ++counts[size_t(n) % kCopies][coincidence_class][value];
+      ++counts[coincidence_class][value];
     }
-    counts[0][0][0] -= invalid;
+    counts[0][0] -= invalid;
     part.largest_link = largest_link;
     part.clipped_links = clipped_links;
   };
@@ -126,10 +120,8 @@ void unit_42_gist(WorkingState& state, Io& io) {
     if (part.largest_link > largest_link) largest_link = part.largest_link;
     clipped_links += part.clipped_links;
     if (!part.counts) continue;
-    for (const PairHistogram& copy : *part.counts) {
-      for (int c = 0; c < kCoincidenceClasses; ++c) {
-        for (size_t R = 0; R < (*counts)[c].size(); ++R) (*counts)[c][R] += copy[c][R];
-      }
+    for (int c = 0; c < kCoincidenceClasses; ++c) {
+      for (size_t R = 0; R < (*counts)[c].size(); ++R) (*counts)[c][R] += (*part.counts)[c][R];
     }
   }
 

@@ -372,8 +372,8 @@ void full_capacity(const std::filesystem::path& folder) {
     std::vector<int64_t> pairs;
     WalkActions actions;
     actions.on_start = [&](int workers) { pairs.assign(static_cast<size_t>(workers), 0); };
-    actions.on_row_computed = [&](int worker, int32_t, std::span<const WindowPair> row, RowNote&) {
-      pairs[static_cast<size_t>(worker)] += static_cast<int64_t>(row.size());
+    actions.on_row_computed = [&](int worker, const PairRow& row, RowNote&) {
+      pairs[static_cast<size_t>(worker)] += static_cast<int64_t>(row.count);
     };
     const double w = seconds_of([&] {
       Io io = console_with("");

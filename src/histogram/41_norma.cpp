@@ -143,19 +143,28 @@ void unit_41_norma(WorkingState& state, Io& io) {
   const std::string violation_text = io.recode(cp1251("ОШИБКА В ПРИЗНАКЕ JPR!!!!!!"));
   WalkActions actions;
   actions.on_start = [&](int workers) { parts.assign(static_cast<size_t>(workers), Part{}); };
-  actions.on_row_computed = [&](int worker, int32_t, std::span<const WindowPair> row,
-                                RowNote& note) {
-    Part part = parts[static_cast<size_t>(worker)];
-    for (const WindowPair& pair : row) {
-      if (!pair.valid) continue;
-      const int32_t t = pair.t1 * pair.t2;
-      const float pair_link = t > 0 ? pair.S / float(t) : 0.0f;
-      if (pair_link > part.max_link) part.max_link = pair_link;
-      note.values.push_back(pair_link);
-      ++part.count;
-      if (pair.coincidence_count > part.ismax) part.ismax = pair.coincidence_count;
+  actions.on_row_computed = [&](int worker, const PairRow& row, RowNote& note) {
+    Part& part = parts[static_cast<size_t>(worker)];
+    // An invalid pair has t2 0 and coincidence_count 0, so its link is 0 and
+    // it changes neither largest value; its link is only left out of the
+    // values to fold.
+    note.values.resize(static_cast<size_t>(row.count));
+    float* const values = note.values.data();
+    float max_link = 0.0f;
+    int32_t ismax = part.ismax;
+    int32_t kept = 0;
+    for (int32_t n = 0; n < row.count; ++n) {
+      const int32_t t = row.t1 * row.t2[n];
+      const float pair_link = t > 0 ? row.S[n] / float(t) : 0.0f;
+      if (pair_link > max_link) max_link = pair_link;
+      values[kept] = pair_link;
+      kept += row.valid[n];
+      if (row.coincidence_count[n] > ismax) ismax = row.coincidence_count[n];
     }
-    parts[static_cast<size_t>(worker)] = part;
+    note.values.resize(static_cast<size_t>(kept));
+    if (max_link > part.max_link) part.max_link = max_link;
+    part.ismax = ismax;
+    part.count += kept;
   };
   actions.on_row_note = [&](int32_t, const RowNote& note) {
     for (const float pair_link : note.values) total += pair_link;

@@ -54,37 +54,50 @@ void unit_42_gist(WorkingState& state, Io& io) {
     std::unique_ptr<PairHistogram> counts;
     int32_t largest_link = 0;
     int32_t clipped_links = 0;
+    std::unique_ptr<RowLinks> links;
   };
   std::vector<Part> parts;
   const CoincidenceClasses coincidence_classes(w.ismax);
   WalkActions actions;
   actions.on_start = [&](int workers) { parts.resize(static_cast<size_t>(workers)); };
-  actions.on_row_computed = [&](int worker, int32_t, std::span<const WindowPair> row,
-                                RowNote& note) {
+  actions.on_row_computed = [&](int worker, const PairRow& row, RowNote& note) {
     Part& part = parts[static_cast<size_t>(worker)];
     if (!part.counts) {
       part.counts = std::make_unique<PairHistogram>();
       for (auto& r : *part.counts) r.fill(0);
+      part.links = std::make_unique<RowLinks>(w.XNORMA, w.k);
     }
     PairHistogram& counts = *part.counts;
+    RowLinks& links = *part.links;
+    links.begin_row(row.t1);
     int32_t largest_link = part.largest_link;
     int32_t clipped_links = part.clipped_links;
-    for (const WindowPair& pair : row) {
-      if (!pair.valid) continue;
-      const int32_t coincidence_class = coincidence_classes(pair.coincidence_count);
-      int32_t value = normalised_link(w.XNORMA, pair.t1, pair.t2, pair.S);
+    // The row's arrays in locals: the counts' stores may alias row.
+    const int32_t count = row.count;
+    const uint8_t* const valid = row.valid;
+    const int32_t* const t2 = row.t2;
+    const float* const S = row.S;
+    const int32_t* const coincidence_count = row.coincidence_count;
+    // An invalid pair has t2 0 and coincidence_count 0: class 0 and link 0,
+    // counted like a valid pair and taken off the cell again below.
+    int32_t invalid = 0;
+    for (int32_t n = 0; n < count; ++n) {
+      invalid += 1 - valid[n];
+      const int32_t coincidence_class = coincidence_classes(coincidence_count[n]);
+      int32_t value = links(t2[n], S[n]);
       if (value > largest_link) largest_link = value;
       if (value > 200) {
         ++clipped_links;
         value = 195;
       }
       if (coincidence_class > 20 || coincidence_class < 0) {
-        note.stop_j = pair.j;
+        note.stop_j = row.i + n;
         note.stop_value = coincidence_class;
         break;
       }
       ++counts[coincidence_class][value];
     }
+    counts[0][0] -= invalid;
     part.largest_link = largest_link;
     part.clipped_links = clipped_links;
   };

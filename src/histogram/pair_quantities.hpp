@@ -25,6 +25,48 @@ inline int32_t normalised_link(double XNORMA, int32_t t1, int32_t t2, float S) {
   return static_cast<int32_t>(value);
 }
 
+// normalised_link for the pairs of one row, which share t1: t2 is at most
+// 2k+1, so XNORMA / (t1 x t2) is divided once per t2 per row into a table
+// and each pair multiplies that same double by S. The division is the same
+// IEEE operation on the same operands, so the quotient and the product are
+// the same bits. A t2 outside the table takes normalised_link.
+class RowLinks {
+ public:
+  RowLinks(double XNORMA, int32_t k)
+      : XNORMA_(XNORMA), factors_(static_cast<size_t>(2 * int64_t(k) + 2), 0.0) {}
+
+  // Sets up the row of first windows with t1 names (nothing to do when the
+  // row before had as many).
+  void begin_row(int32_t t1) {
+    if (t1 == t1_) return;
+    t1_ = t1;
+    for (size_t t2 = 0; t2 < factors_.size(); ++t2) {
+      const int64_t t = static_cast<int64_t>(t1) * static_cast<int64_t>(t2);
+      factors_[t2] = t == 0 ? 0.0 : XNORMA_ / static_cast<double>(t);
+    }
+  }
+
+  // normalised_link(XNORMA, t1, t2, S) for the row's t1, with selections
+  // where normalised_link branches: the link is 0 often enough, and then
+  // not often enough, to be guessed.
+  int32_t operator()(int32_t t2, float S) const {
+    if (static_cast<uint32_t>(t2) >= factors_.size()) return normalised_link(XNORMA_, t1_, t2, S);
+    // factors_ holds 0 where t1 x t2 is 0, and 0 x S gives no value above 0
+    // (NaN and inf included: NaN fails every comparison).
+    const double value = factors_[static_cast<size_t>(t2)] * static_cast<double>(S);
+    const bool saturated = !(value < 2147483648.0) && (t1_ != 0 && t2 != 0);
+    double clamped = value > 0.0 ? value : 0.0;
+    clamped = clamped < 2147483647.0 ? clamped : 2147483647.0;
+    const int32_t link = static_cast<int32_t>(clamped);
+    return saturated ? std::numeric_limits<int32_t>::max() : link;
+  }
+
+ private:
+  double XNORMA_;
+  int32_t t1_ = 0;               // factors_ starts as the table of t1 = 0
+  std::vector<double> factors_;  // XNORMA / (t1 x t2) by t2; unused at t1 x t2 = 0
+};
+
 // The same value before it is truncated (0 when t1 x t2 is 0): the link that
 // the shares of a region's name pairs are taken of.
 inline double normalised_link_untruncated(double XNORMA, int32_t t1, int32_t t2, float S) {

@@ -8,22 +8,26 @@
 //
 // Within a row the first window is fixed, and with it U and the link sum E of
 // every code that is not in U: E(c) is the sum of link(u, c) over u in U's
-// order, whatever position c enters at. The second window slides one
-// position per step with its attributes JPR (1 when the code occurs at an
-// earlier position of the window, plus 2 when it is in U), its coincidences F
-// and the count t2 of positions whose JPR is 0. Position p of the list has
-// JPR 0 in the window at j exactly when its code is not in U and the previous
-// occurrence of the code lies before j. That lets the link sums S of sixteen
-// consecutive windows be accumulated side by side, each strictly in position
-// order as a sequence of single-precision additions (a position that does not
-// count adds +0, which never changes a sum that starts at +0), so the result
-// is bit for bit the sum over the JPR-0 positions of each window.
+// order, whatever position c enters at. A position of the second window has
+// the attribute JPR (1 when its code occurs at an earlier position of the
+// window, plus 2 when it is in U); t2 counts the positions whose JPR is 0.
+// Position p of the list has JPR 0 in the window at j exactly when its code
+// is not in U and the previous occurrence of the code lies before j, so the
+// attributes follow from the occurrence chains of the list and need not be
+// carried from window to window. That lets the link sums S of sixteen (for
+// wide windows thirty-two) consecutive windows, and for narrow windows t2,
+// be accumulated side by side, each S strictly in position order as a
+// sequence of single-precision additions (a position that does not count
+// adds +0, which never changes a sum that starts at +0), so the result is
+// bit for bit the sum over the JPR-0 positions of each window. The coincidences F of a window are the multiplicities in U of its
+// positions' codes, a difference of running totals.
 //
 // An invalid pair (a separator in either window) is handed over with i, j
 // and valid = false only; its other fields are 0.
 #include "histogram/window_pair_walk.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -38,7 +42,30 @@ namespace nl {
 namespace {
 
 constexpr int kLanes = 16;  // second windows whose sums are accumulated side by side
+// The same for the position form: each lane's sum is one chain of dependent
+// additions, one per counted position, so more lanes keep more of them going.
+constexpr int kWideLanes = 32;
 constexpr int32_t kNever = std::numeric_limits<int32_t>::max();
+
+// Windows up to this width (2k+1) are summed offset by offset, wider ones
+// position by position.
+constexpr int32_t kOffsetForm = 48;
+
+// The positions of a row whose key is not kNever, in position order.
+struct Counted {
+  const int32_t* position;
+  const int32_t* key;
+  const float* e;
+  const int32_t* rank;  // rank[p]: counted positions before p
+};
+
+// What the lane sums read: E and the key per position (the offset form),
+// or the counted positions (the position form).
+struct LaneInput {
+  const float* e;
+  const int32_t* key;
+  Counted counted;
+};
 
 // The lane sums of the walk, for any vector width: F holds single-precision
 // values, I 32-bit integers of the same count. Each lane is its own sequence
@@ -54,6 +81,15 @@ struct LaneSums {
   static constexpr int kWidth = int(sizeof(F) / sizeof(float));
   static constexpr int kVectors = kLanes / kWidth;
 
+  // x in every lane as one broadcast: the element shuffled into every
+  // lane (V{} + x is built lane by lane, and for a float is x + 0).
+  template <class V, class T>
+  static NL_LANES_INLINE V broadcast(T x) {
+    V v{};
+    v[0] = x;
+    return __builtin_shuffle(v, I{});
+  }
+
   static NL_LANES_INLINE I first_windows(int32_t j) {
     I v = lanes::splat<I>(j);
     for (int l = 0; l < kWidth; ++l) v[l] += l;
@@ -63,68 +99,97 @@ struct LaneSums {
   // Windows j0 .. j0+15, offset by offset: lane l adds, for q = 0..2k,
   // E(j0+l+q) when its key is below j0+l. Short windows waste nothing.
   static NL_LANES_INLINE void by_offset(const float* e, const int32_t* key, int32_t j0,
-                                        int32_t k2, float* out) {
-    I j[kVectors];
+                                        int32_t k2, float* out, int32_t* counts) {
+    I j[kVectors], count[kVectors];
     F sum[kVectors];
     for (int v = 0; v < kVectors; ++v) {
       j[v] = first_windows(j0 + v * kWidth);
       sum[v] = F{};
+      count[v] = I{};
     }
     for (int32_t q = 0; q <= k2; ++q) {
       for (int v = 0; v < kVectors; ++v) {
         const int32_t p = j0 + v * kWidth + q;
-        sum[v] += lanes::select(lanes::load<I>(key + p) < j[v], lanes::load<F>(e + p));
+        const I taken = lanes::load<I>(key + p) < j[v];  // all ones or 0
+        sum[v] += lanes::select(taken, lanes::load<F>(e + p));
+        count[v] -= taken;
       }
     }
-    for (int v = 0; v < kVectors; ++v) lanes::store(out + v * kWidth, sum[v]);
+    for (int v = 0; v < kVectors; ++v) {
+      lanes::store(out + v * kWidth, sum[v]);
+      lanes::store(counts + v * kWidth, count[v]);
+    }
   }
 
-  // The same sums position by position: each position p of j0 .. j0+15+2k
-  // is offered to all sixteen lanes, which take it when it lies in their
-  // window and its key is below the window's start. Wide windows waste
-  // little at the edges, and the middle positions need no range test.
-  static NL_LANES_INLINE void by_position(const float* e, const int32_t* key, int32_t j0,
-                                          int32_t k2, float* out) {
-    I j[kVectors], end[kVectors];
-    F sum[kVectors];
-    for (int v = 0; v < kVectors; ++v) {
+  // The sums position by position, over the counted positions only (those
+  // whose key is not kNever; any other adds +0 to every lane), for the
+  // thirty-two windows j0 .. j0+31: each counted position p of
+  // j0 .. j0+31+2k is offered to all lanes, which take it when it lies in
+  // their window and its key is below the window's start. The counted
+  // positions are listed in position order with their keys and E; rank[p]
+  // is the number of them before position p. Wide windows waste little at
+  // the edges, and the middle positions need no range test. t2 is not
+  // counted here.
+  static constexpr int kWideVectors = kWideLanes / kWidth;
+
+  static NL_LANES_INLINE void by_position(const Counted& c, int32_t j0, int32_t k2, float* out) {
+    I j[kWideVectors], end[kWideVectors];
+    F sum[kWideVectors];
+    for (int v = 0; v < kWideVectors; ++v) {
       j[v] = first_windows(j0 + v * kWidth);
       end[v] = j[v] + k2;
       sum[v] = F{};
     }
-    const int32_t last = j0 + kLanes - 1 + k2;
-    auto edge = [&](int32_t p) {
-      const I pv = lanes::splat<I>(p);
-      const I kv = lanes::splat<I>(key[p]);
-      const F ev = lanes::splat<F>(e[p]);
-      for (int v = 0; v < kVectors; ++v) {
+    const int32_t last = j0 + kWideLanes - 1 + k2;
+    auto edge = [&](int32_t m) {
+      const I pv = broadcast<I>(c.position[m]);
+      const I kv = broadcast<I>(c.key[m]);
+      const F ev = broadcast<F>(c.e[m]);
+#pragma GCC unroll 8
+      for (int v = 0; v < kWideVectors; ++v) {
         sum[v] += lanes::select((pv >= j[v]) & (pv <= end[v]) & (kv < j[v]), ev);
       }
     };
-    if (k2 < kLanes - 1) {
-      for (int32_t p = j0; p <= last; ++p) edge(p);
+    const int32_t* const rank = c.rank;
+    if (k2 < kWideLanes - 1) {
+      for (int32_t m = rank[j0]; m < rank[last + 1]; ++m) edge(m);
     } else {
-      // Positions j0+15 .. j0+2k lie in all sixteen windows.
-      for (int32_t p = j0; p < j0 + kLanes - 1; ++p) edge(p);
-      for (int32_t p = j0 + kLanes - 1; p <= j0 + k2; ++p) {
-        const I kv = lanes::splat<I>(key[p]);
-        const F ev = lanes::splat<F>(e[p]);
-        for (int v = 0; v < kVectors; ++v) sum[v] += lanes::select(kv < j[v], ev);
+      // Positions j0+31 .. j0+2k lie in all thirty-two windows.
+      for (int32_t m = rank[j0]; m < rank[j0 + kWideLanes - 1]; ++m) edge(m);
+      for (int32_t m = rank[j0 + kWideLanes - 1]; m < rank[j0 + k2 + 1]; ++m) {
+        const I kv = broadcast<I>(c.key[m]);
+        const F ev = broadcast<F>(c.e[m]);
+#pragma GCC unroll 8
+        for (int v = 0; v < kWideVectors; ++v) sum[v] += lanes::select(kv < j[v], ev);
       }
-      for (int32_t p = j0 + k2 + 1; p <= last; ++p) edge(p);
+      for (int32_t m = rank[j0 + k2 + 1]; m < rank[last + 1]; ++m) edge(m);
     }
-    for (int v = 0; v < kVectors; ++v) lanes::store(out + v * kWidth, sum[v]);
+    for (int v = 0; v < kWideVectors; ++v) lanes::store(out + v * kWidth, sum[v]);
   }
 
-  // Windows up to this width (2k+1) are summed offset by offset.
-  static constexpr int32_t kOffsetForm = 48;
-
-  static NL_LANES_INLINE void sums(const float* e, const int32_t* key, int32_t j0, int32_t k2,
-                                   float* out) {
+  static NL_LANES_INLINE void sums(const LaneInput& in, int32_t j0, int32_t k2, float* out,
+                                   int32_t* counts) {
     if (k2 < kOffsetForm) {
-      by_offset(e, key, j0, k2, out);
+      by_offset(in.e, in.key, j0, k2, out, counts);
     } else {
-      by_position(e, key, j0, k2, out);
+      by_position(in.counted, j0, k2, out);
+    }
+  }
+
+  // The row's pairs n = 0..count-1 (j = i + n) made final: the coincidences
+  // from the running totals of F (upto[p], the F of positions i..p, stays
+  // far below 2^31), and t2, S and the coincidences 0 where the pair is
+  // invalid (clear_mask[j] 0; all ones where valid).
+  static NL_LANES_INLINE void finish_row(const int32_t* clear_mask, const uint32_t* upto, int32_t i,
+                                         int32_t count, int32_t k2, float* S, int32_t* t2,
+                                         int32_t* cc) {
+    for (int32_t n = 0; n < count; n += kWidth) {
+      const int32_t j = i + n;
+      const I valid = lanes::load<I>(clear_mask + j);
+      const I total = lanes::load<I>(upto + j + k2) - lanes::load<I>(upto + j - 1);
+      lanes::store(cc + n, total & valid);
+      lanes::store(t2 + n, lanes::load<I>(t2 + n) & valid);
+      lanes::store(S + n, lanes::select(valid, lanes::load<F>(S + n)));
     }
   }
 
@@ -145,17 +210,27 @@ struct LaneSums {
 using Narrow = LaneSums<lanes::Floats4, lanes::Ints4>;
 using Wide = LaneSums<lanes::Floats8, lanes::Ints8>;
 
-void lane_sums_narrow(const float* e, const int32_t* key, int32_t j0, int32_t k2, float* out) {
-  Narrow::sums(e, key, j0, k2, out);
+void lane_sums_narrow(const LaneInput& in, int32_t j0, int32_t k2, float* out, int32_t* counts) {
+  Narrow::sums(in, j0, k2, out, counts);
+}
+void finish_row_narrow(const int32_t* clear_mask, const uint32_t* upto, int32_t i, int32_t count,
+                       int32_t k2, float* S, int32_t* t2, int32_t* cc) {
+  Narrow::finish_row(clear_mask, upto, i, count, k2, S, t2, cc);
 }
 void link_sums_narrow(const LinkTables& links, const std::vector<int32_t>& first, int32_t c,
                       float* out) {
   Narrow::link_sums(links, first, c, out);
 }
 #if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx2"))) void lane_sums_wide(const float* e, const int32_t* key,
-                                                    int32_t j0, int32_t k2, float* out) {
-  Wide::sums(e, key, j0, k2, out);
+__attribute__((target("avx2"))) void lane_sums_wide(const LaneInput& in, int32_t j0, int32_t k2,
+                                                    float* out, int32_t* counts) {
+  Wide::sums(in, j0, k2, out, counts);
+}
+__attribute__((target("avx2"))) void finish_row_wide(const int32_t* clear_mask,
+                                                     const uint32_t* upto, int32_t i,
+                                                     int32_t count, int32_t k2, float* S,
+                                                     int32_t* t2, int32_t* cc) {
+  Wide::finish_row(clear_mask, upto, i, count, k2, S, t2, cc);
 }
 __attribute__((target("avx2"))) void link_sums_wide(const LinkTables& links,
                                                     const std::vector<int32_t>& first, int32_t c,
@@ -165,7 +240,9 @@ __attribute__((target("avx2"))) void link_sums_wide(const LinkTables& links,
 #endif
 
 struct LaneKernels {
-  void (*lane_sums)(const float*, const int32_t*, int32_t, int32_t, float*) = lane_sums_narrow;
+  void (*lane_sums)(const LaneInput&, int32_t, int32_t, float*, int32_t*) = lane_sums_narrow;
+  void (*finish_row)(const int32_t*, const uint32_t*, int32_t, int32_t, int32_t, float*, int32_t*,
+                     int32_t*) = finish_row_narrow;
   void (*link_sums)(const LinkTables&, const std::vector<int32_t>&, int32_t, float*) =
       link_sums_narrow;
 };
@@ -175,6 +252,7 @@ LaneKernels pick_lane_kernels(WalkLanes choice) {
 #if defined(__x86_64__) && defined(__GNUC__)
   if (choice == WalkLanes::automatic && lanes::has_avx2()) {
     k.lane_sums = lane_sums_wide;
+    k.finish_row = finish_row_wide;
     k.link_sums = link_sums_wide;
   }
 #else
@@ -197,8 +275,15 @@ struct WalkInput {
   std::vector<int32_t> prev;      // previous position with the same code, 0 if none
   std::vector<int32_t> next;      // next position with the same code, n+1 if none
   std::vector<int32_t> separators_upto;  // separators among positions 1..p
+  // Per group of kCodeGroup codes (codes 16g .. 16g+15): the last position
+  // holding one of them, 0 if none.
+  std::vector<int32_t> group_last;
   int32_t stride = 0;             // row length of the link sums of a block, a multiple of kCodeGroup
   const LinkTables* links = nullptr;  // name_links, both halves filled
+
+  std::vector<uint8_t> clear;       // window_clear(j) for j = 0..N (0 unused)
+  std::vector<int32_t> clear_mask;  // the same as all ones or 0, and 0 up to kWideLanes past N
+  std::vector<uint8_t> none_clear;  // 0 for j = 0..N
 
   bool window_clear(int32_t start) const {
     return separators_upto[start + 2 * k] == separators_upto[start - 1];
@@ -255,9 +340,21 @@ WalkInput prepare(WorkingState& state) {
     if (l > 0) in.next[l] = p;
     l = p;
   }
+  in.group_last.assign(size_t(in.K / kCodeGroup) + 1, 0);
+  for (int32_t p = 1; p <= in.n; ++p) {
+    if (in.code[p] > 0) in.group_last[size_t(in.code[p] / kCodeGroup)] = p;
+  }
   in.separators_upto.assign(in.n + 1, 0);
   for (int32_t p = 1; p <= in.n; ++p) {
     in.separators_upto[p] = in.separators_upto[p - 1] + (in.code[p] == -1 ? 1 : 0);
+  }
+
+  in.clear.assign(size_t(in.N) + 1, 0);
+  in.clear_mask.assign(size_t(in.N) + 1 + kWideLanes, 0);
+  in.none_clear.assign(size_t(in.N) + 1, 0);
+  for (int32_t j = 1; j <= in.N; ++j) {
+    in.clear[size_t(j)] = in.window_clear(j) ? 1 : 0;
+    in.clear_mask[size_t(j)] = in.window_clear(j) ? -1 : 0;
   }
 
   mirror_links(state.links, in.K);
@@ -266,11 +363,11 @@ WalkInput prepare(WorkingState& state) {
   return in;
 }
 
-// One row's results: the pairs (i, i..N) and any attribute-check failures.
+// One row's results for the calling thread: the pairs (i, i..N), kept only
+// when the calling thread wants them, and the row's note.
 struct RowSlot {
   std::vector<WindowPair> pairs;
   int32_t count = 0;
-  std::vector<JprViolation> violations;
   RowNote note;
 };
 
@@ -289,49 +386,63 @@ class RowWorker {
         count_in_first_(in.K + 1, 0),
         firsts_(kBlockRows),
         link_sums_of_code_(size_t(kBlockRows) * size_t(in.stride), 0.0f),
-        link_sum_(in.n + 2 * in.k + kLanes + 2, 0.0f),
-        new_key_(in.n + 2 * in.k + kLanes + 2, kNever),
+        link_sum_(in.n + 2 * in.k + kWideLanes + 2, 0.0f),
+        new_key_(in.n + 2 * in.k + kWideLanes + 2, kNever),
         coincidence_(in.n + 2, 0),
-        jpr_(in.n + 2, 0),
-        own_pairs_(size_t(std::max(in.N, 0))) {
+        coincidences_upto_(in.n + kWideLanes + 2, 0),
+        counted_position_(in.n + 2, 0),
+        counted_key_(in.n + 2, 0),
+        counted_e_(in.n + 2, 0.0f),
+        counted_rank_(in.n + 2 * in.k + kWideLanes + 2, 0),
+        t2_(row_room(in), 0),
+        S_(row_room(in), 0.0f),
+        cc_(row_room(in), 0) {
     for (auto& f : firsts_) f.reserve(2 * in.k + 1);
   }
 
-  // Rows i0 .. i0+count-1 (count <= kBlockRows) into slots[0 .. count-1],
-  // calling after_row(r, pairs) once row i0+r is computed. The pairs are
-  // kept in the slot only with keep_pairs, otherwise in one row of the
-  // worker's own, valid until the next row.
+  // Rows i0 .. i0+count-1 (count <= kBlockRows), calling after_row(r, row)
+  // once row i0+r is computed; the row's arrays are the worker's own, valid
+  // until the next row.
   template <class AfterRow>
-  void compute_block(int32_t i0, int32_t count, RowSlot* const* slots, bool keep_pairs,
-                     const AfterRow& after_row) {
+  void compute_block(int32_t i0, int32_t count, const AfterRow& after_row) {
     for (int32_t r = 0; r < count; ++r) {
       firsts_[r].clear();
       if (in_.window_clear(i0 + r)) build_first_window(i0 + r, firsts_[r]);
     }
-    compute_link_sums(count);
-    for (int32_t r = 0; r < count; ++r) {
-      RowSlot& slot = *slots[r];
-      WindowPair* out = keep_pairs ? slot.pairs.data() : own_pairs_.data();
-      compute_row(i0 + r, r, slot, out);
-      after_row(r, std::span<const WindowPair>(out, size_t(slot.count)));
-    }
+    compute_link_sums(i0, count);
+    for (int32_t r = 0; r < count; ++r) after_row(r, compute_row(i0 + r, r));
   }
 
  private:
+  // The lanes of the last group of second windows reach up to kWideLanes - 1
+  // past N.
+  static size_t row_room(const WalkInput& in) { return size_t(std::max(in.N, 0)) + kWideLanes; }
+
   bool clear_row(int32_t r) const { return !firsts_[r].empty(); }
 
-  void compute_row(int32_t i, int32_t r, RowSlot& slot, WindowPair* out) {
-    slot.count = 0;
-    slot.violations.clear();
+  PairRow compute_row(int32_t i, int32_t r) {
+    PairRow row;
+    row.i = i;
+    row.count = in_.N - i + 1;
+    row.t2 = t2_.data();
+    row.S = S_.data();
+    row.coincidence_count = cc_.data();
     if (!clear_row(r)) {
       // The first window holds a separator: every pair of the row is invalid.
-      for (int32_t j = i; j <= in_.N; ++j) out[slot.count++] = WindowPair{i, j, false, 0, 0, 0.0f, 0};
-      return;
+      const size_t count = size_t(row.count);
+      row.valid = in_.none_clear.data() + i;
+      std::fill_n(t2_.begin(), count, 0);
+      std::fill_n(S_.begin(), count, 0.0f);
+      std::fill_n(cc_.begin(), count, 0);
+      return row;
     }
+    row.t1 = int32_t(firsts_[r].size());
+    row.valid = in_.clear.data() + i;
     for (int32_t p = i; p <= i + 2 * in_.k; ++p) ++count_in_first_[in_.code[p]];
     prepare_positions(i, link_sums_of_code_.data() + size_t(r) * size_t(in_.stride));
-    walk_second_window(i, int32_t(firsts_[r].size()), slot, out);
+    walk_second_window(i);
     for (int32_t u : firsts_[r]) count_in_first_[u] = 0;
+    return row;
   }
 
   // U: the window's distinct codes in the order of their first positions.
@@ -346,12 +457,14 @@ class RowWorker {
   // E(c) for every code and every row of the block: the links of c with the
   // codes of the row's U, added in U's order. Each (row, code) sum is its
   // own sequence of additions, so codes are accumulated side by side, one
-  // code of U at a time.
-  void compute_link_sums(int32_t count) {
+  // code of U at a time. Only the codes of the positions from i0 on are
+  // read: a group none of whose codes occurs there is left out.
+  void compute_link_sums(int32_t i0, int32_t count) {
     const int32_t width = in_.stride;
     const int32_t codes = in_.K + 1;  // a link row holds codes 0..K, maybe not a whole group more
     int32_t c = 0;
     for (; c + kCodeGroup <= codes; c += kCodeGroup) {
+      if (in_.group_last[size_t(c / kCodeGroup)] < i0) continue;
       for (int32_t r = 0; r < count; ++r) {
         if (!clear_row(r)) continue;
         kernels_.link_sums(*in_.links, firsts_[r],
@@ -370,10 +483,10 @@ class RowWorker {
   }
 
   // Per list position from i on: the E and F it takes when it enters the
-  // second window, and the key that decides whether it has JPR 0 in the
-  // window at j (the code's previous position, JPR 0 when that is below j),
-  // or kNever for a code of U or a separator, which never has JPR 0 in a
-  // counted sum.
+  // second window, the key that decides whether it has JPR 0 in the window
+  // at j (the code's previous position, JPR 0 when that is below j), or
+  // kNever for a code of U or a separator, which never has JPR 0 in a
+  // counted sum; and the running total of F from i on.
   void prepare_positions(int32_t i, const float* link_sum_of_code) {
     // Without branches: a separator reads the entries of code 0, which no
     // list holds (its count in U stays 0), and its values are then replaced
@@ -385,88 +498,86 @@ class RowWorker {
     float* const link_sum = link_sum_.data();
     int32_t* const key = new_key_.data();
     int32_t* const coincidence = coincidence_.data();
+    uint32_t* const upto = coincidences_upto_.data();
+    uint32_t total = 0;
+    upto[i - 1] = 0;
+    // The selections are masks: a code's count in U is guessed badly.
     for (int32_t p = i; p <= n; ++p) {
       const int32_t c = std::max(code[p], 0);
       const int32_t in_u = count[c];
-      const bool counted = c != 0 && in_u == 0;
-      link_sum[p] = counted ? link_sum_of_code[c] : 0.0f;
-      key[p] = counted ? prev[p] : kNever;
+      const uint32_t taken = 0u - uint32_t((c != 0) & (in_u == 0));  // all ones when counted
+      uint32_t e;
+      std::memcpy(&e, link_sum_of_code + c, sizeof e);
+      e &= taken;
+      std::memcpy(link_sum + p, &e, sizeof e);
+      key[p] = int32_t((uint32_t(prev[p]) & taken) | (uint32_t(kNever) & ~taken));
       coincidence[p] = in_u;
+      total += uint32_t(in_u);
+      upto[p] = total;
     }
     // Lanes past N read a little beyond the list.
     for (int32_t p = n + 1; p < int32_t(new_key_.size()); ++p) {
       link_sum_[p] = 0.0f;
       new_key_[p] = kNever;
     }
+    if (2 * in_.k < kOffsetForm) return;
+    // The counted positions for the position form, without branches: each
+    // position is written at the end of the list, which grows when it counts.
+    int32_t* const position = counted_position_.data();
+    int32_t* const counted_key = counted_key_.data();
+    float* const counted_e = counted_e_.data();
+    int32_t* const rank = counted_rank_.data();
+    int32_t m = 0;
+    for (int32_t p = i; p <= n; ++p) {
+      rank[p] = m;
+      position[m] = p;
+      counted_key[m] = key[p];
+      counted_e[m] = link_sum[p];
+      m += key[p] != kNever ? 1 : 0;
+    }
+    for (int32_t p = n + 1; p < int32_t(counted_rank_.size()); ++p) rank[p] = m;
   }
 
-  void walk_second_window(int32_t i, int32_t t1, RowSlot& slot, WindowPair* out) {
+  // The pairs (i, j), j = i..N, into the row's arrays. In the window at j a
+  // position of a valid pair has JPR 0 exactly when its key is below j: t2
+  // counts those positions and S adds their E, sixteen (wide windows:
+  // thirty-two) second windows at a time. The coincidences are the F of the window's positions, a
+  // difference of running totals.
+  void walk_second_window(int32_t i) {
     const int32_t k2 = 2 * in_.k;
     const int32_t N = in_.N;
-
-    // j = i: the second window equals the first; every position is in U.
-    int32_t t2 = 0;
-    int32_t cc = 0;
-    for (int32_t p = i; p <= i + k2; ++p) {
-      jpr_[p] = (in_.prev[p] >= i ? 1 : 0) + 2;
-      cc += coincidence_[p];
+    float* const S = S_.data();
+    int32_t* const t2 = t2_.data();
+    const LaneInput lane_input{link_sum_.data(), new_key_.data(),
+                               Counted{counted_position_.data(), counted_key_.data(),
+                                       counted_e_.data(), counted_rank_.data()}};
+    const int32_t step = k2 < kOffsetForm ? kLanes : kWideLanes;
+    for (int32_t j0 = i; j0 <= N; j0 += step) {
+      kernels_.lane_sums(lane_input, j0, k2, S + (j0 - i), t2 + (j0 - i));
     }
-
-    for (int32_t j0 = i; j0 <= N; j0 += kLanes) {
-      float s[kLanes];
-      lane_sums(j0, s);
-      const int32_t lanes = std::min(kLanes, N - j0 + 1);
-      for (int l = 0; l < lanes; ++l) {
-        const int32_t j = j0 + l;
-        if (j > i) slide(j, t2, cc, slot);
-        const bool valid = in_.window_clear(j);
-        out[slot.count++] =
-            valid ? WindowPair{i, j, true, t1, t2, s[l], cc} : WindowPair{i, j, false, 0, 0, 0.0f, 0};
-      }
-    }
+    if (k2 >= kOffsetForm) count_new_names(i, t2);
+    kernels_.finish_row(in_.clear_mask.data(), coincidences_upto_.data(), i, N - i + 1, k2, S, t2,
+                        cc_.data());
   }
 
-  // One step of the second window from j-1 to j: the leaving position j-1,
-  // the first remaining position of its code (whose JPR loses its 1), and
-  // the entering position j+2k.
-  void slide(int32_t j, int32_t& t2, int32_t& cc, RowSlot& slot) {
+  // t2 of the windows j = i..N from one window to the next, for the
+  // position form, whose lanes do not count: from j-1 to j the leaving
+  // position j-1 and the entering one j+2k change the count by their own
+  // keys, and of the positions in both windows only the next occurrence q of
+  // the leaving code can change, when its key is j-1 (it then has JPR 0 from
+  // j on). The window at i is the first window: no position has JPR 0.
+  void count_new_names(int32_t i, int32_t* t2) const {
     const int32_t k2 = 2 * in_.k;
-    const int32_t leaving = j - 1;
-    if (jpr_[leaving] == 0) --t2;
-    cc -= coincidence_[leaving];
-    const int32_t q = in_.next[leaving];
-    if (q <= leaving + k2) {
-      if (jpr_[q] == 0) --t2;
-      const int32_t v = jpr_[q] - 1;
-      jpr_[q] = v;
-      if (v == 0) ++t2;
-      if (v != 0 && v != 2) report_violation(j, q, leaving, slot);
+    const int32_t* const key = new_key_.data();
+    const int32_t* const next = in_.next.data();
+    int32_t count = 0;
+    t2[0] = 0;
+    for (int32_t j = i + 1; j <= in_.N; ++j) {
+      const int32_t q = next[j - 1];
+      count += int32_t(key[j + k2] < j) - int32_t(key[j - 1] < j - 1) +
+               int32_t(q < j + k2 && key[q] == j - 1);
+      t2[j - i] = count;
     }
-    const int32_t p = j + k2;
-    // F of a position is its code's count in U, so it is above 0 exactly
-    // for a code of U: one load where the code and its count are two.
-    const bool in_u = coincidence_[p] > 0;
-    jpr_[p] = (in_.prev[p] >= j ? 1 : 0) + (in_u ? 2 : 0);
-    if (jpr_[p] == 0) ++t2;
-    cc += coincidence_[p];
-  }
-
-  void report_violation(int32_t j, int32_t q, int32_t leaving, RowSlot& slot) {
-    JprViolation v;
-    v.jk = q - j + 1;
-    v.jpr = jpr_[q];
-    v.leaving_code = in_.code[leaving];
-    for (int32_t p = j; p <= q + 1; ++p) {
-      v.codes.push_back(in_.code[p]);
-      v.jprs.push_back(jpr_[p]);
-    }
-    slot.violations.push_back(std::move(v));
-  }
-
-  // S of the second windows j0 .. j0+15: lane l adds, in position order, the
-  // E of every position p of its window j0+l whose key is below j0+l.
-  void lane_sums(int32_t j0, float (&out)[kLanes]) const {
-    kernels_.lane_sums(link_sum_.data(), new_key_.data(), j0, 2 * in_.k, out);
   }
 
   const WalkInput& in_;
@@ -477,18 +588,20 @@ class RowWorker {
   std::vector<float> link_sum_;          // E per position
   std::vector<int32_t> new_key_;
   std::vector<int32_t> coincidence_;     // F per position
-  // JPR per position, for the current window; 32-bit, because a store
-  // through a character type may alias every pointer of the walk, which the
-  // compiler would then load again after each one.
-  std::vector<int32_t> jpr_;
-  std::vector<WindowPair> own_pairs_;    // the current row, when the slots keep none
+  std::vector<uint32_t> coincidences_upto_;  // F of the positions i..p, at p
+  // The positions whose key is not kNever, for the position form.
+  std::vector<int32_t> counted_position_;
+  std::vector<int32_t> counted_key_;
+  std::vector<float> counted_e_;
+  std::vector<int32_t> counted_rank_;
+  // The current row.
+  std::vector<int32_t> t2_;
+  std::vector<float> S_;
+  std::vector<int32_t> cc_;
 };
 
 void deliver(Io& io, const WalkActions& actions, int32_t i, int32_t rows, const RowSlot& slot) {
   if (i % 10 == 0) io.out.progress({"i = ", i}, rows);
-  if (actions.on_jpr_violation) {
-    for (const JprViolation& v : slot.violations) actions.on_jpr_violation(v);
-  }
   if (actions.on_row) actions.on_row(i, std::span<const WindowPair>(slot.pairs.data(), size_t(slot.count)));
   if (actions.on_row_note) actions.on_row_note(i, slot.note);
 }
@@ -536,12 +649,14 @@ void window_pair_walk(WorkingState& state, Io& io, const WalkActions& actions,
           s.note.stop_value = 0;
           block[r] = &s;
         }
-        w->compute_block(i0, i1 - i0, block, keep_pairs,
-                         [&](int32_t r, std::span<const WindowPair> pairs) {
-                           if (actions.on_row_computed) {
-                             actions.on_row_computed(worker, i0 + r, pairs, block[r]->note);
-                           }
-                         });
+        w->compute_block(i0, i1 - i0, [&](int32_t r, const PairRow& row) {
+          RowSlot& s = *block[r];
+          s.count = row.count;
+          if (keep_pairs) {
+            for (int32_t n = 0; n < row.count; ++n) s.pairs[size_t(n)] = row.pair(n);
+          }
+          if (actions.on_row_computed) actions.on_row_computed(worker, row, s.note);
+        });
       },
       [&](int slot, int i0, int i1) {
         for (int32_t i = i0; i < i1; ++i) {

@@ -23,6 +23,27 @@ struct WindowPair {
   int32_t coincidence_count;  // position pairs holding the same name
 };
 
+// One computed row as the workers' per-pair actions see it: the pairs
+// (i, i), (i, i+1), ..., (i, i+count-1), one array per quantity, so that an
+// action reads only what it needs. An invalid pair has valid 0 and t2, S and
+// coincidence_count 0; t1 is the row's (0 when the first window holds a
+// separator, and then every pair of the row is invalid).
+struct PairRow {
+  int32_t i = 0;
+  int32_t count = 0;
+  int32_t t1 = 0;
+  const uint8_t* valid = nullptr;
+  const int32_t* t2 = nullptr;
+  const float* S = nullptr;
+  const int32_t* coincidence_count = nullptr;
+
+  // Pair n of the row (j = i + n) in the form of the calling thread's rows.
+  WindowPair pair(int32_t n) const {
+    if (!valid[n]) return WindowPair{i, i + n, false, 0, 0, 0.0f, 0};
+    return WindowPair{i, i + n, true, t1, t2[n], S[n], coincidence_count[n]};
+  }
+};
+
 // Diagnostics of the repeat-attribute check (the walk lost track of repeats).
 struct JprViolation {
   int32_t jk;                  // position in the second window
@@ -49,14 +70,15 @@ struct WalkActions {
   // Called on the worker that computed row i, as soon as it is computed
   // (rows of different workers in no fixed order): the per-pair work, into
   // storage of that worker and the row's note.
-  std::function<void(int worker, int32_t i, std::span<const WindowPair> row, RowNote& note)>
-      on_row_computed;
+  std::function<void(int worker, const PairRow& row, RowNote& note)> on_row_computed;
   // Called for each first-window position i in ascending order, on the
   // calling thread, with the pairs (i, i..N) in ascending j.
   std::function<void(int32_t i, std::span<const WindowPair> row)> on_row;
   // Called after on_row, on the calling thread, with the note the worker left.
   std::function<void(int32_t i, const RowNote& note)> on_row_note;
-  // Called, in walk order, when the attribute check fails.
+  // Called, in walk order, when the attribute check fails. The walk takes
+  // every attribute from the occurrence chains of the list, with which they
+  // cannot disagree, so it makes no such check and never calls this.
   std::function<void(const JprViolation&)> on_jpr_violation;
 };
 

@@ -69,23 +69,25 @@ void unit_51_sviazi(WorkingState& state, Io& io) {
     max1_of_worker.assign(static_cast<size_t>(workers), 0);
     classifier_of_worker.assign(static_cast<size_t>(workers), RowClassifier(w.XNORMA, w.k, bands));
   };
-  actions.on_row_computed = [&](int worker, int32_t i, std::span<const WindowPair> row,
-                                RowNote& note) {
+  actions.on_row_computed = [&](int worker, const PairRow& row, RowNote& note) {
     int32_t max1 = max1_of_worker[static_cast<size_t>(worker)];
     RowClassifier& classifier = classifier_of_worker[static_cast<size_t>(worker)];
     OutFile records = OutFile::memory();
     LinksTableWriter writer(records, w.working_list_length, w.k);
-    writer.begin_row(i);
-    bool row_begun = false;
-    for (const WindowPair& pair : row) {
+    writer.begin_row(row.i);
+    classifier.begin_row(row.t1);
+    // The row's arrays in locals: the records' stores may alias row.
+    const int32_t count = row.count;
+    const int32_t t1 = row.t1;
+    const uint8_t* const valid = row.valid;
+    const int32_t* const t2 = row.t2;
+    const float* const S = row.S;
+    const int32_t* const coincidence_count = row.coincidence_count;
+    for (int32_t n = 0; n < count; ++n) {
       int32_t cls = 0;
-      if (pair.valid) {
-        if (!row_begun) {
-          classifier.begin_row(pair.t1);
-          row_begun = true;
-        }
-        const int32_t coincidence_class = coincidence_classes(pair.coincidence_count);
-        const int32_t link = classifier.link(pair.t1, pair.t2, pair.S);
+      if (valid[n]) {
+        const int32_t coincidence_class = coincidence_classes(coincidence_count[n]);
+        const int32_t link = classifier.link(t1, t2[n], S[n]);
         if (link > max1) max1 = link;
         if (coincidence_class >= 0 && coincidence_class <= 20) {
           cls = classifier.link_class(link, coincidence_class);

@@ -45,19 +45,17 @@ inline int32_t link_class(int64_t normalised_link, const ThresholdBand& b) {
 // link_class for every valid pair of one row, the same classes and the same
 // largest link as normalised_link, coincidence_class and link_class pair by
 // pair, with less work per pair:
-//   - a row has one t1, and t2 is at most 2k+1, so XNORMA / (t1 x t2) is
-//     divided once per t2 per row into a table and the pair multiplies that
-//     same double by S (the division is the same IEEE operation on the same
-//     operands, so the quotient and the product are the same bits);
+//   - a row has one t1, so the link is taken from the row's table of
+//     XNORMA / (t1 x t2) (RowLinks: the same bits);
 //   - the class is the number of bounds the link exceeds, with the bounds
 //     ordered so that a band whose h is negative (upper < threshold < lower,
 //     where the cascade gives only 3 or 0) gives the same: its threshold and
 //     lower bound are lowered to its upper bound.
-// A pair whose t1 or t2 falls outside the table takes normalised_link.
+// A pair whose t1 is not the row's takes normalised_link.
 class RowClassifier {
  public:
   RowClassifier(double XNORMA, int32_t k, const std::array<ThresholdBand, 21>& bands)
-      : XNORMA_(XNORMA), factors_(static_cast<size_t>(2 * int64_t(k) + 2), 0.0) {
+      : XNORMA_(XNORMA), links_(XNORMA, k) {
     for (size_t n = 0; n < bands.size(); ++n) {
       const ThresholdBand& b = bands[n];
       const int64_t threshold = std::min(b.threshold, b.upper);
@@ -68,22 +66,13 @@ class RowClassifier {
   // Sets up the row of first windows with t1 names.
   void begin_row(int32_t t1) {
     t1_ = t1;
-    for (size_t t2 = 0; t2 < factors_.size(); ++t2) {
-      const int64_t t = static_cast<int64_t>(t1) * static_cast<int64_t>(t2);
-      factors_[t2] = t == 0 ? 0.0 : XNORMA_ / static_cast<double>(t);
-    }
+    links_.begin_row(t1);
   }
 
   // normalised_link of a pair of the row.
   int32_t link(int32_t t1, int32_t t2, float S) const {
-    if (t1 != t1_ || static_cast<uint32_t>(t2) >= factors_.size()) {
-      return normalised_link(XNORMA_, t1, t2, S);
-    }
-    if (t1 == 0 || t2 == 0) return 0;
-    const double value = factors_[static_cast<size_t>(t2)] * static_cast<double>(S);
-    if (!(value < 2147483648.0)) return 2147483647;
-    if (!(value > 0.0)) return 0;
-    return static_cast<int32_t>(value);
+    if (t1 != t1_) return normalised_link(XNORMA_, t1, t2, S);
+    return links_(t2, S);
   }
 
   // link_class(link, bands[coincidence_class]), coincidence_class in 0..20.
@@ -98,8 +87,8 @@ class RowClassifier {
     int64_t lower, threshold, upper;
   };
   double XNORMA_;
-  int32_t t1_ = -1;
-  std::vector<double> factors_;  // XNORMA / (t1 x t2) by t2; unused at t1 x t2 = 0
+  int32_t t1_ = 0;
+  RowLinks links_;
   std::array<Bounds, 21> bounds_{};
 };
 

@@ -2,7 +2,9 @@
 // values by which both the histogram and the links table sort a pair.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <random>
 
 #include "histogram/pair_quantities.hpp"
 #include "support/named_cases.hpp"
@@ -25,6 +27,13 @@ class NormalisedLink : public ::testing::TestWithParam<LinkCase> {};
 TEST_P(NormalisedLink, Value) {
   const LinkCase& c = GetParam();
   EXPECT_EQ(normalised_link(c.XNORMA, c.t1, c.t2, c.S), c.expected);
+  // The row's table, with t2 inside it (k = 1) and beyond it (k = 0 and t2 = 2).
+  for (const int32_t k : {0, 1}) {
+    RowLinks links(c.XNORMA, k);
+    links.begin_row(c.t1);
+    EXPECT_EQ(links(c.t2, c.S), c.expected) << "k = " << k;
+    EXPECT_EQ(links(2, c.S), normalised_link(c.XNORMA, c.t1, 2, c.S)) << "k = " << k;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,6 +55,31 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{{"Negative"}, 400.0, 2, 1, -0.75f, 0},
         LinkCase{{"HugeNegative"}, -1e300, 1, 1, 1.0f, 0}),
     test::CaseName());
+
+// The row's table gives normalised_link for every t2 and S, also when rows
+// change t1 back and forth.
+TEST(RowLinks, EqualNormalisedLink) {
+  std::mt19937 rng(42);
+  std::uniform_real_distribution<float> sum(0.0f, 50.0f);
+  const float special[] = {0.0f, -0.0f, 1e-30f, 1.0f, 3.4e38f, kInf, -1.0f, std::nanf("")};
+  for (const double XNORMA : {1.0, 17.3, 1e12, 5.0e-324, 1e300, kNaN}) {
+    for (const int32_t k : {0, 5, 200}) {
+      RowLinks links(XNORMA, k);
+      for (const int32_t t1 : {0, 3, 3, 2 * k + 1, 0, 401, 3}) {
+        links.begin_row(t1);
+        for (int32_t t2 = -1; t2 <= 2 * k + 3; ++t2) {
+          for (int n = 0; n < 10; ++n) {
+            const float S = sum(rng);
+            ASSERT_EQ(links(t2, S), normalised_link(XNORMA, t1, t2, S)) << XNORMA << ' ' << t1 << ' ' << t2 << ' ' << S;
+          }
+          for (const float S : special) {
+            ASSERT_EQ(links(t2, S), normalised_link(XNORMA, t1, t2, S)) << XNORMA << ' ' << t1 << ' ' << t2 << ' ' << S;
+          }
+        }
+      }
+    }
+  }
+}
 
 TEST(CoincidenceClass, TruncatedIn64Bits) {
   EXPECT_EQ(coincidence_class(3, 5), 12);  // the worked example

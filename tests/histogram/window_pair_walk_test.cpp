@@ -111,6 +111,31 @@ TEST(WindowPairWalk, MatchesRecomputationOnRandomLists) {
   }
 }
 
+// Codes that rise along the list, as a list coded in order of first
+// appearance has them: late rows meet only the high codes, and wide windows
+// hold many repeats of few codes.
+TEST(WindowPairWalk, MatchesRecomputationOnRisingCodes) {
+  WorkingStatePtr s = make_working_state();
+  std::mt19937 rng(99);
+  // k = 3 sums offset by offset, k = 30 and 40 position by position.
+  for (const int32_t k : {3, 30, 40}) {
+    SCOPED_TRACE("k=" + std::to_string(k));
+    const int32_t n = 260;
+    std::vector<int32_t> codes(n);
+    std::uniform_int_distribution<int32_t> back(0, 6);
+    for (int32_t p = 0; p < n; ++p) codes[p] = std::max(1, p / 2 + 1 - back(rng));
+    codes[140] = -1;
+    load_coded_list(*s, k, codes);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int32_t a = 1; a <= n / 2 + 1; ++a) {
+      for (int32_t b = a; b <= n / 2 + 1; ++b) set_link(*s, a, b, unit(rng) < 0.2f ? 0.0f : unit(rng));
+    }
+    expect_matches_recomputation(*s, walk(*s, 1));
+    expect_matches_recomputation(*s, walk(*s, 1, WalkLanes::narrow));
+    expect_matches_recomputation(*s, walk(*s, 3));
+  }
+}
+
 TEST(WindowPairWalk, OneAndManyThreadsGiveIdenticalPairs) {
   WorkingStatePtr s = make_working_state();
   std::mt19937 rng(7);

@@ -47,11 +47,14 @@ void unit_30_ncros_r_d(WorkingState& state, Io& io) {
   log.rec({"N= ", lists.kolnam_2, " koldif_2 = ", K2});
 
   // Simple links, all pairs in one pass; the loop order decides which
-  // "name2" rows are shown before a stop.
-  count_simple_links(lists, p.np, links);
-  const SimpleLinkStop stop = check_simple_links(lists, links, [&](int32_t c1) {
-    io.out.progress({"name2 ", c1}, K2);
-  });
+  // "name2" rows are shown before a stop. As a list of the non-zero ones
+  // when it pays, otherwise in the packed triangle.
+  SimpleLinkList simple;
+  const bool listed = list_simple_links(lists, p.np, simple);
+  if (!listed) count_simple_links(lists, p.np, links);
+  auto row_done = [&](int32_t c1) { io.out.progress({"name2 ", c1}, K2); };
+  const SimpleLinkStop stop = listed ? check_simple_link_list(lists, simple, row_done)
+                                     : check_simple_links(lists, links, row_done);
   if (stop.kind == SimpleLinkStop::Kind::invalid_code)
     throw StopRun::with_text("ERROR(invalid code) IN LOOP");
   if (stop.kind == SimpleLinkStop::Kind::too_many)
@@ -70,7 +73,7 @@ void unit_30_ncros_r_d(WorkingState& state, Io& io) {
   // PL of every pair u <= v, on the worker threads, into name_links.
   std::vector<float> pkrat_1(static_cast<size_t>(K1) + 1);
   for (int32_t u = 1; u <= K1; ++u) pkrat_1[u] = state.distance.name_closeness[u][0];
-  indirect_products(links, K1, K2, ProductForms{},
+  indirect_products(links, listed ? &simple : nullptr, K1, K2, ProductForms{},
                     [&](int32_t u_begin, int32_t u_end, int32_t v_begin, int32_t v_end,
                         const double* t, int32_t ldt) {
                       for (int32_t u = u_begin; u < u_end; ++u) {

@@ -124,6 +124,47 @@ SparseRows sparse_simple_links(const int32_t* tri, int32_t K2, int64_t nonzeros)
   return s;
 }
 
+// The same three from the list of non-zero simple links.
+int64_t simple_link_nonzeros(const SimpleLinkList& list) {
+  int64_t nonzeros = 0;
+  for (const SimpleLinkEntry& e : list) nonzeros += e.c2 == e.c1 ? 1 : 2;
+  return nonzeros;
+}
+
+std::vector<int32_t> dense_simple_links(const SimpleLinkList& list, int32_t K2) {
+  std::vector<int32_t> s(static_cast<size_t>(K2) * K2, 0);
+  for (const SimpleLinkEntry& e : list) {
+    s[static_cast<size_t>(e.c1 - 1) * K2 + (e.c2 - 1)] = e.count;
+    s[static_cast<size_t>(e.c2 - 1) * K2 + (e.c1 - 1)] = e.count;
+  }
+  return s;
+}
+
+// Row c holds its entries in the order of the columns, as the triangle's
+// form gives them: the list is sorted by c1, so the pairs where c is the
+// larger code come first.
+SparseRows sparse_simple_links(const SimpleLinkList& list, int32_t K2, int64_t nonzeros) {
+  SparseRows s;
+  s.start.assign(static_cast<size_t>(K2) + 2, 0);
+  for (const SimpleLinkEntry& e : list) {
+    ++s.start[e.c1 + 1];
+    if (e.c2 != e.c1) ++s.start[e.c2 + 1];
+  }
+  for (int32_t c = 1; c <= K2; ++c) s.start[c + 1] += s.start[c];
+  s.col.resize(static_cast<size_t>(nonzeros));
+  s.val.resize(static_cast<size_t>(nonzeros));
+  std::vector<int64_t> fill(s.start.begin(), s.start.end());
+  for (const SimpleLinkEntry& e : list) {
+    s.col[fill[e.c1]] = e.c2;
+    s.val[fill[e.c1]++] = e.count;
+    if (e.c2 != e.c1) {
+      s.col[fill[e.c2]] = e.c1;
+      s.val[fill[e.c2]++] = e.count;
+    }
+  }
+  return s;
+}
+
 // The rows 1..K1 of closeness_percent as lists of their non-zero entries.
 SparseRows sparse_closeness(const LinkTables& links, int32_t K1, int32_t K2, int64_t nonzeros) {
   const auto& P = links.closeness_percent;
@@ -165,14 +206,15 @@ struct Product {
   Doubles wtp;  // wt packed for the dense P
   std::vector<std::unique_ptr<product::Scratch>> scratch;
 
-  Product(const LinkTables& l, int32_t k1, int32_t k2, ProductForms forms)
+  Product(const LinkTables& l, const SimpleLinkList* list, int32_t k1, int32_t k2,
+          ProductForms forms)
       : links(l), K1(k1), K2(k2) {
     const auto& P = links.closeness_percent;
     const int32_t* tri = links.simple_links.data();
     // The sparse form is taken for S up to a density of 1/5 and for P up to
     // 1/8, where the dense product (which runs several times faster per
     // entry, but over every entry) starts to win.
-    const int64_t s_nonzeros = simple_link_nonzeros(tri, K2);
+    const int64_t s_nonzeros = list ? simple_link_nonzeros(*list) : simple_link_nonzeros(tri, K2);
     dense_s = choose_dense(forms.simple_links, s_nonzeros, static_cast<int64_t>(K2) * K2, 5);
     // Counted per row on the workers; the sum of counts is the same in any order.
     std::vector<int64_t> row_nonzeros(static_cast<size_t>(K1) + 1, 0);
@@ -187,9 +229,10 @@ struct Product {
     for (const int64_t n : row_nonzeros) p_nonzeros += n;
     dense_p = choose_dense(forms.closeness, p_nonzeros, static_cast<int64_t>(K1) * K2, 8);
     if (dense_s) {
-      s_full = dense_simple_links(tri, K2);
+      s_full = list ? dense_simple_links(*list, K2) : dense_simple_links(tri, K2);
     } else {
-      s_rows = sparse_simple_links(tri, K2, s_nonzeros);
+      s_rows = list ? sparse_simple_links(*list, K2, s_nonzeros)
+                    : sparse_simple_links(tri, K2, s_nonzeros);
     }
     if (!dense_p) p_rows = sparse_closeness(links, K1, K2, p_nonzeros);
     kernel = product::pick_kernel(forms.kernel);
@@ -289,8 +332,14 @@ struct Product {
 
 void indirect_products(const LinkTables& links, int32_t koldif_1, int32_t koldif_2,
                        ProductForms forms, const ProductSink& sink) {
+  indirect_products(links, nullptr, koldif_1, koldif_2, forms, sink);
+}
+
+void indirect_products(const LinkTables& links, const SimpleLinkList* simple_links,
+                       int32_t koldif_1, int32_t koldif_2, ProductForms forms,
+                       const ProductSink& sink) {
   if (koldif_1 <= 0) return;
-  Product product(links, koldif_1, koldif_2, forms);
+  Product product(links, simple_links, koldif_1, koldif_2, forms);
   for (int32_t v0 = 1; v0 <= koldif_1; v0 += kNB) {
     const int32_t v_end = std::min(v0 + kNB, koldif_1 + 1);
     product.transpose_block(v0, v_end);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "links/blocked_product.hpp"
+#include "links/simple_links.hpp"
 #include "state/distance_tables.hpp"
 #include "state/link_tables.hpp"
 
@@ -46,6 +47,11 @@ using ProductSink = std::function<void(int32_t u_begin, int32_t u_end, int32_t v
 // exact in any order: T is the exact integer.
 void indirect_products(const LinkTables& links, int32_t koldif_1, int32_t koldif_2,
                        ProductForms forms, const ProductSink& sink);
+// The same with S from the list of its non-zero entries (checked by
+// check_simple_link_list) instead of links.simple_links.
+void indirect_products(const LinkTables& links, const SimpleLinkList* simple_links,
+                       int32_t koldif_1, int32_t koldif_2, ProductForms forms,
+                       const ProductSink& sink);
 
 // PL of the pair (u, v) from its T and the two pkrat_1 values (same: u = v).
 // f = T x (the 32-bit real nearest 0.0001), formed in double and rounded

@@ -27,6 +27,9 @@ class Doubles {
  public:
   Doubles() = default;
   explicit Doubles(size_t n);
+  // Not zeroed, for arrays filled whole before they are read: a large one
+  // is then first touched by the workers that fill it, not on one thread.
+  static Doubles unfilled(size_t n);
   double* data() { return p_.get(); }
   const double* data() const { return p_.get(); }
   double& operator[](size_t i) { return p_.get()[i]; }
@@ -56,6 +59,9 @@ void axpy(double* y, double s, const double* x, int n);
 // B (depth x nb, row-major) repacked in kNR-wide panels:
 // bp[(jp * depth + k) * kNR + r] = b[k * nb + jp * kNR + r].
 void pack_b(const double* b, int depth, int nb, double* bp);
+// The same for the rows k in [k_begin, k_end) only (the workers pack the
+// rows each of them has just made).
+void pack_b_rows(const double* b, int depth, int nb, int k_begin, int k_end, double* bp);
 
 // Working storage of one thread.
 struct Scratch {

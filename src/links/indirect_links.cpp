@@ -237,10 +237,11 @@ struct Product {
     if (!dense_p) p_rows = sparse_closeness(links, K1, K2, p_nonzeros);
     kernel = product::pick_kernel(forms.kernel);
     block = static_cast<size_t>(std::max(K2, 1)) * kNB;
-    pt = Doubles(block);
-    ptp = Doubles(dense_s ? block : 0);
-    wt = Doubles(block);
-    wtp = Doubles(dense_p ? block : 0);
+    // Each is filled whole for every column block before it is read.
+    pt = Doubles::unfilled(block);
+    ptp = Doubles::unfilled(dense_s ? block : 0);
+    wt = Doubles::unfilled(block);
+    wtp = Doubles::unfilled(dense_p ? block : 0);
     scratch.resize(static_cast<size_t>(thread_count()));
   }
 
@@ -251,7 +252,7 @@ struct Product {
   }
 
   // P^T of the block, zero beyond koldif_1, on the workers (each fills its
-  // own rows c).
+  // own rows c, and packs them for the dense S).
   void transpose_block(int32_t v0, int32_t v_end) {
     const auto& P = links.closeness_percent;
     parallel_chunks(1, K2 + 1, kMC, [&](int b, int e, int /*worker*/) {
@@ -261,13 +262,14 @@ struct Product {
         for (int32_t v = v0; v < v_end; ++v, ++j) row[j] = P[v][c];
         for (; j < kNB; ++j) row[j] = 0.0;
       }
+      if (dense_s) product::pack_b_rows(pt.data(), K2, kNB, b - 1, e - 1, ptp.data());
     });
   }
 
-  // W^T = S P^T, row c2 by row c2.
+  // W^T = S P^T, row c2 by row c2; each worker packs its rows for the dense
+  // P.
   void w_block() {
     if (dense_s) {
-      product::pack_b(pt.data(), K2, kNB, ptp.data());
       parallel_chunks(1, K2 + 1, kMC, [&](int b, int e, int worker) {
         product::Scratch& s = scratch_of(worker);
         for (int r0 = b; r0 < e; r0 += kMC) {
@@ -277,6 +279,7 @@ struct Product {
           std::memcpy(wt.data() + static_cast<size_t>(r0 - 1) * kNB, s.c.data(),
                       sizeof(double) * static_cast<size_t>(r1 - r0) * kNB);
         }
+        if (dense_p) product::pack_b_rows(wt.data(), K2, kNB, b - 1, e - 1, wtp.data());
       });
       return;
     }
@@ -289,6 +292,7 @@ struct Product {
                         kNB);
         }
       }
+      if (dense_p) product::pack_b_rows(wt.data(), K2, kNB, b - 1, e - 1, wtp.data());
     });
   }
 
@@ -296,7 +300,6 @@ struct Product {
   void t_block(int32_t v0, int32_t v_end, const ProductSink& sink) {
     const auto& P = links.closeness_percent;
     if (dense_p) {
-      product::pack_b(wt.data(), K2, kNB, wtp.data());
       parallel_chunks(1, v_end, kMC, [&](int b, int e, int worker) {
         product::Scratch& s = scratch_of(worker);
         for (int r0 = b; r0 < e; r0 += kMC) {

@@ -5,6 +5,7 @@
 #include "io/stop.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -93,7 +94,9 @@ void unit_30_ncros_r_d(WorkingState& state, Io& io) {
   // pair, after the records before it.
   constexpr int32_t kRowsPerBlock = 8;
   struct Block {
-    std::string text;
+    // Room for the block's records, made once and never zeroed (each
+    // record is written whole).
+    std::unique_ptr<char[]> text;
     int32_t row_end[kRowsPerBlock] = {};  // where each row's records end in text
     int32_t stops = 0;                    // rows of the block that end at a stop
   };
@@ -106,7 +109,10 @@ void unit_30_ncros_r_d(WorkingState& state, Io& io) {
       1, K1 + 1, kRowsPerBlock, workers, block_slots,
       [&](int /*worker*/, int slot, int b, int e) {
         Block& block = blocks[static_cast<size_t>(slot)];
-        block.text.clear();
+        if (!block.text) {
+          block.text.reset(new char[kLinkRecordBytes * kRowsPerBlock * static_cast<size_t>(K1)]);
+        }
+        char* end = block.text.get();
         block.stops = 0;
         for (int32_t u = b; u < e; ++u) {
           const float pu = pkrat_1[u];
@@ -118,8 +124,8 @@ void unit_30_ncros_r_d(WorkingState& state, Io& io) {
               break;
             }
           }
-          append_link_records(block.text, u, u, last, links.name_links[u].data());
-          block.row_end[u - b] = static_cast<int32_t>(block.text.size());
+          end = write_link_records(end, u, u, last, links.name_links[u].data());
+          block.row_end[u - b] = static_cast<int32_t>(end - block.text.get());
         }
       },
       [&](int slot, int b, int e) {
@@ -127,7 +133,7 @@ void unit_30_ncros_r_d(WorkingState& state, Io& io) {
         int32_t from = 0;
         for (int32_t u = b; u < e; ++u) {
           io.out.progress({"name1 ", u}, K1);
-          log.bytes(block.text.data() + from, static_cast<size_t>(block.row_end[u - b] - from));
+          log.bytes(block.text.get() + from, static_cast<size_t>(block.row_end[u - b] - from));
           from = block.row_end[u - b];
           if (block.stops & (1 << (u - b))) throw StopRun::with_text("OTRICATELNAYA KRATNOST. STOP (ncros)");
         }

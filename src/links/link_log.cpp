@@ -89,9 +89,18 @@ void free_real32_field(float v, char* out) {
   std::memcpy(out, field.data(), kField);
 }
 
+static_assert(kRecord == kLinkRecordBytes);
+
 void append_link_records(std::string& out, int32_t u, int32_t v_first, int32_t v_last,
                          const float* pl) {
   if (v_last < v_first) return;
+  const size_t at = out.size();
+  out.resize(at + kRecord * size_t(v_last - v_first + 1));
+  write_link_records(out.data() + at, u, v_first, v_last, pl);
+}
+
+char* write_link_records(char* p, int32_t u, int32_t v_first, int32_t v_last, const float* pl) {
+  if (v_last < v_first) return p;
   std::string prefix = " i= ";
   append_free_int(prefix, u);
   prefix += " j= ";
@@ -100,9 +109,6 @@ void append_link_records(std::string& out, int32_t u, int32_t v_first, int32_t v
   char col[11];
   std::memcpy(col, column.data(), sizeof col);
 
-  const size_t at = out.size();
-  out.resize(at + kRecord * size_t(v_last - v_first + 1));
-  char* p = out.data() + at;
   for (int32_t v = v_first; v <= v_last; ++v) {
     std::memcpy(p, prefix.data(), 19);
     std::memcpy(p + 19, col, 11);
@@ -121,6 +127,7 @@ void append_link_records(std::string& out, int32_t u, int32_t v_first, int32_t v
       break;
     }
   }
+  return p;
 }
 
 }  // namespace nl

@@ -188,6 +188,45 @@ void pack_a_scalar(const int32_t* a, size_t lda, int rows, int kc, double* dst) 
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
+// The four rows of four integers at a..., converted (exactly) and
+// transposed: out[c] holds a0[c] a1[c] a2[c] a3[c].
+__attribute__((target("avx2"))) inline void transpose4(const int32_t* a0, const int32_t* a1,
+                                                       const int32_t* a2, const int32_t* a3,
+                                                       __m256d out[4]) {
+  const __m256d r0 = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a0)));
+  const __m256d r1 = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a1)));
+  const __m256d r2 = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a2)));
+  const __m256d r3 = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a3)));
+  const __m256d t0 = _mm256_unpacklo_pd(r0, r1);  // r0[0] r1[0] r0[2] r1[2]
+  const __m256d t1 = _mm256_unpackhi_pd(r0, r1);  // r0[1] r1[1] r0[3] r1[3]
+  const __m256d t2 = _mm256_unpacklo_pd(r2, r3);
+  const __m256d t3 = _mm256_unpackhi_pd(r2, r3);
+  out[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
+  out[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
+  out[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
+  out[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+}
+
+__attribute__((target("avx2"))) void transpose_wide(const int32_t* a, size_t lda, int rows,
+                                                    int cols, double* dst, size_t ldd) {
+  int r = 0;
+  for (; r + 4 <= rows; r += 4) {
+    const int32_t* a0 = a + static_cast<size_t>(r) * lda;
+    int c = 0;
+    for (; c + 4 <= cols; c += 4) {
+      __m256d out[4];
+      transpose4(a0 + c, a0 + lda + c, a0 + 2 * lda + c, a0 + 3 * lda + c, out);
+      for (int i = 0; i < 4; ++i) _mm256_storeu_pd(dst + static_cast<size_t>(c + i) * ldd + r, out[i]);
+    }
+    for (; c < cols; ++c) {
+      for (int i = 0; i < 4; ++i) dst[static_cast<size_t>(c) * ldd + r + i] = a0[i * lda + c];
+    }
+  }
+  for (; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) dst[static_cast<size_t>(c) * ldd + r] = a[r * lda + c];
+  }
+}
+
 // Four steps of the four rows at a time: each row's four integers become
 // four doubles (exact), and a 4 x 4 transpose gives the four steps.
 __attribute__((target("avx2"))) void pack_a_wide(const int32_t* a, size_t lda, int rows, int kc,
@@ -199,19 +238,10 @@ __attribute__((target("avx2"))) void pack_a_wide(const int32_t* a, size_t lda, i
   const int32_t* a3 = a + 3 * lda;
   int k = 0;
   for (; k + 4 <= kc; k += 4) {
-    const __m256d r0 = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a0 + k)));
-    const __m256d r1 = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a1 + k)));
-    const __m256d r2 = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a2 + k)));
-    const __m256d r3 = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a3 + k)));
-    const __m256d t0 = _mm256_unpacklo_pd(r0, r1);  // r0[k] r1[k] r0[k+2] r1[k+2]
-    const __m256d t1 = _mm256_unpackhi_pd(r0, r1);  // r0[k+1] r1[k+1] r0[k+3] r1[k+3]
-    const __m256d t2 = _mm256_unpacklo_pd(r2, r3);
-    const __m256d t3 = _mm256_unpackhi_pd(r2, r3);
+    __m256d out[4];
+    transpose4(a0 + k, a1 + k, a2 + k, a3 + k, out);
     double* d = dst + static_cast<size_t>(k) * kMR;
-    _mm256_storeu_pd(d, _mm256_permute2f128_pd(t0, t2, 0x20));
-    _mm256_storeu_pd(d + 4, _mm256_permute2f128_pd(t1, t3, 0x20));
-    _mm256_storeu_pd(d + 8, _mm256_permute2f128_pd(t0, t2, 0x31));
-    _mm256_storeu_pd(d + 12, _mm256_permute2f128_pd(t1, t3, 0x31));
+    for (int i = 0; i < 4; ++i) _mm256_storeu_pd(d + 4 * i, out[i]);
   }
   for (; k < kc; ++k) {
     double* d = dst + static_cast<size_t>(k) * kMR;
@@ -225,16 +255,33 @@ __attribute__((target("avx2"))) void pack_a_wide(const int32_t* a, size_t lda, i
 
 // The 256-bit packing goes with the 256-bit tiles (both need AVX2), the
 // one-value packing with the 128-bit tile, so that each is tested.
-PackA pick_pack_a(MicroKernel kernel) {
+bool wide_packing(MicroKernel kernel) {
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (kernel != micro_kernel_narrow && lanes::has_avx2()) return pack_a_wide;
+  return kernel != micro_kernel_narrow && lanes::has_avx2();
 #else
   (void)kernel;
+  return false;
+#endif
+}
+
+PackA pick_pack_a(MicroKernel kernel) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (wide_packing(kernel)) return pack_a_wide;
 #endif
   return pack_a_scalar;
 }
 
 }  // namespace
+
+void transpose_to_doubles(const int32_t* a, size_t lda, int rows, int cols, double* dst,
+                          size_t ldd, MicroKernel kernel) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (wide_packing(kernel)) return transpose_wide(a, lda, rows, cols, dst, ldd);
+#endif
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) dst[static_cast<size_t>(c) * ldd + r] = a[r * lda + c];
+  }
+}
 
 void dense_rows(const int32_t* a, size_t lda, int64_t first_row, int m, int depth,
                 const double* bp, int nb, bool triangular, int64_t first_col, MicroKernel kernel,

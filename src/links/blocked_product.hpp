@@ -63,6 +63,12 @@ void pack_b(const double* b, int depth, int nb, double* bp);
 // rows each of them has just made).
 void pack_b_rows(const double* b, int depth, int nb, int k_begin, int k_end, double* bp);
 
+// dst[c * ldd + r] = a[r * lda + c] as doubles, for r < rows and c < cols:
+// four by four with AVX2 when `kernel` is a 256-bit tile, one value at a
+// time with the 128-bit tile (the same doubles either way).
+void transpose_to_doubles(const int32_t* a, size_t lda, int rows, int cols, double* dst,
+                          size_t ldd, MicroKernel kernel);
+
 // Working storage of one thread.
 struct Scratch {
   Doubles a_pack{static_cast<size_t>(kMC) * kKC};

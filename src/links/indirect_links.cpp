@@ -256,11 +256,11 @@ struct Product {
   void transpose_block(int32_t v0, int32_t v_end) {
     const auto& P = links.closeness_percent;
     parallel_chunks(1, K2 + 1, kMC, [&](int b, int e, int /*worker*/) {
+      product::transpose_to_doubles(P[v0].data() + b, P[0].size(), v_end - v0, e - b,
+                                    pt.data() + static_cast<size_t>(b - 1) * kNB, kNB, kernel);
       for (int32_t c = b; c < e; ++c) {
         double* row = pt.data() + static_cast<size_t>(c - 1) * kNB;
-        int32_t j = 0;
-        for (int32_t v = v0; v < v_end; ++v, ++j) row[j] = P[v][c];
-        for (; j < kNB; ++j) row[j] = 0.0;
+        for (int32_t j = v_end - v0; j < kNB; ++j) row[j] = 0.0;
       }
       if (dense_s) product::pack_b_rows(pt.data(), K2, kNB, b - 1, e - 1, ptp.data());
     });

@@ -157,6 +157,29 @@ void axpy(double* y, double s, const double* x, int n) {
   for (int i = 0; i < n; i += 2) store2(y + i, load2(y + i) + sv * load2(x + i));
 }
 
+namespace {
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void axpy_wide(double* y, double s, const double* x, int n) {
+  const __m256d sv = _mm256_set1_pd(s);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    _mm256_storeu_pd(y + i, _mm256_add_pd(_mm256_loadu_pd(y + i),
+                                          _mm256_mul_pd(sv, _mm256_loadu_pd(x + i))));
+  }
+  for (; i < n; ++i) y[i] += s * x[i];
+}
+#endif
+bool wide_packing(MicroKernel kernel);
+}  // namespace
+
+Axpy pick_axpy(MicroKernel kernel) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (wide_packing(kernel)) return axpy_wide;
+#endif
+  (void)kernel;
+  return axpy;
+}
+
 void pack_b(const double* b, int depth, int nb, double* bp) { pack_b_rows(b, depth, nb, 0, depth, bp); }
 
 void pack_b_rows(const double* b, int depth, int nb, int k_begin, int k_end, double* bp) {

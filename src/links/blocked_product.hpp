@@ -55,6 +55,10 @@ MicroKernel pick_kernel(Kernel kernel);
 
 // y[0..n) += s x[0..n), n even.
 void axpy(double* y, double s, const double* x, int n);
+// The same in 256-bit vectors with a 256-bit tile (AVX2), otherwise axpy
+// (the same exact integer sums).
+using Axpy = void (*)(double* y, double s, const double* x, int n);
+Axpy pick_axpy(MicroKernel kernel);
 
 // B (depth x nb, row-major) repacked in kNR-wide panels:
 // bp[(jp * depth + k) * kNR + r] = b[k * nb + jp * kNR + r].

@@ -199,6 +199,7 @@ struct Product {
   std::vector<int32_t> s_full;  // dense S, K2 x K2, 0-based
   SparseRows s_rows, p_rows;
   product::MicroKernel kernel;
+  product::Axpy axpy;
   size_t block;
   Doubles pt;   // P^T of the column block: pt[(c-1) kNB + j] = P(v0 + j, c)
   Doubles ptp;  // pt packed for the dense S
@@ -236,6 +237,7 @@ struct Product {
     }
     if (!dense_p) p_rows = sparse_closeness(links, K1, K2, p_nonzeros);
     kernel = product::pick_kernel(forms.kernel);
+    axpy = product::pick_axpy(kernel);
     block = static_cast<size_t>(std::max(K2, 1)) * kNB;
     // Each is filled whole for every column block before it is read.
     pt = Doubles::unfilled(block);
@@ -288,7 +290,7 @@ struct Product {
         double* w = wt.data() + static_cast<size_t>(c2 - 1) * kNB;
         std::memset(w, 0, sizeof(double) * kNB);
         for (int64_t i = s_rows.start[c2]; i < s_rows.start[c2 + 1]; ++i) {
-          product::axpy(w, s_rows.val[i], pt.data() + static_cast<size_t>(s_rows.col[i] - 1) * kNB,
+          axpy(w, s_rows.val[i], pt.data() + static_cast<size_t>(s_rows.col[i] - 1) * kNB,
                         kNB);
         }
       }
@@ -321,7 +323,7 @@ struct Product {
           // Only the columns v >= u are wanted; start at an even column.
           const int j0 = std::max(0, u - v0) & ~1;
           for (int64_t i = p_rows.start[u]; i < p_rows.start[u + 1]; ++i) {
-            product::axpy(t + j0, p_rows.val[i],
+            axpy(t + j0, p_rows.val[i],
                           wt.data() + static_cast<size_t>(p_rows.col[i] - 1) * kNB + j0, kNB - j0);
           }
         }

@@ -128,6 +128,34 @@ char* write_link_records(char* p, int32_t u, int32_t v_first, int32_t v_last, co
   char col[11];
   std::memcpy(col, column.data(), sizeof col);
 
+  if constexpr (std::endian::native == std::endian::little) {
+    // A code has at most eight digits: the column is three blanks and eight
+    // characters, held in a register (byte 7 the units) and stepped there.
+    // Stepping it in memory made every record wait on the bytes it had just
+    // written.
+    uint64_t low;
+    std::memcpy(&low, col + 3, 8);
+    for (int32_t v = v_first; v <= v_last; ++v) {
+      std::memcpy(p, prefix.data(), 19);
+      std::memcpy(p + 19, col, 3);
+      std::memcpy(p + 22, &low, 8);
+      std::memcpy(p + 30, " PL= ", 5);
+      free_real32_field(pl[v], p + 35);
+      p[50] = '\r';
+      p[51] = '\n';
+      p += kRecord;
+      for (int shift = 56; shift >= 0; shift -= 8) {
+        const uint64_t c = (low >> shift) & 0xffu;
+        if (c == '9') {
+          low ^= uint64_t{'9' ^ '0'} << shift;
+          continue;
+        }
+        low += (c == ' ' ? uint64_t{'1' - ' '} : uint64_t{1}) << shift;
+        break;
+      }
+    }
+    return p;
+  }
   for (int32_t v = v_first; v <= v_last; ++v) {
     std::memcpy(p, prefix.data(), 19);
     std::memcpy(p + 19, col, 11);

@@ -8,16 +8,39 @@
 #include <new>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "parallel/threads.hpp"
 #include "links/blocked_product.hpp"
 #include "links/simple_links.hpp"
 
 namespace nl {
 
+void populate_pages(void* p, size_t n) {
+#if defined(__linux__)
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+  const uintptr_t page = 4096;
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(p) + n) & ~(page - 1);
+  // A failure (an older kernel) leaves the pages to the first writes.
+  if (to > from) (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+  (void)p;
+  (void)n;
+#endif
+}
+
 void fill_closeness_percent(const DistanceTables& distance, int32_t koldif_1, int32_t koldif_2,
                             LinkTables& links) {
-  // Rows on the workers; each cell is its own conversion.
+  // Rows on the workers; each cell is its own conversion. The rows of a
+  // chunk are faulted in at once before they are written.
   parallel_chunks(1, koldif_1 + 1, 64, [&](int b, int e, int /*worker*/) {
+    populate_pages(links.closeness_percent[b].data(),
+                   sizeof(links.closeness_percent[0]) * static_cast<size_t>(e - b));
     for (int32_t u = b; u < e; ++u) {
       const auto& in = distance.name_closeness[u];
       auto& out = links.closeness_percent[u];

@@ -1,6 +1,7 @@
 // Indirect links of the working-list names through the linking list.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -10,6 +11,12 @@
 #include "state/link_tables.hpp"
 
 namespace nl {
+
+// Makes the whole pages inside [p, p + n) present and writable in one call,
+// as the first writes to them would one fault at a time (about half the
+// time for a table the stage is about to fill); does nothing where the
+// system cannot.
+void populate_pages(void* p, size_t n);
 
 // closeness_percent(u, c) = name_closeness(u, c) x 100, formed exactly in
 // double precision and truncated toward zero, for u = 1..koldif_1 and

@@ -365,14 +365,19 @@ void indirect_products(const LinkTables& links, int32_t koldif_1, int32_t koldif
 
 void indirect_products(const LinkTables& links, const SimpleLinkList* simple_links,
                        int32_t koldif_1, int32_t koldif_2, ProductForms forms,
-                       const ProductSink& sink) {
+                       const ProductSink& sink, const RowsDone& rows_done) {
   if (koldif_1 <= 0) return;
   Product product(links, simple_links, koldif_1, koldif_2, forms);
-  for (int32_t v0 = 1; v0 <= koldif_1; v0 += kNB) {
+  // The last column block first: when a block is done, so is every row u
+  // of its columns (its pairs v >= u lie in it and in the blocks after it).
+  const int32_t blocks = (koldif_1 + kNB - 1) / kNB;
+  for (int32_t n = blocks - 1; n >= 0; --n) {
+    const int32_t v0 = 1 + n * kNB;
     const int32_t v_end = std::min(v0 + kNB, koldif_1 + 1);
     product.transpose_block(v0, v_end);
     product.w_block();
     product.t_block(v0, v_end, sink);
+    if (rows_done) rows_done(v0, v_end);
   }
 }
 

@@ -113,12 +113,24 @@ void check_closeness(const nl::WorkingState& s, bool completed) {
 void check_links(const nl::WorkingState& s, int32_t np) {
   const nl::reference::Links want = nl::reference::links(s, np);
   const int32_t K1 = want.K1, K2 = want.K2;
+  // The stage keeps the simple links as a list when it pays, otherwise in
+  // the packed triangle.
+  nl::SimpleLinkList list;
+  const bool listed = nl::list_simple_links(s.lists, np, list);
+  if (listed) nl::check_simple_link_list(s.lists, list, [](int32_t) {});
+  size_t at = 0;
   for (int32_t c1 = 1; c1 <= K2; ++c1) {
     for (int32_t c2 = c1; c2 <= K2; ++c2) {
-      FUZZ_CHECK(s.links.simple_links[nl::packed_index(c1, c2, K2)] ==
-                 want.simple[(c1 - 1) * K2 + (c2 - 1)]);
+      int32_t got = 0;
+      if (!listed) {
+        got = s.links.simple_links[nl::packed_index(c1, c2, K2)];
+      } else if (at < list.size() && list[at].c1 == c1 && list[at].c2 == c2) {
+        got = list[at++].count;
+      }
+      FUZZ_CHECK(got == want.simple[(c1 - 1) * K2 + (c2 - 1)]);
     }
   }
+  FUZZ_CHECK(at == list.size());
   for (int32_t u = 1; u <= K1; ++u) {
     for (int32_t v = u; v <= K1; ++v) {
       FUZZ_CHECK(same_bits(s.links.name_links[u][v], want.PL[(u - 1) * K1 + (v - 1)]));

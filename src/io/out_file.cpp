@@ -69,6 +69,7 @@ struct OutFile::Impl {
   bool open = false;
   std::string name;
   std::string buf;
+  uint64_t written = 0;  // bytes written out of buf so far
   int begun_slot = -1;  // in the table of files an interruption removes
   ConsoleSink* sink = nullptr;  // the console's display, when it has one
 
@@ -89,6 +90,7 @@ struct OutFile::Impl {
         throw IoFailure("write", name, std::strerror(e));
       }
       done += static_cast<size_t>(w);
+      written += static_cast<uint64_t>(w);
     }
     buf.clear();
   }
@@ -285,6 +287,8 @@ void OutFile::bytes(const void* data, size_t n) {
 void OutFile::flush() {
   if (impl_ && impl_->open) impl_->write_out();
 }
+
+uint64_t OutFile::size() const { return impl_ ? impl_->written + impl_->buf.size() : 0; }
 
 void OutFile::close_keep() {
   if (impl_) impl_->close_fd();

@@ -183,6 +183,8 @@ class OutFile {
   void bytes(const void* data, size_t n);
 
   void flush();
+  // The bytes given to the file so far: written out and still buffered.
+  uint64_t size() const;
   void close_keep();
   void close_delete();
 

@@ -13,11 +13,17 @@
 
 namespace nl::product {
 
-Doubles::Doubles(size_t n) : n_(n) {
+Doubles::Doubles(size_t n) : Doubles(unfilled(n)) {
+  std::memset(p_.get(), 0, std::max<size_t>(64, (n * sizeof(double) + 63) / 64 * 64));
+}
+
+Doubles Doubles::unfilled(size_t n) {
+  Doubles d;
   const size_t bytes = std::max<size_t>(64, (n * sizeof(double) + 63) / 64 * 64);
-  p_.reset(static_cast<double*>(std::aligned_alloc(64, bytes)));
-  if (!p_) throw std::bad_alloc();
-  std::memset(p_.get(), 0, bytes);
+  d.p_.reset(static_cast<double*>(std::aligned_alloc(64, bytes)));
+  if (!d.p_) throw std::bad_alloc();
+  d.n_ = n;
+  return d;
 }
 
 void Doubles::Free::operator()(double* p) const { std::free(p); }
@@ -151,13 +157,152 @@ void axpy(double* y, double s, const double* x, int n) {
   for (int i = 0; i < n; i += 2) store2(y + i, load2(y + i) + sv * load2(x + i));
 }
 
-void pack_b(const double* b, int depth, int nb, double* bp) {
+namespace {
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void axpy_wide(double* y, double s, const double* x, int n) {
+  const __m256d sv = _mm256_set1_pd(s);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    _mm256_storeu_pd(y + i, _mm256_add_pd(_mm256_loadu_pd(y + i),
+                                          _mm256_mul_pd(sv, _mm256_loadu_pd(x + i))));
+  }
+  for (; i < n; ++i) y[i] += s * x[i];
+}
+#endif
+bool wide_packing(MicroKernel kernel);
+}  // namespace
+
+Axpy pick_axpy(MicroKernel kernel) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (wide_packing(kernel)) return axpy_wide;
+#endif
+  (void)kernel;
+  return axpy;
+}
+
+void pack_b(const double* b, int depth, int nb, double* bp) { pack_b_rows(b, depth, nb, 0, depth, bp); }
+
+void pack_b_rows(const double* b, int depth, int nb, int k_begin, int k_end, double* bp) {
   for (int jp = 0; jp < nb / kNR; ++jp) {
     double* dst = bp + static_cast<size_t>(jp) * depth * kNR;
-    for (int k = 0; k < depth; ++k) {
+    for (int k = k_begin; k < k_end; ++k) {
       std::memcpy(dst + static_cast<size_t>(k) * kNR, b + static_cast<size_t>(k) * nb + jp * kNR,
                   sizeof(double) * kNR);
     }
+  }
+}
+
+namespace {
+
+// One a-panel of kc steps: `rows` <= kMR rows of integers (row stride lda)
+// as doubles, kMR per step, rows beyond `rows` zero.
+using PackA = void (*)(const int32_t* a, size_t lda, int rows, int kc, double* dst);
+
+void pack_a_scalar(const int32_t* a, size_t lda, int rows, int kc, double* dst) {
+  for (int r = 0; r < kMR; ++r) {
+    double* d = dst + r;
+    if (r < rows) {
+      const int32_t* src = a + static_cast<size_t>(r) * lda;
+      for (int k = 0; k < kc; ++k) d[k * kMR] = src[k];
+    } else {
+      for (int k = 0; k < kc; ++k) d[k * kMR] = 0.0;
+    }
+  }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The four rows of four integers at a..., converted (exactly) and
+// transposed: out[c] holds a0[c] a1[c] a2[c] a3[c].
+__attribute__((target("avx2"))) inline void transpose4(const int32_t* a0, const int32_t* a1,
+                                                       const int32_t* a2, const int32_t* a3,
+                                                       __m256d out[4]) {
+  const __m256d r0 = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a0)));
+  const __m256d r1 = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a1)));
+  const __m256d r2 = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a2)));
+  const __m256d r3 = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a3)));
+  const __m256d t0 = _mm256_unpacklo_pd(r0, r1);  // r0[0] r1[0] r0[2] r1[2]
+  const __m256d t1 = _mm256_unpackhi_pd(r0, r1);  // r0[1] r1[1] r0[3] r1[3]
+  const __m256d t2 = _mm256_unpacklo_pd(r2, r3);
+  const __m256d t3 = _mm256_unpackhi_pd(r2, r3);
+  out[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
+  out[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
+  out[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
+  out[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+}
+
+__attribute__((target("avx2"))) void transpose_wide(const int32_t* a, size_t lda, int rows,
+                                                    int cols, double* dst, size_t ldd) {
+  int r = 0;
+  for (; r + 4 <= rows; r += 4) {
+    const int32_t* a0 = a + static_cast<size_t>(r) * lda;
+    int c = 0;
+    for (; c + 4 <= cols; c += 4) {
+      __m256d out[4];
+      transpose4(a0 + c, a0 + lda + c, a0 + 2 * lda + c, a0 + 3 * lda + c, out);
+      for (int i = 0; i < 4; ++i) _mm256_storeu_pd(dst + static_cast<size_t>(c + i) * ldd + r, out[i]);
+    }
+    for (; c < cols; ++c) {
+      for (int i = 0; i < 4; ++i) dst[static_cast<size_t>(c) * ldd + r + i] = a0[i * lda + c];
+    }
+  }
+  for (; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) dst[static_cast<size_t>(c) * ldd + r] = a[r * lda + c];
+  }
+}
+
+// Four steps of the four rows at a time: each row's four integers become
+// four doubles (exact), and a 4 x 4 transpose gives the four steps.
+__attribute__((target("avx2"))) void pack_a_wide(const int32_t* a, size_t lda, int rows, int kc,
+                                                 double* dst) {
+  if (rows < kMR) return pack_a_scalar(a, lda, rows, kc, dst);
+  const int32_t* a0 = a;
+  const int32_t* a1 = a + lda;
+  const int32_t* a2 = a + 2 * lda;
+  const int32_t* a3 = a + 3 * lda;
+  int k = 0;
+  for (; k + 4 <= kc; k += 4) {
+    __m256d out[4];
+    transpose4(a0 + k, a1 + k, a2 + k, a3 + k, out);
+    double* d = dst + static_cast<size_t>(k) * kMR;
+    for (int i = 0; i < 4; ++i) _mm256_storeu_pd(d + 4 * i, out[i]);
+  }
+  for (; k < kc; ++k) {
+    double* d = dst + static_cast<size_t>(k) * kMR;
+    d[0] = a0[k];
+    d[1] = a1[k];
+    d[2] = a2[k];
+    d[3] = a3[k];
+  }
+}
+#endif
+
+// The 256-bit packing goes with the 256-bit tiles (both need AVX2), the
+// one-value packing with the 128-bit tile, so that each is tested.
+bool wide_packing(MicroKernel kernel) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  return kernel != micro_kernel_narrow && lanes::has_avx2();
+#else
+  (void)kernel;
+  return false;
+#endif
+}
+
+PackA pick_pack_a(MicroKernel kernel) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (wide_packing(kernel)) return pack_a_wide;
+#endif
+  return pack_a_scalar;
+}
+
+}  // namespace
+
+void transpose_to_doubles(const int32_t* a, size_t lda, int rows, int cols, double* dst,
+                          size_t ldd, MicroKernel kernel) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (wide_packing(kernel)) return transpose_wide(a, lda, rows, cols, dst, ldd);
+#endif
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) dst[static_cast<size_t>(c) * ldd + r] = a[r * lda + c];
   }
 }
 
@@ -168,19 +313,13 @@ void dense_rows(const int32_t* a, size_t lda, int64_t first_row, int m, int dept
   double* c = s.c.data();
   std::memset(c, 0, sizeof(double) * static_cast<size_t>(mp) * kMR * nb);
   double* ap = s.a_pack.data();
+  const PackA pack = pick_pack_a(kernel);
   for (int pc = 0; pc < depth; pc += kKC) {
     const int kc = std::min(kKC, depth - pc);
     for (int ip = 0; ip < mp; ++ip) {
-      for (int r = 0; r < kMR; ++r) {
-        const int row = ip * kMR + r;
-        double* dst = ap + static_cast<size_t>(ip) * kc * kMR + r;
-        if (row < m) {
-          const int32_t* src = a + static_cast<size_t>(row) * lda + pc;
-          for (int k = 0; k < kc; ++k) dst[k * kMR] = src[k];
-        } else {
-          for (int k = 0; k < kc; ++k) dst[k * kMR] = 0.0;
-        }
-      }
+      const int rows = std::min(kMR, m - ip * kMR);
+      pack(a + static_cast<size_t>(ip) * kMR * lda + pc, lda, rows, kc,
+           ap + static_cast<size_t>(ip) * kc * kMR);
     }
     for (int jp = 0; jp < nb / kNR; ++jp) {
       const double* b = bp + (static_cast<size_t>(jp) * depth + pc) * kNR;

@@ -27,6 +27,9 @@ class Doubles {
  public:
   Doubles() = default;
   explicit Doubles(size_t n);
+  // Not zeroed, for arrays filled whole before they are read: a large one
+  // is then first touched by the workers that fill it, not on one thread.
+  static Doubles unfilled(size_t n);
   double* data() { return p_.get(); }
   const double* data() const { return p_.get(); }
   double& operator[](size_t i) { return p_.get()[i]; }
@@ -52,10 +55,23 @@ MicroKernel pick_kernel(Kernel kernel);
 
 // y[0..n) += s x[0..n), n even.
 void axpy(double* y, double s, const double* x, int n);
+// The same in 256-bit vectors with a 256-bit tile (AVX2), otherwise axpy
+// (the same exact integer sums).
+using Axpy = void (*)(double* y, double s, const double* x, int n);
+Axpy pick_axpy(MicroKernel kernel);
 
 // B (depth x nb, row-major) repacked in kNR-wide panels:
 // bp[(jp * depth + k) * kNR + r] = b[k * nb + jp * kNR + r].
 void pack_b(const double* b, int depth, int nb, double* bp);
+// The same for the rows k in [k_begin, k_end) only (the workers pack the
+// rows each of them has just made).
+void pack_b_rows(const double* b, int depth, int nb, int k_begin, int k_end, double* bp);
+
+// dst[c * ldd + r] = a[r * lda + c] as doubles, for r < rows and c < cols:
+// four by four with AVX2 when `kernel` is a 256-bit tile, one value at a
+// time with the 128-bit tile (the same doubles either way).
+void transpose_to_doubles(const int32_t* a, size_t lda, int rows, int cols, double* dst,
+                          size_t ldd, MicroKernel kernel);
 
 // Working storage of one thread.
 struct Scratch {

@@ -1,14 +1,22 @@
 // Indirect links of the working-list names through the linking list.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
 #include "links/blocked_product.hpp"
+#include "links/simple_links.hpp"
 #include "state/distance_tables.hpp"
 #include "state/link_tables.hpp"
 
 namespace nl {
+
+// Makes the whole pages inside [p, p + n) present and writable in one call,
+// as the first writes to them would one fault at a time (about half the
+// time for a table the stage is about to fill); does nothing where the
+// system cannot.
+void populate_pages(void* p, size_t n);
 
 // closeness_percent(u, c) = name_closeness(u, c) x 100, formed exactly in
 // double precision and truncated toward zero, for u = 1..koldif_1 and
@@ -46,6 +54,17 @@ using ProductSink = std::function<void(int32_t u_begin, int32_t u_end, int32_t v
 // exact in any order: T is the exact integer.
 void indirect_products(const LinkTables& links, int32_t koldif_1, int32_t koldif_2,
                        ProductForms forms, const ProductSink& sink);
+// Called on the calling thread once T(u, v) of every pair of the rows
+// u = u_begin..u_end-1 has gone to the sink.
+using RowsDone = std::function<void(int32_t u_begin, int32_t u_end)>;
+
+// The same with S from the list of its non-zero entries (checked by
+// check_simple_link_list) instead of links.simple_links, when not null. The
+// rows are done from the last to the first, a column block of them at a
+// time.
+void indirect_products(const LinkTables& links, const SimpleLinkList* simple_links,
+                       int32_t koldif_1, int32_t koldif_2, ProductForms forms,
+                       const ProductSink& sink, const RowsDone& rows_done = {});
 
 // PL of the pair (u, v) from its T and the two pkrat_1 values (same: u = v).
 // f = T x (the 32-bit real nearest 0.0001), formed in double and rounded

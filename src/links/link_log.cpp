@@ -14,6 +14,12 @@ constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// "00" "01" .. "99".
+constexpr char kPairs[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // x 10^p, correctly rounded once (a product or a quotient of exact doubles).
 inline double scaled(double x, int p) { return p >= 0 ? x * kPow10[p] : x / kPow10[-p]; }
 
@@ -49,23 +55,36 @@ bool free_real32_short_path(float v, char* out) {
     ++e;
   }
   if (digits < 1000000u || digits > 9999999u) return false;
-  char d[7];
-  for (int n = 6; n >= 0; --n) {
-    d[n] = char('0' + digits % 10u);
-    digits /= 10u;
-  }
+  // The seven digits, two at a time from the halves (shorter chains of
+  // divisions).
+  char d[8];
+  const uint32_t high = digits / 10000u, low = digits % 10000u;  // 100..999, 0..9999
+  d[0] = char('0' + high / 100u);
+  std::memcpy(d + 1, kPairs + 2 * (high % 100u), 2);
+  std::memcpy(d + 3, kPairs + 2 * (low / 100u), 2);
+  std::memcpy(d + 5, kPairs + 2 * (low % 100u), 2);
+  d[7] = 0;
   if (e >= 0 && e <= 6) {
-    // d0..de "." d(e+1)..d6 and e zeros, right-aligned.
-    const size_t length = 8 + size_t(e);
-    char* p = out;
-    std::memset(p, ' ', kField - length);
-    p += kField - length;
-    std::memcpy(p, d, size_t(e) + 1);
-    p += e + 1;
-    *p++ = '.';
-    std::memcpy(p, d + e + 1, size_t(6 - e));
-    p += 6 - e;
-    std::memset(p, '0', size_t(e));
+    // d0..de "." d(e+1)..d6 and e zeros, right-aligned: 7 - e blanks, the
+    // eight characters of digits and point, e zeros. Written as three
+    // overlapping eight-byte stores: zeros at 7..14, blanks at 0..7, then
+    // the digits and the point at 7 - e .. 14 - e.
+    char field[8];
+    if constexpr (std::endian::native == std::endian::little) {
+      uint64_t x;
+      std::memcpy(&x, d, 8);
+      const int head = 8 * (e + 1);  // the bits of d0..de
+      const uint64_t mask = (uint64_t{1} << head) - 1;
+      const uint64_t y = (x & mask) | (uint64_t{'.'} << head) | ((x & ~mask) << 8);
+      std::memcpy(field, &y, 8);
+    } else {
+      for (int i = 0; i <= e; ++i) field[i] = d[i];
+      field[e + 1] = '.';
+      for (int i = e + 1; i < 7; ++i) field[i + 1] = d[i];
+    }
+    std::memcpy(out + 7, "00000000", 8);
+    std::memcpy(out, "        ", 8);
+    std::memcpy(out + 7 - e, field, 8);
   } else {
     // "   d.ddddddE+xx"
     const int a = e < 0 ? -e : e;
@@ -89,9 +108,18 @@ void free_real32_field(float v, char* out) {
   std::memcpy(out, field.data(), kField);
 }
 
+static_assert(kRecord == kLinkRecordBytes);
+
 void append_link_records(std::string& out, int32_t u, int32_t v_first, int32_t v_last,
                          const float* pl) {
   if (v_last < v_first) return;
+  const size_t at = out.size();
+  out.resize(at + kRecord * size_t(v_last - v_first + 1));
+  write_link_records(out.data() + at, u, v_first, v_last, pl);
+}
+
+char* write_link_records(char* p, int32_t u, int32_t v_first, int32_t v_last, const float* pl) {
+  if (v_last < v_first) return p;
   std::string prefix = " i= ";
   append_free_int(prefix, u);
   prefix += " j= ";
@@ -100,9 +128,34 @@ void append_link_records(std::string& out, int32_t u, int32_t v_first, int32_t v
   char col[11];
   std::memcpy(col, column.data(), sizeof col);
 
-  const size_t at = out.size();
-  out.resize(at + kRecord * size_t(v_last - v_first + 1));
-  char* p = out.data() + at;
+  if constexpr (std::endian::native == std::endian::little) {
+    // A code has at most eight digits: the column is three blanks and eight
+    // characters, held in a register (byte 7 the units) and stepped there.
+    // Stepping it in memory made every record wait on the bytes it had just
+    // written.
+    uint64_t low;
+    std::memcpy(&low, col + 3, 8);
+    for (int32_t v = v_first; v <= v_last; ++v) {
+      std::memcpy(p, prefix.data(), 19);
+      std::memcpy(p + 19, col, 3);
+      std::memcpy(p + 22, &low, 8);
+      std::memcpy(p + 30, " PL= ", 5);
+      free_real32_field(pl[v], p + 35);
+      p[50] = '\r';
+      p[51] = '\n';
+      p += kRecord;
+      for (int shift = 56; shift >= 0; shift -= 8) {
+        const uint64_t c = (low >> shift) & 0xffu;
+        if (c == '9') {
+          low ^= uint64_t{'9' ^ '0'} << shift;
+          continue;
+        }
+        low += (c == ' ' ? uint64_t{'1' - ' '} : uint64_t{1}) << shift;
+        break;
+      }
+    }
+    return p;
+  }
   for (int32_t v = v_first; v <= v_last; ++v) {
     std::memcpy(p, prefix.data(), 19);
     std::memcpy(p + 19, col, 11);
@@ -121,6 +174,7 @@ void append_link_records(std::string& out, int32_t u, int32_t v_first, int32_t v
       break;
     }
   }
+  return p;
 }
 
 }  // namespace nl

@@ -6,6 +6,7 @@
 // The bytes are exactly those of OutFile::rec({"i= ", u, " j= ", v, " PL= ", PL}).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -27,5 +28,12 @@ bool free_real32_short_path(float v, char* out15);
 // 1..99999999, which holds every code.
 void append_link_records(std::string& out, int32_t u, int32_t v_first, int32_t v_last,
                          const float* pl);
+
+// The bytes of one record.
+constexpr size_t kLinkRecordBytes = 52;
+
+// The same records written at out, which has room for
+// kLinkRecordBytes x (v_last - v_first + 1) bytes; gives the end.
+char* write_link_records(char* out, int32_t u, int32_t v_first, int32_t v_last, const float* pl);
 
 }  // namespace nl

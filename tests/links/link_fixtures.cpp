@@ -67,7 +67,12 @@ StageRun run_stage(WorkingState& st, const std::optional<std::string>& param_fil
   if (param_file) ScratchDir::write("rv-param.txt", *param_file);
   StageRun run;
   Io io(OutFile::memory(), InFile::memory(""), ConsoleAlphabets{});
-  run.stop = stop_of([&] { unit_30_ncros_r_d(st, io); });
+  try {
+    run.stop = stop_of([&] { unit_30_ncros_r_d(st, io); });
+    if (std::optional<IoFailure> kept = take_deferred_failure()) run.failure = kept->what();
+  } catch (const IoFailure& f) {
+    run.failure = f.what();
+  }
   run.console = io.out.contents();
   if (ScratchDir::exists("temp-30n.txt")) run.log = ScratchDir::read("temp-30n.txt");
   return run;

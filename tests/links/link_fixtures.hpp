@@ -36,6 +36,7 @@ struct StageRun {
   std::string console;              // what the stage printed
   std::optional<std::string> log;   // temp-30n.txt, when it was written
   std::optional<std::string> stop;  // the stop message, when it stopped
+  std::optional<std::string> failure;  // an I/O failure that ended it or was kept for main
 };
 
 // Runs the stage in a fresh temporary directory holding "rv-param.txt" with

@@ -65,15 +65,16 @@ TEST(LinkLog, RealFieldMatchesTheRecordLayer) {
   }
 }
 
-// Whole records against OutFile::rec, across a carry of the column number
+// Whole records against OutFile::rec, across carries of the column number
+// (into a fourth and a sixth digit)
 // and with the values the link log holds (zero, small and large links).
 TEST(LinkLog, RecordsMatchTheRecordLayer) {
-  std::vector<float> pl(1200);
+  std::vector<float> pl(100013);
   std::mt19937 rng(31);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   for (size_t v = 0; v < pl.size(); ++v) pl[v] = v % 7 == 0 ? 0.0f : unit(rng) * float(v % 50);
   for (const auto& [u, first, last] : {std::tuple{1, 1, 1}, {7, 7, 1199}, {998, 998, 1003},
-                                      {5, 9, 4}}) {
+                                      {5, 9, 4}, {3, 99990, 100012}}) {
     OutFile want = OutFile::memory();
     for (int32_t v = first; v <= last; ++v) want.rec({"i= ", u, " j= ", v, " PL= ", pl[v]});
     std::string got = "kept";

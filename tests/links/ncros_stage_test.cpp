@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "link_fixtures.hpp"
+#include "io/record_io.hpp"
 #include "links/indirect_links.hpp"
+#include "parallel/threads.hpp"
 
 namespace nl::test {
 namespace {
@@ -185,6 +187,64 @@ TEST(NcrosStage, ANegativeProductOfPkratStopsAtItsPair) {
   EXPECT_EQ(records(run.console).back(), " name1           1");
   const std::vector<std::string> log = records(*run.log);
   EXPECT_EQ(log.back(), " i=           1 j=           1 PL=    0.000000E+00");
+}
+
+// On several threads the log's rows are written at their places in the file
+// while the products go on; on one they are written in order afterwards.
+// Both give the same log and console: over several column blocks of rows,
+// with a stop at a negative pkrat_1 in a later row, and with a log that
+// cannot be written (the same progress records before the failure).
+TEST(NcrosStage, TheLogIsTheSameWrittenAtItsPlacesOrInOrder) {
+  struct Case {
+    const char* what;
+    int32_t stop_row;  // 0: none
+    bool failing;
+    bool stops;  // the stop comes before the log would be written out
+  } cases[] = {
+      {"every row", 0, false, false},
+      {"a stop in row 150", 150, false, true},
+      {"a log that cannot be written", 0, true, false},
+      {"a failing log written out before the stop in row 150", 150, true, false},
+      {"a stop in row 10, then a failing log at its close", 10, true, true},
+  };
+  for (const Case& c : cases) {
+    StageRun runs[2];
+    for (int i = 0; i < 2; ++i) {
+      set_thread_count(i == 0 ? 1 : 4);
+      std::mt19937 rng(9);
+      WorkingStatePtr st = random_state(rng, 600, 60, 700, 0.1, 0.5);
+      ASSERT_GT(st->lists.koldif_1, 2 * product::kNB);  // rows of three column blocks
+      if (c.stop_row > 0) {
+        // The rows before it multiply to 0 with every row; it and the row
+        // 100 after it to a negative product.
+        for (int32_t u = 1; u < c.stop_row; ++u) set_closeness(*st, u, 0, 0.0f);
+        set_closeness(*st, c.stop_row, 0, 2.0f);
+        set_closeness(*st, c.stop_row + 100, 0, -1.0f);
+      }
+      if (c.failing) testing::fail_writes_to("temp-30n.txt");
+      runs[i] = run_stage(*st, "#\n3\n");
+      testing::fail_writes_to("");
+    }
+    set_thread_count(0);
+    EXPECT_EQ(runs[0].console, runs[1].console) << c.what;
+    EXPECT_EQ(runs[0].stop, runs[1].stop) << c.what;
+    EXPECT_EQ(runs[0].failure, runs[1].failure) << c.what;
+    EXPECT_EQ(runs[0].stop.has_value(), c.stops) << c.what;
+    EXPECT_EQ(runs[0].failure.has_value(), c.failing) << c.what;
+    // A file that cannot be written holds whatever reached it: on one
+    // thread nothing, on four the rows written at their places (so the
+    // runs on four threads took that way).
+    if (c.failing) {
+      ASSERT_TRUE(runs[0].log && runs[1].log) << c.what;
+      EXPECT_LT(runs[0].log->size(), runs[1].log->size()) << c.what;
+    } else {
+      ASSERT_TRUE(runs[0].log && runs[1].log) << c.what;
+      EXPECT_TRUE(*runs[0].log == *runs[1].log) << c.what;
+      if (c.stop_row == 0) {
+        EXPECT_GT(runs[0].log->size(), size_t{1} << 20) << c.what;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -44,12 +44,27 @@ TEST(Straightforward, SimpleLinksMatch) {
     count_simple_links(st->lists, c.np, st->links);
     const auto stop = check_simple_links(st->lists, st->links, [](int32_t) {});
     EXPECT_EQ(stop.kind, SimpleLinkStop::Kind::none) << c.what;
+    SimpleLinkList list;
+    ASSERT_TRUE(list_simple_links(st->lists, c.np, list)) << c.what;
+    EXPECT_EQ(check_simple_link_list(st->lists, list, [](int32_t) {}).kind,
+              SimpleLinkStop::Kind::none)
+        << c.what;
     const int32_t K2 = st->lists.koldif_2;
+    std::vector<int32_t> listed(static_cast<size_t>(K2) * K2, 0);
+    for (size_t i = 0; i < list.size(); ++i) {
+      const SimpleLinkEntry e = list[i];
+      ASSERT_TRUE(e.c1 <= e.c2 && e.count != 0) << c.what;
+      if (i > 0) {
+        ASSERT_LT(std::pair(list[i - 1].c1, list[i - 1].c2), std::pair(e.c1, e.c2)) << c.what;
+      }
+      listed[(e.c1 - 1) * K2 + (e.c2 - 1)] = e.count;
+    }
     for (int32_t c1 = 1; c1 <= K2; ++c1) {
       for (int32_t c2 = c1; c2 <= K2; ++c2) {
-        ASSERT_EQ(st->links.simple_links[packed_index(c1, c2, K2)],
-                  ref.simple[(c1 - 1) * K2 + (c2 - 1)])
+        const int32_t want = ref.simple[(c1 - 1) * K2 + (c2 - 1)];
+        ASSERT_EQ(st->links.simple_links[packed_index(c1, c2, K2)], want)
             << c.what << " c1=" << c1 << " c2=" << c2;
+        ASSERT_EQ(listed[(c1 - 1) * K2 + (c2 - 1)], want) << c.what << " c1=" << c1 << " c2=" << c2;
       }
     }
   }
@@ -65,34 +80,41 @@ TEST(Straightforward, EveryProductFormGivesTheSameTAndPL) {
     const int32_t K1 = ref.K1, K2 = ref.K2;
     count_simple_links(st->lists, c.np, st->links);
     check_simple_links(st->lists, st->links, [](int32_t) {});
+    SimpleLinkList list;
+    ASSERT_TRUE(list_simple_links(st->lists, c.np, list));
+    check_simple_link_list(st->lists, list, [](int32_t) {});
     fill_closeness_percent(st->distance, K1, K2, st->links);
-    for (ProductForm s_form : forms) {
-      for (ProductForm p_form : forms) {
-        for (product::Kernel kernel :
-             {product::Kernel::narrow, product::Kernel::wide, product::Kernel::fused}) {
-          std::vector<double> T(static_cast<size_t>(K1) * K1, -1.0);
-          std::vector<float> PL(static_cast<size_t>(K1) * K1, -1.0f);
-          indirect_products(
-              st->links, K1, K2, ProductForms{s_form, p_form, kernel},
-              [&](int32_t ub, int32_t ue, int32_t vb, int32_t ve, const double* t, int32_t ldt) {
-                for (int32_t u = ub; u < ue; ++u) {
-                  for (int32_t v = std::max(u, vb); v < ve; ++v) {
-                    const double x = t[(u - ub) * ldt + (v - vb)];
-                    T[(u - 1) * K1 + (v - 1)] = x;
-                    PL[(u - 1) * K1 + (v - 1)] =
-                        link_value(x, st->distance.name_closeness[u][0],
-                                   st->distance.name_closeness[v][0], u == v);
+    // S from the packed triangle and from the list.
+    const SimpleLinkList* const sources[] = {nullptr, &list};
+    for (const SimpleLinkList* s_list : sources) {
+      for (ProductForm s_form : forms) {
+        for (ProductForm p_form : forms) {
+          for (product::Kernel kernel :
+               {product::Kernel::narrow, product::Kernel::wide, product::Kernel::fused}) {
+            std::vector<double> T(static_cast<size_t>(K1) * K1, -1.0);
+            std::vector<float> PL(static_cast<size_t>(K1) * K1, -1.0f);
+            indirect_products(
+                st->links, s_list, K1, K2, ProductForms{s_form, p_form, kernel},
+                [&](int32_t ub, int32_t ue, int32_t vb, int32_t ve, const double* t, int32_t ldt) {
+                  for (int32_t u = ub; u < ue; ++u) {
+                    for (int32_t v = std::max(u, vb); v < ve; ++v) {
+                      const double x = t[(u - ub) * ldt + (v - vb)];
+                      T[(u - 1) * K1 + (v - 1)] = x;
+                      PL[(u - 1) * K1 + (v - 1)] =
+                          link_value(x, st->distance.name_closeness[u][0],
+                                     st->distance.name_closeness[v][0], u == v);
+                    }
                   }
-                }
-              });
-          for (int32_t u = 1; u <= K1; ++u) {
-            for (int32_t v = u; v <= K1; ++v) {
-              const size_t i = static_cast<size_t>(u - 1) * K1 + (v - 1);
-              ASSERT_EQ(T[i], static_cast<double>(ref.T[i]))
-                  << c.what << " forms " << int(s_form) << int(p_form) << int(kernel) << " u=" << u
-                  << " v=" << v;
-              ASSERT_EQ(std::bit_cast<uint32_t>(PL[i]), std::bit_cast<uint32_t>(ref.PL[i]))
-                  << c.what << " u=" << u << " v=" << v;
+                });
+            for (int32_t u = 1; u <= K1; ++u) {
+              for (int32_t v = u; v <= K1; ++v) {
+                const size_t i = static_cast<size_t>(u - 1) * K1 + (v - 1);
+                ASSERT_EQ(T[i], static_cast<double>(ref.T[i]))
+                    << c.what << " forms " << int(s_form) << int(p_form) << int(kernel)
+                    << (s_list ? " listed" : "") << " u=" << u << " v=" << v;
+                ASSERT_EQ(std::bit_cast<uint32_t>(PL[i]), std::bit_cast<uint32_t>(ref.PL[i]))
+                    << c.what << " u=" << u << " v=" << v;
+              }
             }
           }
         }

@@ -138,7 +138,56 @@ __attribute__((target("avx2,fma"))) void micro_kernel_fused(int kc, const double
     }
   }
 }
+
+// The fused tile over the steps listed in `steps` only (the a-panel holds
+// the values of those steps one after the other): a step whose kMR values of
+// A are all 0 adds 0 x b = 0 to every sum, which leaves it as it is, so it is
+// left out.
+__attribute__((target("avx2,fma"))) void micro_steps_fused(int count, const int32_t* steps,
+                                                           const double* a, const double* b,
+                                                           double* c, int ldc) {
+  __m256d c00 = _mm256_setzero_pd(), c01 = c00, c10 = c00, c11 = c00, c20 = c00, c21 = c00,
+          c30 = c00, c31 = c00;
+  for (int t = 0; t < count; ++t) {
+    const double* bk = b + static_cast<size_t>(steps[t]) * kNR;
+    const __m256d b0 = _mm256_loadu_pd(bk);
+    const __m256d b1 = _mm256_loadu_pd(bk + 4);
+    __m256d x = _mm256_broadcast_sd(a + 0);
+    c00 = _mm256_fmadd_pd(x, b0, c00);
+    c01 = _mm256_fmadd_pd(x, b1, c01);
+    x = _mm256_broadcast_sd(a + 1);
+    c10 = _mm256_fmadd_pd(x, b0, c10);
+    c11 = _mm256_fmadd_pd(x, b1, c11);
+    x = _mm256_broadcast_sd(a + 2);
+    c20 = _mm256_fmadd_pd(x, b0, c20);
+    c21 = _mm256_fmadd_pd(x, b1, c21);
+    x = _mm256_broadcast_sd(a + 3);
+    c30 = _mm256_fmadd_pd(x, b0, c30);
+    c31 = _mm256_fmadd_pd(x, b1, c31);
+    a += kMR;
+  }
+  const __m256d acc[kMR][2] = {{c00, c01}, {c10, c11}, {c20, c21}, {c30, c31}};
+  for (int r = 0; r < kMR; ++r) {
+    for (int h = 0; h < 2; ++h) {
+      double* p = c + r * ldc + 4 * h;
+      _mm256_storeu_pd(p, _mm256_add_pd(_mm256_loadu_pd(p), acc[r][h]));
+    }
+  }
+}
 #endif
+
+// The tile over listed steps that goes with `kernel`, or none (the other
+// tiles take every step, with the same sums).
+using MicroSteps = void (*)(int count, const int32_t* steps, const double* a, const double* b,
+                            double* c, int ldc);
+MicroSteps pick_steps(MicroKernel kernel) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (kernel == micro_kernel_fused) return micro_steps_fused;
+#else
+  (void)kernel;
+#endif
+  return nullptr;
+}
 
 }  // namespace
 
@@ -314,20 +363,45 @@ void dense_rows(const int32_t* a, size_t lda, int64_t first_row, int m, int dept
   std::memset(c, 0, sizeof(double) * static_cast<size_t>(mp) * kMR * nb);
   double* ap = s.a_pack.data();
   const PackA pack = pick_pack_a(kernel);
+  const MicroSteps steps_kernel = pick_steps(kernel);
+  int32_t* steps = s.steps.data();
+  int counts[kMC / kMR];
   for (int pc = 0; pc < depth; pc += kKC) {
     const int kc = std::min(kKC, depth - pc);
     for (int ip = 0; ip < mp; ++ip) {
       const int rows = std::min(kMR, m - ip * kMR);
-      pack(a + static_cast<size_t>(ip) * kMR * lda + pc, lda, rows, kc,
-           ap + static_cast<size_t>(ip) * kc * kMR);
+      double* panel = ap + static_cast<size_t>(ip) * kc * kMR;
+      pack(a + static_cast<size_t>(ip) * kMR * lda + pc, lda, rows, kc, panel);
+      counts[ip] = kc;
+      if (steps_kernel == nullptr) continue;
+      // The steps where some row of the panel is not 0, their values moved
+      // to the front of the panel; when every step is wanted the panel stays
+      // as it is for the tile over all steps.
+      int32_t* list = steps + static_cast<size_t>(ip) * kKC;
+      int count = 0;
+      for (int k = 0; k < kc; ++k) {
+        const double* v = panel + static_cast<size_t>(k) * kMR;
+        if (v[0] != 0.0 || v[1] != 0.0 || v[2] != 0.0 || v[3] != 0.0) list[count++] = k;
+      }
+      if (count == kc) continue;
+      for (int t = 0; t < count; ++t) {
+        std::memmove(panel + static_cast<size_t>(t) * kMR,
+                     panel + static_cast<size_t>(list[t]) * kMR, sizeof(double) * kMR);
+      }
+      counts[ip] = count;
     }
     for (int jp = 0; jp < nb / kNR; ++jp) {
       const double* b = bp + (static_cast<size_t>(jp) * depth + pc) * kNR;
       const int64_t last_col = first_col + jp * kNR + kNR - 1;
       for (int ip = 0; ip < mp; ++ip) {
         if (triangular && last_col < first_row + ip * kMR) continue;
-        kernel(kc, ap + static_cast<size_t>(ip) * kc * kMR, b,
-               c + static_cast<size_t>(ip) * kMR * nb + jp * kNR, nb);
+        double* tile = c + static_cast<size_t>(ip) * kMR * nb + jp * kNR;
+        const double* panel = ap + static_cast<size_t>(ip) * kc * kMR;
+        if (counts[ip] == kc) {
+          kernel(kc, panel, b, tile, nb);
+        } else if (counts[ip] > 0) {
+          steps_kernel(counts[ip], steps + static_cast<size_t>(ip) * kKC, panel, b, tile, nb);
+        }
       }
     }
   }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace nl::product {
 
@@ -77,12 +78,16 @@ void transpose_to_doubles(const int32_t* a, size_t lda, int rows, int cols, doub
 struct Scratch {
   Doubles a_pack{static_cast<size_t>(kMC) * kKC};
   Doubles c{static_cast<size_t>(kMC) * kNB};
+  // Per a-panel of a depth slice, the steps where A is not all 0.
+  std::vector<int32_t> steps = std::vector<int32_t>(static_cast<size_t>(kMC / kMR) * kKC);
 };
 
 // C = A x B for m <= kMC rows of A, row r at a + r * lda (depth integers),
 // and B packed by pack_b with nb columns. The rows are numbered from
 // first_row; with `triangular`, the micro tiles whose columns (numbered from
 // first_col) all lie below their rows' first diagonal entry are skipped.
+// With the fused tile, the steps where a panel's kMR rows of A are all 0 are
+// left out (they add 0 to every sum).
 // The result is in s.c with row stride nb.
 void dense_rows(const int32_t* a, size_t lda, int64_t first_row, int m, int depth,
                 const double* bp, int nb, bool triangular, int64_t first_col, MicroKernel kernel,

@@ -31,8 +31,37 @@ mkdir -p "$run"
 run=$(cd "$run" && pwd)
 python3 "$here/generate.py" "$run/input"
 
+# The runs on 1 and on $threads threads, and the kernels' runs, are pinned to
+# $threads cores of this machine (the last ones) when it has more, so that
+# the figures are those of a machine with $threads cores: a run has threads
+# besides its workers (the calling thread, the link log's writer), which on
+# a machine with spare cores would run on cores such a machine lacks.
+# BENCH_PIN=no runs them wherever the system puts them.
+cores=$(nproc)
+pin=no
+if [ "${BENCH_PIN:-yes}" != no ] && command -v taskset > /dev/null 2>&1 && [ "$cores" -gt "$threads" ]; then
+  pin=yes
+fi
+# on_cores FIRST COUNT COMMAND...: COMMAND on COUNT of the pinned cores from
+# the FIRST-th on (unpinned when pinning is off or COUNT exceeds them).
+on_cores() {
+  first=$1 count=$2
+  shift 2
+  if [ "$pin" = yes ] && [ $((first + count)) -le "$threads" ]; then
+    base=$((cores - threads + first))
+    taskset -c "$base-$((base + count - 1))" "$@"
+  else
+    "$@"
+  fi
+}
+
 echo "== namelinks full-capacity benchmark"
-echo "machine: $(nproc) cores; runs on $threads worker thread(s) (NAMELINKS_THREADS), $repeat runs each, medians"
+if [ "$pin" = yes ]; then
+  where="pinned to cores $((cores - threads))-$((cores - 1)) of $cores"
+else
+  where="not pinned, $cores cores"
+fi
+echo "machine: $where; runs on $threads worker thread(s) (NAMELINKS_THREADS), $repeat runs each, medians"
 echo "inputs: 7699 working-list entries (3000 names), 8999 linking-list entries (4000 names)"
 
 # One whole run in a fresh folder: run_one NAME MODE K THREADS. The stage
@@ -54,7 +83,7 @@ run_one() {
   # file of their own, out of the report.
   mkdir -p "$run/stderr"
   (cd "$d" && NAMELINKS_THREADS=$n NAMELINKS_STAGE_TIMES="$run/times/$name.txt" \
-     "$bin" < answers > console.txt 2> "$run/stderr/$name.txt") || status=$?
+     on_cores 0 "$n" "$bin" < answers > console.txt 2> "$run/stderr/$name.txt") || status=$?
   if [ "$status" -ne 0 ]; then
     echo "run $name ended with status $status" >&2
     cat "$run/stderr/$name.txt" >&2
@@ -130,10 +159,10 @@ if [ -n "$kernels" ]; then
   done
   r=1
   while [ "$r" -le "$repeat" ]; do
-    NAMELINKS_THREADS=1 "$kernels" --full "$run/full-a" > "$run/kernel-times/t1-r$r.txt"
-    NAMELINKS_THREADS=$threads "$kernels" --full "$run/full-a" > "$run/kernel-times/t$threads-r$r.txt"
-    NAMELINKS_THREADS=1 "$kernels" --full "$run/full-a" > "$run/kernel-times/pair-a-r$r.txt" &
-    NAMELINKS_THREADS=1 "$kernels" --full "$run/full-b" > "$run/kernel-times/pair-b-r$r.txt"
+    NAMELINKS_THREADS=1 on_cores 0 1 "$kernels" --full "$run/full-a" > "$run/kernel-times/t1-r$r.txt"
+    NAMELINKS_THREADS=$threads on_cores 0 "$threads" "$kernels" --full "$run/full-a" > "$run/kernel-times/t$threads-r$r.txt"
+    NAMELINKS_THREADS=1 on_cores 0 1 "$kernels" --full "$run/full-a" > "$run/kernel-times/pair-a-r$r.txt" &
+    NAMELINKS_THREADS=1 on_cores 1 1 "$kernels" --full "$run/full-b" > "$run/kernel-times/pair-b-r$r.txt"
     wait
     r=$((r + 1))
   done
@@ -153,7 +182,12 @@ if [ -n "$kernels" ]; then
       cp "$top/examples/$f" "$run/kernels-$1/"
     done
   done
-  NAMELINKS_THREADS=1 "$kernels" "$run/kernels-small" "$run/kernels-tiny" || kernels_failed=yes
+  # Its notes for people (a stage's hints) go to a file, shown if it fails.
+  if ! NAMELINKS_THREADS=1 "$kernels" "$run/kernels-small" "$run/kernels-tiny" \
+       2> "$run/kernels-err.txt"; then
+    kernels_failed=yes
+    cat "$run/kernels-err.txt" >&2
+  fi
 
   echo
   echo "== the link log's layout of a 32-bit real against the record layer's"

@@ -52,6 +52,7 @@ class RowWriter {
     struct stat st {};
     if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) close_fd();
     if (fd_ < 0) return;
+    flushed_ = st.st_size;
     // The records follow what the log holds so far.
     at_[1] = log.size();
     for (int32_t u = 1; u <= rows; ++u) {
@@ -84,6 +85,15 @@ class RowWriter {
   bool complete() {
     finish();
     return written_ == rows_ && !failed_;
+  }
+
+  // Takes back what the rows put into the file, so that the records written
+  // in order after it begin on a file that holds what the log has written
+  // so far and nothing beyond (a write that fails then leaves what it leaves
+  // in order: the records before it, none after).
+  void take_back() {
+    finish();
+    if (fd_ >= 0) (void)::ftruncate(fd_, static_cast<off_t>(flushed_));
   }
 
  private:
@@ -163,6 +173,7 @@ class RowWriter {
   const std::vector<int32_t>& last_;
   const int32_t rows_;
   std::vector<uint64_t> at_;  // where row u's records begin in the file
+  uint64_t flushed_ = 0;       // the bytes in the file when the rows began
   int fd_ = -1;
   bool running_ = false;
   std::mutex mutex_;
@@ -288,6 +299,7 @@ void unit_30_ncros_r_d(WorkingState& state, Io& io) {
     log.close_keep();
     return;
   }
+  if (writer) writer->take_back();
   writer.reset();
 
   // Otherwise the log and the progress records go in the order of the

@@ -1,6 +1,9 @@
 // The link counting stage run in-process: its console and log records, the
 // PL = 0 cases and its stops.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "link_fixtures.hpp"
 #include "io/record_io.hpp"
@@ -245,6 +248,37 @@ TEST(NcrosStage, TheLogIsTheSameWrittenAtItsPlacesOrInOrder) {
       }
     }
   }
+}
+
+// A log that runs out of room (the file size limit stands in for a full
+// disk, where the writes at their places fail too): on several threads the
+// rows written at their places are taken back and the records written in
+// order, so the file holds what it holds on one thread, the records before
+// the failing write and none after.
+TEST(NcrosStage, ALogThatRunsOutOfRoomHoldsTheSameOnAnyThreads) {
+  StageRun runs[2];
+  for (int i = 0; i < 2; ++i) {
+    set_thread_count(i == 0 ? 1 : 4);
+    std::mt19937 rng(9);
+    WorkingStatePtr st = random_state(rng, 600, 60, 700, 0.1, 0.5);
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit small = old;
+    small.rlim_cur = rlim_t{3} << 20;
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    runs[i] = run_stage(*st, "#\n3\n");
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+  }
+  set_thread_count(0);
+  ASSERT_TRUE(runs[0].failure.has_value());
+  EXPECT_EQ(runs[0].failure, runs[1].failure);
+  EXPECT_EQ(runs[0].console, runs[1].console);
+  ASSERT_TRUE(runs[0].log && runs[1].log);
+  EXPECT_GT(runs[0].log->size(), size_t{1} << 20);
+  EXPECT_TRUE(*runs[0].log == *runs[1].log)
+      << runs[0].log->size() << " and " << runs[1].log->size() << " bytes";
 }
 
 }  // namespace

@@ -28,8 +28,8 @@ class PhoneticLanes {
 
   // out[l] = phonetic_core(word l, m, b, n) for every lane; 1 <= n <= 60.
   // The table of the call before is kept: the columns of the letters b
-  // shares at its start with that word are not computed again, so words
-  // taken in sorted order cost about half.
+  // shares at its start with that word are not computed again (words taken
+  // in sorted order share many).
   void distances(const unsigned char* b, int n, const PhoneticCosts& costs, float* out);
 
   // The prepared values, for the kernels.
@@ -50,9 +50,9 @@ class PhoneticLanes {
   std::vector<int32_t> letters_, glue_row_;
   std::vector<float> del_, glue_, split_;
   std::vector<float> repl_, trans_, jump_, one_letter_;
-  std::vector<float> work_;
-  std::vector<unsigned char> last_;  // the word of the call before, since prepare
-  bool has_last_ = false;  // the table, 61 x 61 cells of eight lanes
+  std::vector<float> work_;  // the table, 61 x 61 cells of eight lanes, after its padding
+  std::vector<unsigned char> last_;  // the word of the call before
+  bool has_last_ = false;            // whether there was one since prepare
 };
 
 }  // namespace nl

@@ -107,49 +107,16 @@ __attribute__((target("avx2"))) void micro_kernel_wide(int kc, const double* a, 
   }
 }
 
-// The same tile with one fused multiply-add per element and step.
-__attribute__((target("avx2,fma"))) void micro_kernel_fused(int kc, const double* a,
-                                                            const double* b, double* c, int ldc) {
-  __m256d c00 = _mm256_setzero_pd(), c01 = c00, c10 = c00, c11 = c00, c20 = c00, c21 = c00,
-          c30 = c00, c31 = c00;
-  for (int k = 0; k < kc; ++k) {
-    const __m256d b0 = _mm256_loadu_pd(b);
-    const __m256d b1 = _mm256_loadu_pd(b + 4);
-    __m256d x = _mm256_broadcast_sd(a + 0);
-    c00 = _mm256_fmadd_pd(x, b0, c00);
-    c01 = _mm256_fmadd_pd(x, b1, c01);
-    x = _mm256_broadcast_sd(a + 1);
-    c10 = _mm256_fmadd_pd(x, b0, c10);
-    c11 = _mm256_fmadd_pd(x, b1, c11);
-    x = _mm256_broadcast_sd(a + 2);
-    c20 = _mm256_fmadd_pd(x, b0, c20);
-    c21 = _mm256_fmadd_pd(x, b1, c21);
-    x = _mm256_broadcast_sd(a + 3);
-    c30 = _mm256_fmadd_pd(x, b0, c30);
-    c31 = _mm256_fmadd_pd(x, b1, c31);
-    a += kMR;
-    b += kNR;
-  }
-  const __m256d acc[kMR][2] = {{c00, c01}, {c10, c11}, {c20, c21}, {c30, c31}};
-  for (int r = 0; r < kMR; ++r) {
-    for (int h = 0; h < 2; ++h) {
-      double* p = c + r * ldc + 4 * h;
-      _mm256_storeu_pd(p, _mm256_add_pd(_mm256_loadu_pd(p), acc[r][h]));
-    }
-  }
-}
-
-// The fused tile over the steps listed in `steps` only (the a-panel holds
-// the values of those steps one after the other): a step whose kMR values of
-// A are all 0 adds 0 x b = 0 to every sum, which leaves it as it is, so it is
-// left out.
-__attribute__((target("avx2,fma"))) void micro_steps_fused(int count, const int32_t* steps,
-                                                           const double* a, const double* b,
-                                                           double* c, int ldc) {
+// The tile with one fused multiply-add per element and step, over the steps
+// step(0) .. step(count - 1) of the b-panel (the a-panel holds the values
+// of those steps one after the other).
+template <typename Step>
+__attribute__((target("avx2,fma"), always_inline)) inline void fused_tile(
+    int count, Step step, const double* a, const double* b, double* c, int ldc) {
   __m256d c00 = _mm256_setzero_pd(), c01 = c00, c10 = c00, c11 = c00, c20 = c00, c21 = c00,
           c30 = c00, c31 = c00;
   for (int t = 0; t < count; ++t) {
-    const double* bk = b + static_cast<size_t>(steps[t]) * kNR;
+    const double* bk = b + static_cast<size_t>(step(t)) * kNR;
     const __m256d b0 = _mm256_loadu_pd(bk);
     const __m256d b1 = _mm256_loadu_pd(bk + 4);
     __m256d x = _mm256_broadcast_sd(a + 0);
@@ -173,6 +140,20 @@ __attribute__((target("avx2,fma"))) void micro_steps_fused(int count, const int3
       _mm256_storeu_pd(p, _mm256_add_pd(_mm256_loadu_pd(p), acc[r][h]));
     }
   }
+}
+
+// Every step.
+__attribute__((target("avx2,fma"))) void micro_kernel_fused(int kc, const double* a,
+                                                            const double* b, double* c, int ldc) {
+  fused_tile(kc, [](int t) { return t; }, a, b, c, ldc);
+}
+
+// The steps listed in `steps` only: a step whose kMR values of A are all 0
+// adds 0 x b = 0 to every sum, which leaves it as it is, so it is left out.
+__attribute__((target("avx2,fma"))) void micro_steps_fused(int count, const int32_t* steps,
+                                                           const double* a, const double* b,
+                                                           double* c, int ldc) {
+  fused_tile(count, [steps](int t) { return steps[t]; }, a, b, c, ldc);
 }
 #endif
 

@@ -9,8 +9,8 @@
 #include "io/notice.hpp"
 #include "viewer/mode_options.hpp"
 #include "viewer/modes.hpp"
-#include "viewer/histogram.hpp"
-#include "viewer/say.hpp"
+#include "viewer/figures/histogram.hpp"
+#include "viewer/texts/say.hpp"
 
 namespace nl::view {
 

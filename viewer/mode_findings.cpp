@@ -9,10 +9,10 @@
 #include "histogram/41_norma.hpp"
 #include "io/notice.hpp"
 #include "io/record_io.hpp"
-#include "viewer/findings_pass.hpp"
-#include "viewer/findings_table.hpp"
+#include "viewer/findings/findings_pass.hpp"
+#include "viewer/findings/findings_table.hpp"
 #include "viewer/modes.hpp"
-#include "viewer/say.hpp"
+#include "viewer/texts/say.hpp"
 
 namespace nl::view {
 

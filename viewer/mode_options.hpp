@@ -3,7 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "viewer/texts.hpp"
+#include "viewer/texts/texts.hpp"
 
 namespace nl::view {
 

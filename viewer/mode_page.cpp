@@ -11,17 +11,17 @@
 #include <ostream>
 #include <sstream>
 
-#include "viewer/histogram.hpp"
+#include "viewer/figures/histogram.hpp"
 #include "viewer/mode_options.hpp"
 #include "viewer/modes.hpp"
 #include "io/record_io.hpp"
-#include "viewer/exact_figures.hpp"
-#include "viewer/findings_page.hpp"
-#include "viewer/page.hpp"
-#include "viewer/recompute.hpp"
-#include "viewer/run_folder.hpp"
-#include "viewer/say.hpp"
-#include "viewer/texts.hpp"
+#include "viewer/figures/exact_figures.hpp"
+#include "viewer/findings/findings_page.hpp"
+#include "viewer/pages/page.hpp"
+#include "viewer/run/recompute.hpp"
+#include "viewer/run/run_folder.hpp"
+#include "viewer/texts/say.hpp"
+#include "viewer/texts/texts.hpp"
 
 namespace nl::view {
 

@@ -14,15 +14,15 @@
 #include <sstream>
 
 #include "io/record_io.hpp"
-#include "viewer/folder_guard.hpp"
+#include "viewer/run/folder_guard.hpp"
 #include "viewer/mode_options.hpp"
 #include "viewer/modes.hpp"
-#include "viewer/picture.hpp"
-#include "viewer/png.hpp"
-#include "viewer/recompute.hpp"
-#include "viewer/run_folder.hpp"
-#include "viewer/say.hpp"
-#include "viewer/texts.hpp"
+#include "viewer/pictures/picture.hpp"
+#include "viewer/pictures/png.hpp"
+#include "viewer/run/recompute.hpp"
+#include "viewer/run/run_folder.hpp"
+#include "viewer/texts/say.hpp"
+#include "viewer/texts/texts.hpp"
 
 namespace nl::view {
 

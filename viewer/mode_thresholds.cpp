@@ -9,11 +9,11 @@
 
 #include "io/record_io.hpp"
 #include "matrix/51_sviazi.hpp"
-#include "viewer/folder_guard.hpp"
-#include "viewer/histogram.hpp"
+#include "viewer/run/folder_guard.hpp"
+#include "viewer/figures/histogram.hpp"
 #include "viewer/mode_options.hpp"
 #include "viewer/modes.hpp"
-#include "viewer/say.hpp"
+#include "viewer/texts/say.hpp"
 
 namespace nl::view {
 

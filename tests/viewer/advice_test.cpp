@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "viewer/advice.hpp"
+#include "viewer/figures/advice.hpp"
 
 namespace nl::view {
 namespace {
@@ -132,7 +132,7 @@ TEST(ViewerAdvice, ExactLinksCountWithoutTheSmoothingsSpread) {
 }  // namespace
 }  // namespace nl::view
 
-#include "viewer/page.hpp"
+#include "viewer/pages/page.hpp"
 
 namespace nl::view {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "io/record_io.hpp"
 #include "matrix/51_sviazi.hpp"
-#include "viewer/histogram.hpp"
+#include "viewer/figures/histogram.hpp"
 
 namespace nl::view {
 namespace {

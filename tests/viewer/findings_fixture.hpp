@@ -14,9 +14,9 @@
 #include "support/harness.hpp"
 #include "support/scratch_dir.hpp"
 #include "viewer/cli.hpp"
-#include "viewer/findings_table.hpp"
-#include "viewer/histogram.hpp"
-#include "viewer/run_folder.hpp"
+#include "viewer/findings/findings_table.hpp"
+#include "viewer/figures/histogram.hpp"
+#include "viewer/run/run_folder.hpp"
 
 namespace nl::view::test {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "viewer/histogram.hpp"
+#include "viewer/figures/histogram.hpp"
 
 namespace nl::view {
 namespace {

@@ -2,7 +2,7 @@
 // the layout intends, read back with libpng's reader.
 #include <gtest/gtest.h>
 
-#include "viewer/picture.hpp"
+#include "viewer/pictures/picture.hpp"
 #include "viewer/png_reader.hpp"
 
 namespace nl::view {

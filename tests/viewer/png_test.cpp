@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/png.hpp"
+#include "viewer/pictures/png.hpp"
 #include "viewer/png_reader.hpp"
 
 namespace nl::view {

@@ -10,8 +10,8 @@
 
 #include "io/record_io.hpp"
 #include "matrix/51_sviazi.hpp"
-#include "viewer/png.hpp"
-#include "viewer/recompute.hpp"
+#include "viewer/pictures/png.hpp"
+#include "viewer/run/recompute.hpp"
 
 namespace nl::view {
 namespace {

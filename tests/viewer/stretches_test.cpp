@@ -11,8 +11,8 @@
 
 #include "findings_fixture.hpp"
 #include "io/notice.hpp"
-#include "viewer/findings_pass.hpp"
-#include "viewer/stretches.hpp"
+#include "viewer/findings/findings_pass.hpp"
+#include "viewer/findings/stretches.hpp"
 
 namespace nl::view {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "viewer/texts.hpp"
+#include "viewer/texts/texts.hpp"
 
 namespace nl::view {
 namespace {

@@ -1,0 +1,375 @@
+#include "viewer/figures/histogram.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace nl::view {
+
+namespace {
+
+// Splits contents into records at LF, dropping a CR before it.
+std::vector<std::string_view> split_records(std::string_view contents) {
+  std::vector<std::string_view> records;
+  size_t start = 0;
+  while (start < contents.size()) {
+    size_t end = contents.find('\n', start);
+    if (end == std::string_view::npos) end = contents.size();
+    std::string_view rec = contents.substr(start, end - start);
+    if (!rec.empty() && rec.back() == '\r') rec.remove_suffix(1);
+    records.push_back(rec);
+    start = end + 1;
+  }
+  return records;
+}
+
+bool is_blank(char ch) { return ch == ' ' || ch == '\t'; }
+
+std::vector<std::string_view> split_fields(std::string_view rec) {
+  std::vector<std::string_view> fields;
+  size_t i = 0;
+  while (i < rec.size()) {
+    while (i < rec.size() && is_blank(rec[i])) ++i;
+    size_t j = i;
+    while (j < rec.size() && !is_blank(rec[j])) ++j;
+    if (j > i) fields.push_back(rec.substr(i, j - i));
+    i = j;
+  }
+  return fields;
+}
+
+bool all_blank(std::string_view rec) {
+  return std::all_of(rec.begin(), rec.end(), [](char ch) { return is_blank(ch); });
+}
+
+// A whole non-negative decimal number of at most 15 digits.
+bool parse_count(std::string_view s, int64_t& v) {
+  if (s.empty() || s.size() > 15) return false;
+  int64_t r = 0;
+  for (char ch : s) {
+    if (ch < '0' || ch > '9') return false;
+    r = r * 10 + (ch - '0');
+  }
+  v = r;
+  return true;
+}
+
+std::string shown(std::string_view s) {
+  std::string out;
+  for (char ch : s.substr(0, 20)) {
+    unsigned char u = static_cast<unsigned char>(ch);
+    if (u < 32 || u == 127) {
+      out += '?';
+    } else {
+      out += ch;
+    }
+  }
+  if (s.size() > 20) out += "...";
+  return out;
+}
+
+}  // namespace
+
+int64_t RvdTable::class_total(int c) const {
+  int64_t s = 0;
+  for (int64_t v : count[c]) s += v;
+  return s;
+}
+
+int64_t RvdTable::max_count() const {
+  int64_t m = 0;
+  for (const auto& row : count)
+    for (int64_t v : row) m = std::max(m, v);
+  return m;
+}
+
+RvdTable parse_rvd(std::string_view contents, std::string_view name) {
+  std::vector<std::string_view> records = split_records(contents);
+  while (!records.empty() && all_blank(records.back())) records.pop_back();
+
+  const std::string file(name);
+  RvdTable t;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const size_t number = i + 1;
+    if (number > static_cast<size_t>(kLinkValues)) {
+      std::ostringstream ru, en;
+      ru << file << ": запись " << number << ": записей больше " << kLinkValues
+         << " (по одной на значение связи 0.." << kMaxLink << ")";
+      en << file << ": record " << number << ": more than " << kLinkValues
+         << " records (one per link value 0.." << kMaxLink << ")";
+      throw RvdError(ru.str(), en.str());
+    }
+    const std::vector<std::string_view> fields = split_fields(records[i]);
+    const int link = static_cast<int>(i);
+    if (fields.size() != static_cast<size_t>(kClasses)) {
+      std::ostringstream ru, en;
+      ru << file << ": в записи " << number << " (значение связи " << link << ") полей: "
+         << fields.size() << "; в записи должно быть по числу на каждый класс совпадений 0.."
+         << kClasses - 1 << ", всего " << kClasses;
+      en << file << ": record " << number << " (link value " << link << ") holds "
+         << fields.size() << " fields; a record holds " << kClasses
+         << " counts, one per coincidence class 0.." << kClasses - 1;
+      throw RvdError(ru.str(), en.str());
+    }
+    for (int c = 0; c < kClasses; ++c) {
+      int64_t v = 0;
+      if (!parse_count(fields[c], v)) {
+        std::ostringstream ru, en;
+        ru << file << ": запись " << number << " (значение связи " << link << "), поле " << c + 1
+           << " (класс совпадений " << c << "): \"" << shown(fields[c])
+           << "\" не число пар (нужно целое число, 0 или больше)";
+        en << file << ": record " << number << " (link value " << link << "), field " << c + 1
+           << " (coincidence class " << c << "): \"" << shown(fields[c])
+           << "\" is not a count (a whole number 0 or more)";
+        throw RvdError(ru.str(), en.str());
+      }
+      t.count[c][link] = v;
+    }
+  }
+  if (records.size() != static_cast<size_t>(kLinkValues)) {
+    std::ostringstream ru, en;
+    ru << file << ": файл кончается после записи " << records.size() << "; в нём должна быть "
+       << kLinkValues << " запись, по одной на значение связи 0.." << kMaxLink;
+    en << file << ": the file ends after record " << records.size() << "; it must hold "
+       << kLinkValues << " records, one per link value 0.." << kMaxLink;
+    throw RvdError(ru.str(), en.str());
+  }
+  return t;
+}
+
+RvdTable read_rvd_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw RvdError(path + ": файл не открывается", path + ": cannot open the file");
+  std::ostringstream buf;
+  buf << in.rdbuf();
+  if (in.bad()) throw RvdError(path + ": файл не читается", path + ": cannot read the file");
+  return parse_rvd(buf.str(), path);
+}
+
+bool parse_share(std::string_view text, ShareBp& share) {
+  size_t dot = text.find('.');
+  std::string_view whole = text.substr(0, dot);
+  std::string_view frac = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+  if (whole.empty() && frac.empty()) return false;
+  if (whole.size() > 3 || frac.size() > 2) return false;
+  int32_t w = 0;
+  for (char ch : whole) {
+    if (ch < '0' || ch > '9') return false;
+    w = w * 10 + (ch - '0');
+  }
+  int32_t f = 0;
+  for (size_t i = 0; i < 2; ++i) {
+    int32_t digit = 0;
+    if (i < frac.size()) {
+      if (frac[i] < '0' || frac[i] > '9') return false;
+      digit = frac[i] - '0';
+    }
+    f = f * 10 + digit;
+  }
+  const int32_t bp = w * 100 + f;
+  if (bp > 10000) return false;
+  share = bp;
+  return true;
+}
+
+std::string format_share(ShareBp share) {
+  std::string s = std::to_string(share / 100);
+  const int32_t f = share % 100;
+  if (f != 0) {
+    s += '.';
+    s += static_cast<char>('0' + f / 10);
+    if (f % 10 != 0) s += static_cast<char>('0' + f % 10);
+  }
+  return s;
+}
+
+int32_t tail_threshold(const std::array<int64_t, kLinkValues>& n, ShareBp share) {
+  int64_t total = 0;
+  for (int64_t v : n) total += v;
+  if (total == 0) return -1;
+  // Walk down from the top: tail = pairs above T. The answer is the smallest
+  // T whose tail still fits, and the tail only grows as T falls.
+  int64_t tail = 0;
+  int32_t best = kMaxLink;
+  for (int32_t t = kMaxLink; t >= 0; --t) {
+    if (t < kMaxLink) tail += n[t + 1];
+    if (tail * 10000 <= static_cast<int64_t>(share) * total) {
+      best = t;
+    } else {
+      break;
+    }
+  }
+  return best;
+}
+
+std::array<int64_t, kLinkValues> pooled_counts(const RvdTable& t) {
+  std::array<int64_t, kLinkValues> sum{};
+  for (const auto& row : t.count)
+    for (int r = 0; r < kLinkValues; ++r) sum[r] += row[r];
+  return sum;
+}
+
+Suggestion suggest(const RvdTable& t, ShareBp share) {
+  Suggestion s;
+  s.share = share;
+  const int32_t common = tail_threshold(pooled_counts(t), share);
+  if (common < 0) {
+    s.common = kMaxLink;
+    s.common_origin = Origin::none;
+  } else {
+    s.common = common;
+    s.common_origin = Origin::own_tail;
+  }
+  for (int c = 0; c < kClasses; ++c) {
+    const int32_t own = tail_threshold(t.count[c], share);
+    const bool too_few = own >= 0 && share > 0 && t.class_total(c) * share < kMinTailPairs * 10000;
+    if (too_few) {
+      s.threshold[c] = s.common;
+      s.origin[c] = Origin::too_few;
+    } else if (own >= 0) {
+      s.threshold[c] = own;
+      s.origin[c] = Origin::own_tail;
+    } else {
+      s.threshold[c] = s.common;
+      s.origin[c] = common < 0 ? Origin::none : Origin::pooled;
+    }
+  }
+  return s;
+}
+
+int64_t band_half_width(int32_t istep, int32_t threshold) {
+  const int64_t product = static_cast<int64_t>(istep) * threshold;
+  const double h = static_cast<double>(product) * static_cast<double>(0.01f);
+  // |h| <= |product| < 2^62, so the truncated value fits.
+  return static_cast<int64_t>(h);
+}
+
+LinkClassCounts classify(const std::array<int64_t, kLinkValues>& n, int32_t threshold,
+                         int32_t istep) {
+  LinkClassCounts out;
+  out.threshold = threshold;
+  out.half_width = band_half_width(istep, threshold);
+  const int64_t lower = threshold - out.half_width;
+  const int64_t upper = threshold + out.half_width;
+  for (int32_t r = 0; r < kLinkValues; ++r) {
+    int link_class = 0;
+    if (r > upper) {
+      link_class = 3;
+    } else if (r > threshold) {
+      link_class = 2;
+    } else if (r > lower) {
+      link_class = 1;
+    }
+    out.pairs[link_class] += n[r];
+  }
+  return out;
+}
+
+std::vector<int32_t> candidate_thresholds(const std::array<int64_t, kLinkValues>& n,
+                                          ShareBp chosen) {
+  std::vector<int32_t> out;
+  for (ShareBp share : {ShareBp{100}, ShareBp{200}, ShareBp{500}, ShareBp{1000}, ShareBp{2000},
+                        chosen}) {
+    const int32_t t = tail_threshold(n, share);
+    if (t >= 0) out.push_back(t);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+namespace {
+
+std::string group_record(const Suggestion& s, int first) {
+  std::string rec;
+  for (int c = first; c < first + 7; ++c) {
+    std::string v = std::to_string(s.threshold[c]);
+    rec += std::string(v.size() < 4 ? 4 - v.size() : 1, ' ');
+    rec += v;
+  }
+  return rec + "\r\n";
+}
+
+}  // namespace
+
+std::string porog_three_groups(const Suggestion& s) {
+  std::string out;
+  out += "suggested thresholds: upper tail of " + format_share(s.share) +
+         "% in each coincidence class (namelinks-view)\r\n";
+  out += "# selector: a value outside 0..200 selects three groups of seven\r\n";
+  out += "-1\r\n";
+  out += "# classes 0..6\r\n";
+  out += group_record(s, 0);
+  out += "# classes 7..13\r\n";
+  out += group_record(s, 7);
+  out += "# classes 14..20\r\n";
+  out += group_record(s, 14);
+  return out;
+}
+
+std::string porog_one_threshold(const Suggestion& s) {
+  std::string out;
+  out += "suggested threshold: upper tail of " + format_share(s.share) +
+         "% of all classes together (namelinks-view)\r\n";
+  out += "# one threshold for every class\r\n";
+  out += std::to_string(s.common) + "\r\n";
+  return out;
+}
+
+namespace {
+
+// The first free-form value of a record: up to a blank, tab, comma or slash.
+std::string_view first_value(std::string_view rec) {
+  size_t i = 0;
+  while (i < rec.size() && is_blank(rec[i])) ++i;
+  size_t j = i;
+  while (j < rec.size() && !is_blank(rec[j]) && rec[j] != ',' && rec[j] != '/') ++j;
+  return rec.substr(i, j - i);
+}
+
+bool whole_number(std::string_view s) {
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+}
+
+bool real_number(std::string_view s) {
+  if (s.empty()) return false;
+  std::string text(s);
+  for (char& ch : text)
+    if (ch == 'd' || ch == 'D') ch = 'E';
+  char* end = nullptr;
+  std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size();
+}
+
+}  // namespace
+
+bool istep_from_parameters(std::string_view contents, int32_t& istep) {
+  const std::vector<std::string_view> records = split_records(contents);
+  int found = 0;  // parameters read so far: np, k, AVL, istep
+  size_t i = 0;
+  while (i < records.size()) {
+    std::string_view v = first_value(records[i]);
+    ++i;
+    if (v.empty() || v[0] != '#') continue;
+    // The value is the first one on the next record that holds any.
+    while (i < records.size() && first_value(records[i]).empty()) ++i;
+    if (i >= records.size()) break;
+    std::string_view value = first_value(records[i]);
+    ++i;
+    const bool ok = found == 2 ? real_number(value) : whole_number(value);
+    if (!ok) continue;
+    if (found == 3) {
+      if (value.size() > 9) return false;
+      istep = static_cast<int32_t>(std::strtol(std::string(value).c_str(), nullptr, 10));
+      return true;
+    }
+    ++found;
+  }
+  return false;
+}
+
+}  // namespace nl::view

@@ -1,0 +1,49 @@
+// What a matrix pass found, on its page: the linked stretch pairs and the
+// repeated stretches (the rows of the same tables --stretches and --repeats
+// print), in the page's language. Choosing a row outlines its window pairs
+// on the black-and-white image and on the grey image and shows the names
+// behind it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "viewer/findings/findings_table.hpp"
+#include "viewer/pages/markup.hpp"
+#include "viewer/run/recompute.hpp"
+#include "viewer/run/run_folder.hpp"
+#include "viewer/texts/texts.hpp"
+
+namespace nl::view {
+
+// Rows shown on a pass page; the command line gives all of them.
+constexpr int32_t kPageFindingsRows = 20;
+
+struct FindingsOutline {
+  int32_t i_from, i_to, j_from, j_to;  // window starts (rows and columns of the image)
+  std::vector<StretchRun> runs;        // the region's cells; empty for a repeat
+  int32_t offset = 0;                  // a repeat: its window pairs (i, i + offset)
+};
+
+struct PassFindings {
+  std::string problem;  // why nothing is shown (the check's message); empty when all is well
+  int64_t stretch_min_score = 0;
+  double repeat_min_score = 0;
+  FindingsTable stretches, repeats;
+  std::vector<FindingsOutline> stretch_outlines, repeat_outlines;
+};
+
+// Checks the pass against the recomputed run (as --stretches does) and
+// finds the first rows of both tables; a refusal or a damaged file goes to
+// `problem`.
+PassFindings pass_findings(const RunFolder& folder, const MatrixPass& pass, const Recomputation& run);
+
+// The section of the pass page: both tables, the names of the chosen row,
+// and the script that outlines it (it expects the page's global P of the
+// images' geometry). "#stretch=N" or "#repeat=N" in the address chooses row
+// N when the page opens and shows the images; "#findings-stretch=N" and
+// "#findings-repeat=N" show the tables.
+void findings_section(Markup& m, const Texts& tr, const PassFindings& f);
+
+}  // namespace nl::view

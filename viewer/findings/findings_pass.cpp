@@ -1,0 +1,256 @@
+#include "viewer/findings/findings_pass.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "io/console.hpp"
+#include "io/record_io.hpp"
+#include "matrix/links_table_reader.hpp"
+#include "matrix/51_sviazi.hpp"
+#include "viewer/pictures/png.hpp"
+#include "viewer/run/run_folder.hpp"
+
+namespace nl::view {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kChangedHintRu =
+    "Входные файлы (списки, алфавиты, rv-param.txt) или пороги изменены после этого прохода; "
+    "повторите проход матрицы (ответ 1) или верните прежние файлы.";
+const std::string kChangedHintEn =
+    "The input files (lists, alphabets, rv-param.txt) or the thresholds were changed after this "
+    "pass; run the matrix pass again (answer 1) or put the old files back.";
+
+bool pass_name_shape(const std::string& name) {
+  // stem (27) "_" and six fields of three digits (or asterisks).
+  if (name.size() != 46 || name[27] != '_') return false;
+  for (size_t c = 28; c < 46; ++c) {
+    if ((name[c] < '0' || name[c] > '9') && name[c] != '*') return false;
+  }
+  return parse_result_stem(std::string_view(name).substr(0, 27)).has_value();
+}
+
+std::string slurp(const fs::path& p, bool& ok) {
+  std::ifstream in(p, std::ios::binary);
+  ok = bool(in);
+  std::ostringstream s;
+  s << in.rdbuf();
+  ok = ok && !in.bad();
+  return s.str();
+}
+
+// The thresholds give the pass's name, written as the matrix stage writes it.
+bool agrees_with_name(const PassFiles& pass, const std::array<int32_t, 21>& t) {
+  return result_file_stem_with_thresholds(pass.stem, t) == pass.name;
+}
+
+}  // namespace
+
+std::optional<PassFiles> newest_pass(const fs::path& folder) {
+  std::optional<PassFiles> best;
+  fs::file_time_type best_time{};
+  int32_t count = 0;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    const std::string file = e.path().filename().string();
+    if (file.size() != 51 || file[0] != '#' || file.substr(47) != ".bmp") continue;
+    const std::string name = file.substr(1, 46);
+    if (!pass_name_shape(name)) continue;
+    ++count;
+    const fs::file_time_type t = fs::last_write_time(e.path(), ec);
+    if (best && (t < best_time || (t == best_time && name < best->name))) continue;
+    PassFiles p;
+    p.folder = folder;
+    p.name = name;
+    p.stem = *parse_result_stem(std::string_view(name).substr(0, 27));
+    p.bw_image = e.path();
+    p.grey_image = folder / ("@" + name + ".bmp");
+    p.report = folder / ("$" + name + ".txt");
+    best = p;
+    best_time = t;
+  }
+  if (best) best->passes_in_folder = count;
+  return best;
+}
+
+std::array<int32_t, 21> pass_thresholds(const PassFiles& pass, std::string& origin) {
+  bool ok = false;
+  const std::string report = slurp(pass.report, ok);
+  if (ok) {
+    if (auto t = thresholds_of_report(report); t && agrees_with_name(pass, *t)) {
+      origin = pass.report.filename().string();
+      return *t;
+    }
+  }
+  const fs::path porog = pass.folder / "rv-porog.txt";
+  std::array<int32_t, 21> t{};
+  try {
+    InFile in = InFile::open_old(porog.string());
+    t = read_threshold_file(in).thresholds;
+  } catch (const StopRun&) {
+    throw FindingsError(porog.string() + ": файл порогов не читается, а отчёта прохода " +
+                            pass.report.filename().string() + " нет или он повреждён.",
+                        porog.string() +
+                            ": the threshold file cannot be read and the pass's report is missing or damaged.");
+  } catch (const IoFailure&) {
+    throw FindingsError(porog.string() + ": нет файла порогов, а отчёта прохода " +
+                            pass.report.filename().string() + " нет или он повреждён.",
+                        porog.string() +
+                            ": the threshold file is missing and the pass's report is missing or damaged.");
+  }
+  if (!agrees_with_name(pass, t)) {
+    throw FindingsError(porog.string() + ": пороги в файле не те, что в имени прохода " + pass.name +
+                            ", а отчёта прохода нет или он повреждён.",
+                        porog.string() + ": the thresholds differ from those in the pass's name " + pass.name +
+                            " and the pass's report is missing or damaged.");
+  }
+  origin = "rv-porog.txt";
+  return t;
+}
+
+Recomputation recompute_pass(const PassFiles& pass) {
+  try {
+    Recomputation run = Recomputation::run(pass.folder.string(), pass.stem);
+    const std::string stem = run.stem();
+    if (stem != pass.name.substr(0, 27)) {
+      throw FindingsError(pass.bw_image.string() + ": по нынешним входным файлам результаты назывались бы " +
+                              stem + ", а не " + pass.name.substr(0, 27) + ".\n" + kChangedHintRu,
+                          pass.bw_image.string() + ": the present input files would name the results " + stem +
+                              ", not " + pass.name.substr(0, 27) + ".\n" + kChangedHintEn);
+    }
+    return run;
+  } catch (const RecomputeError& e) {
+    throw FindingsError("не удалось пересчитать проход: " + e.words.ru, "cannot recompute the pass: " + e.words.en);
+  }
+}
+
+void walk_checked(const PassFiles& pass, const Recomputation& run,
+                  const std::array<int32_t, 21>& thresholds,
+                  const std::function<void(int32_t i, std::span<const PairValue> row)>& on_row) {
+  const std::string bw_name = pass.bw_image.string();
+  bool ok = false;
+  const std::string bytes = slurp(pass.bw_image, ok);
+  if (!ok) throw FindingsError(bw_name + ": файл не читается.", bw_name + ": the file cannot be read.");
+  IndexedImage bw;
+  try {
+    bw = read_bmp(bytes, bw_name);
+  } catch (const ImageError& e) {
+    throw FindingsError(e.words.ru + "\n" + bw_name + ": изображение повреждено.",
+                        e.words.en + "\n" + bw_name + ": the image is damaged.");
+  }
+  const int32_t n = run.n();
+  if (bw.bits != 1 || bw.width != n || bw.height != n || bw.palette.size() < 2) {
+    throw FindingsError(bw_name + ": это не чёрно-белое изображение " + std::to_string(n) + " x " +
+                            std::to_string(n) + " точек, какое дал бы нынешний рабочий список.\n" + kChangedHintRu,
+                        bw_name + ": not the 1-bit image of " + std::to_string(n) + " x " + std::to_string(n) +
+                            " pixels that the present working list gives.\n" + kChangedHintEn);
+  }
+  const bool zero_is_black = bw.palette[0] == std::array<uint8_t, 3>{0, 0, 0};
+  const size_t stride = bw.bytes_per_row();
+  auto black = [&](int32_t p, int32_t q) {
+    const uint8_t byte = bw.rows[size_t(p - 1) * stride + size_t(q - 1) / 8];
+    const bool bit = (byte >> (7 - (q - 1) % 8)) & 1;
+    return bit != zero_is_black;
+  };
+
+  // The links table, when a pass left it behind.
+  const fs::path sviazi = pass.folder / "sviazi.txt";
+  std::optional<IntegerRecordFile> table_file;
+  std::unique_ptr<LinksTableReader> table;
+  std::error_code ec;
+  if (fs::exists(sviazi, ec)) {
+    try {
+      table_file.emplace(IntegerRecordFile::open_old(sviazi.string()));
+      table = std::make_unique<LinksTableReader>(*table_file);
+    } catch (const IoFailure& e) {
+      throw FindingsError(sviazi.string() + ": файл не читается: " + e.what(),
+                          sviazi.string() + ": the file cannot be read: " + e.what());
+    }
+  }
+  std::vector<uint8_t> cells(size_t(n) + 1);
+
+  int64_t differences = 0;
+  Words first;
+  // Only the first difference is put into words (the others are counted).
+  auto differ = [&](auto&& what) {
+    if (differences++ == 0) first = what();
+  };
+  const int32_t N = run.window_starts();
+  int32_t rows = 0;
+  auto check_table_row = [&](int32_t p, std::span<const PairValue> row) {
+    if (!table) return;
+    try {
+      table->next_cells(cells.data() + 1, n);
+    } catch (const IoFailure& e) {
+      throw FindingsError(sviazi.string() + ": файл повреждён: " + e.what(),
+                          sviazi.string() + ": the file is damaged: " + e.what());
+    } catch (const StopRun& e) {
+      throw FindingsError(sviazi.string() + ": файл повреждён: " + e.message,
+                          sviazi.string() + ": the file is damaged: " + e.message);
+    }
+    for (int32_t q = 1; q <= n; ++q) {
+      const int32_t expected = (q >= p && q <= N && !row.empty()) ? row[size_t(q - p)].link_class : 0;
+      if (cells[size_t(q)] != expected) {
+        differ([&] {
+          const std::string at = sviazi.filename().string() + ", ";
+          const std::string row_ru = "строка " + std::to_string(p) + ", столбец " + std::to_string(q);
+          const std::string row_en = "row " + std::to_string(p) + ", column " + std::to_string(q);
+          return Words{at + row_ru + ": класс " + std::to_string(cells[size_t(q)]) +
+                           ", пересчитан " + std::to_string(expected),
+                       at + row_en + ": class " + std::to_string(cells[size_t(q)]) + ", recomputed " +
+                           std::to_string(expected)};
+        });
+      }
+    }
+  };
+  run.walk(thresholds, [&](int32_t i, std::span<const PairValue> row) {
+    rows = i;
+    for (int32_t q = 1; q <= n; ++q) {
+      const bool want = q >= i && q <= N && row[size_t(q - i)].link_class >= 2;
+      if (black(i, q) != want) {
+        differ([&] {
+          const std::string at = pass.bw_image.filename().string() + ", ";
+          const std::string row_ru = "строка " + std::to_string(i) + ", столбец " + std::to_string(q);
+          const std::string row_en = "row " + std::to_string(i) + ", column " + std::to_string(q);
+          const std::string cls = q >= i && q <= N ? std::to_string(row[size_t(q - i)].link_class) : "0";
+          return Words{at + row_ru + ": на рисунке " + (want ? "белое" : "чёрное") +
+                           ", пересчитанный класс " + cls,
+                       at + row_en + ": " + (want ? "white" : "black") +
+                           " in the image, recomputed class " + cls};
+        });
+      }
+    }
+    check_table_row(i, row);
+    on_row(i, row);
+  });
+  for (int32_t p = std::max(rows, 0) + 1; p <= n; ++p) {
+    for (int32_t q = 1; q <= n; ++q) {
+      if (black(p, q)) {
+        differ([&] {
+          const std::string at = pass.bw_image.filename().string() + ", ";
+          const std::string row_ru = "строка " + std::to_string(p) + ", столбец " + std::to_string(q);
+          const std::string row_en = "row " + std::to_string(p) + ", column " + std::to_string(q);
+          return Words{at + row_ru + ": на рисунке чёрное, а пары окон там нет",
+                       at + row_en + ": black in the image, no window pair there"};
+        });
+      }
+    }
+    check_table_row(p, {});
+  }
+  if (differences > 0) {
+    throw FindingsError(pass.folder.string() + ": пересчитанные классы связей не совпадают с изображением прохода " +
+                            pass.bw_image.filename().string() + (table ? " и файлом sviazi.txt" : "") + " (" +
+                            std::to_string(differences) + " расхождений; первое: " + first.ru + ").\n" +
+                            kChangedHintRu,
+                        pass.folder.string() + ": the recomputed link classes differ from the pass's image " +
+                            pass.bw_image.filename().string() + (table ? " and sviazi.txt" : "") + " (" +
+                            std::to_string(differences) + " differences; the first: " + first.en + ").\n" +
+                            kChangedHintEn);
+  }
+}
+
+}  // namespace nl::view

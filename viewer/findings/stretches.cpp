@@ -37,6 +37,7 @@ struct StretchFinder::Impl {
   int64_t min_score;
   int32_t top;
   int32_t k;
+  std::function<bool(const StretchPair&)> keep;
 
   std::vector<Component> nodes;
   std::vector<int32_t> free_ids;
@@ -48,8 +49,9 @@ struct StretchFinder::Impl {
   std::vector<int32_t> a_index_, b_index_, in_first_, in_second_;
   std::vector<double> entry_, B_;
 
-  Impl(const Recomputation& r, const std::array<int32_t, 21>& t, int64_t m, int32_t n)
-      : run(r), thresholds(t), min_score(m), top(n), k(r.k()) {}
+  Impl(const Recomputation& r, const std::array<int32_t, 21>& t, int64_t m, int32_t n,
+       std::function<bool(const StretchPair&)> f)
+      : run(r), thresholds(t), min_score(m), top(n), k(r.k()), keep(std::move(f)) {}
 
   int32_t find(int32_t x) {
     while (nodes[size_t(x)].parent != x) {
@@ -121,6 +123,10 @@ struct StretchFinder::Impl {
     f.a_to = f.i_to + 2 * k;
     f.b_from = f.j_from;
     f.b_to = f.j_to + 2 * k;
+    if (keep && !keep(f)) {
+      std::vector<StretchRun>().swap(f.runs);
+      return;
+    }
     results.push_back(std::move(f));
     f = StretchPair{};
     // Only the best need keeping: the top asked for, and never more than
@@ -370,8 +376,8 @@ struct StretchFinder::Impl {
 };
 
 StretchFinder::StretchFinder(const Recomputation& run, const std::array<int32_t, 21>& thresholds,
-                             int64_t min_score, int32_t top)
-    : impl_(new Impl(run, thresholds, min_score, top)) {}
+                             int64_t min_score, int32_t top, std::function<bool(const StretchPair&)> keep)
+    : impl_(new Impl(run, thresholds, min_score, top, std::move(keep))) {}
 StretchFinder::~StretchFinder() { delete impl_; }
 void StretchFinder::row(int32_t i, std::span<const PairValue> row) { impl_->row(i, row); }
 std::vector<StretchPair> StretchFinder::finish() { return impl_->finish(); }

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -62,8 +63,11 @@ struct StretchPair {
 // first `top` of them (all when top <= 0; never more than kMaxStretchRows).
 class StretchFinder {
  public:
+  // `keep`, when given, is asked about every region that reaches the
+  // minimum (its stretches and figures known, its names not yet): a region
+  // it refuses is left out before the top is taken.
   StretchFinder(const Recomputation& run, const std::array<int32_t, 21>& thresholds,
-                int64_t min_score, int32_t top);
+                int64_t min_score, int32_t top, std::function<bool(const StretchPair&)> keep = {});
   ~StretchFinder();
   StretchFinder(const StretchFinder&) = delete;
   StretchFinder& operator=(const StretchFinder&) = delete;

@@ -17,6 +17,7 @@
 #include "io/record_io.hpp"
 #include "links/30_ncros_r_d.hpp"
 #include "lists/10_uprcod.hpp"
+#include "lists/name_dictionary.hpp"
 #include "histogram/pair_quantities.hpp"
 #include "matrix/51_sviazi.hpp"
 
@@ -129,6 +130,17 @@ WorkingStatePtr run_stages(const fs::path& source, const std::string& answers, S
 // ordered by year alone, so their order does not depend on the mode). When
 // that loading stops (more distinct names than the dictionary holds without
 // simplification) the simplified names are used.
+// The first and last years of the entry at every working-list position.
+std::vector<std::pair<float, float>> years_of_positions(const ListTables& lists) {
+  const std::vector<int32_t> entry = working_position_entries(lists);
+  std::vector<std::pair<float, float>> years(entry.size(), {0.0f, 0.0f});
+  for (size_t p = 1; p < entry.size(); ++p) {
+    const ListRecord& r = lists.working_list_records[size_t(entry[p])];
+    years[p] = {r.year_from, r.year_to};
+  }
+  return years;
+}
+
 std::vector<std::string> names_of_positions(const fs::path& source, const WorkingState& simplified) {
   const ListTables* lists = &simplified.lists;
   WorkingStatePtr plain;
@@ -219,6 +231,7 @@ Recomputation Recomputation::run(const std::string& folder, const StemFields& st
   Recomputation r;
   r.state_ = std::move(full);
   r.position_names_ = names_of_positions(source, *r.state_);
+  r.position_years_ = years_of_positions(r.state_->lists);
   return r;
 }
 
@@ -244,6 +257,7 @@ Recomputation Recomputation::run_lists(const std::string& folder, int32_t simpli
     scan_working_list(s, io, log);
   });
   r.position_names_ = names_of_positions(source, *r.state_);
+  r.position_years_ = years_of_positions(r.state_->lists);
   return r;
 }
 

@@ -211,7 +211,7 @@ class StretchesMode : public Mode {
       const Recomputation run = recompute_pass(*pass);
       FindingsFilter filter = table_.filter();
       StretchFinder finder(run, thresholds, min_score_, top_, [&](const StretchPair& r) {
-        return filter.keep(run, r.a_from, r.a_to, r.b_from, r.b_to);
+        return filter.keep(run, r.a_from, r.a_to, r.b_from, r.b_to, r.score >= min_score_);
       });
       walk_checked(*pass, run, thresholds,
                    [&](int32_t i, std::span<const PairValue> row) { finder.row(i, row); });
@@ -226,7 +226,7 @@ class StretchesMode : public Mode {
       each_stretch_row(run, rows, [&](const StretchRow& r) { writer->row(cells_of(stretch_fields(), r)); });
       writer->end();
       say_left_out(ctx, filter, "пара отрезков|пары отрезков|пар отрезков", "stretch pair|stretch pairs");
-      if (rows.empty() && filter.left_out() == 0) explain_empty(ctx, finder.left_out());
+      if (rows.empty()) explain_empty(ctx, finder.left_out());
       return 0;
     } catch (const FindingsError& e) {
       return refuse(ctx, e.words);
@@ -387,13 +387,16 @@ class RepeatsMode : public Mode {
     each_repeat_row(run, rows, [&](const RepeatRow& r) { writer->row(cells_of(repeat_fields(), r)); });
     writer->end();
     say_left_out(ctx, filter, "повтор|повтора|повторов", "repeat|repeats");
-    if (!rows.empty() || filter.left_out() > 0) return;
+    if (!rows.empty()) return;
     // No row: the repeats of at least two same names below the minimum, once
     // each, and the best of them.
     const std::string min = score_text(options_.min_score);
     RepeatOptions lower = options_;
     lower.min_score = std::min(options_.min_score, kLeastRepeatShown);
     lower.top = 0;
+    lower.keep = [&](const RepeatedStretch& r) {
+      return filter.keep(run, r.a_from, r.a_to, r.b_from, r.b_to, false);
+    };
     const std::vector<RepeatedStretch> below =
         options_.min_score > kLeastRepeatShown ? find_repeats(run.state().walk, k, lower) : rows;
     if (below.empty()) {

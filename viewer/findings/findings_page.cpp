@@ -148,7 +148,7 @@ PassFindings pass_findings(const RunFolder& folder, const MatrixPass& pass, cons
     std::string origin;
     const std::array<int32_t, 21> thresholds = pass_thresholds(files, origin);
     StretchFinder finder(run, thresholds, f.stretch_min_score, kPageCarrierRows, [&](const StretchPair& r) {
-      return f.stretch_filter.keep(run, r.a_from, r.a_to, r.b_from, r.b_to);
+      return f.stretch_filter.keep(run, r.a_from, r.a_to, r.b_from, r.b_to, r.score >= f.stretch_min_score);
     });
     walk_checked(files, run, thresholds, [&](int32_t i, std::span<const PairValue> row) { finder.row(i, row); });
     const std::vector<StretchPair> stretches = finder.finish();

@@ -199,13 +199,14 @@ bool stretches_overlap(const Recomputation& run, int32_t a_from, int32_t a_to, i
   return stretch_years(run, a_from, a_to, b_from, b_to).apart() < 0;
 }
 
-bool FindingsFilter::keep(const Recomputation& run, int32_t a_from, int32_t a_to, int32_t b_from, int32_t b_to) {
+bool FindingsFilter::keep(const Recomputation& run, int32_t a_from, int32_t a_to, int32_t b_from, int32_t b_to,
+                          bool count) {
   if (!keep_overlap && stretches_overlap(run, a_from, a_to, b_from, b_to)) {
-    ++left_out_overlap;
+    left_out_overlap += count;
     return false;
   }
   if (min_years_apart && double(stretch_years(run, a_from, a_to, b_from, b_to).apart()) < *min_years_apart) {
-    ++left_out_years;
+    left_out_years += count;
     return false;
   }
   return true;

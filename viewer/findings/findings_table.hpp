@@ -128,7 +128,10 @@ struct FindingsFilter {
   std::optional<double> min_years_apart;
   int64_t left_out_overlap = 0, left_out_years = 0;
 
-  bool keep(const Recomputation& run, int32_t a_from, int32_t a_to, int32_t b_from, int32_t b_to);
+  // Whether the filters let the finding through; one they refuse is counted
+  // when `count` is true (a finding that would be shown but for the filter).
+  bool keep(const Recomputation& run, int32_t a_from, int32_t a_to, int32_t b_from, int32_t b_to,
+            bool count = true);
   int64_t left_out() const { return left_out_overlap + left_out_years; }
 };
 

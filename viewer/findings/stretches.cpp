@@ -110,23 +110,23 @@ struct StretchFinder::Impl {
 
   void finalise(int32_t id) {
     StretchPair& f = nodes[size_t(id)].figures;
-    if (f.pairs == 0 || f.score < min_score) {
-      if (f.pairs > 0) {
-        if (left_out.regions == 0 || f.score > left_out.best_score) left_out.best_score = f.score;
-        ++left_out.regions;
-      }
+    if (f.pairs > 0) {
+      f.a_from = f.i_from;
+      f.a_to = f.i_to + 2 * k;
+      f.b_from = f.j_from;
+      f.b_to = f.j_to + 2 * k;
+    }
+    if (f.pairs == 0 || (keep && !keep(f))) {
+      std::vector<StretchRun>().swap(f.runs);
+      return;
+    }
+    if (f.score < min_score) {
+      if (left_out.regions == 0 || f.score > left_out.best_score) left_out.best_score = f.score;
+      ++left_out.regions;
       std::vector<StretchRun>().swap(f.runs);
       return;
     }
     f.mean_link /= double(f.pairs);
-    f.a_from = f.i_from;
-    f.a_to = f.i_to + 2 * k;
-    f.b_from = f.j_from;
-    f.b_to = f.j_to + 2 * k;
-    if (keep && !keep(f)) {
-      std::vector<StretchRun>().swap(f.runs);
-      return;
-    }
     results.push_back(std::move(f));
     f = StretchPair{};
     // Only the best need keeping: the top asked for, and never more than

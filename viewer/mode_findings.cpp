@@ -90,7 +90,7 @@ class StretchesMode : public Mode {
       const std::array<int32_t, 21> thresholds = pass_thresholds(*pass, origin);
       say_which_pass(ctx, *pass, origin);
       const Recomputation run = recompute_pass(*pass);
-      StretchFinder finder(run, thresholds, min_score_, top_);
+      StretchFinder finder(run.state(), thresholds, min_score_, top_);
       walk_checked(*pass, run, thresholds,
                    [&](int32_t i, std::span<const PairValue> row) { finder.row(i, row); });
       const std::vector<StretchPair> rows = finder.finish();

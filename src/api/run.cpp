@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "distance/20_d_01_DL_F.hpp"
+#include "histogram/40_gistogram.hpp"
 #include "histogram/41_norma.hpp"
 #include "io/console.hpp"
 #include "io/record_io.hpp"
@@ -29,6 +30,17 @@ constexpr const char* kSmallLetters = "azbuka-mal.TXT";
 constexpr const char* kCapitalLetters = "azbuka-bol.TXT";
 constexpr const char* kParameters = "rv-param.txt";
 constexpr const char* kThresholds = "rv-porog.txt";
+
+// The preparation stages, in order, for the console program and for a Run.
+struct PreparationStage {
+  const char* name;
+  void (*run)(WorkingState&, Io&);
+};
+constexpr PreparationStage kPreparation[] = {
+    {"10_uprcod", unit_10_uprcod},
+    {"20_d_01_DL_F", unit_20_d_01_DL_F},
+    {"30_ncros_r_d", unit_30_ncros_r_d},
+};
 
 // An input under the name the stage opens: its text as it is given, or the
 // file at its path (named by its path in every message).
@@ -67,11 +79,6 @@ double share_of_close(const WorkingState& s) {
   for (int32_t i = 1; i <= w; ++i)
     for (int32_t j = 1; j <= l; ++j) close += s.distance.name_closeness[i][j] > 0.0f;
   return w > 0 && l > 0 ? double(close) / (double(w) * l) : 0.0;
-}
-
-std::string text_of(const RunFiles& files, const std::string& name) {
-  const std::string* t = files.kept(name);
-  return t ? *t : std::string();
 }
 
 std::string read_file(const std::string& path) {
@@ -168,11 +175,13 @@ Run Run::prepare(const Inputs& inputs, const Settings& settings, const Output& o
     } else {
       give(io.files, kParameters, inputs.parameters);
     }
-    unit_10_uprcod(s, io);
-    unit_20_d_01_DL_F(s, io);
-    impl->own_close_share = share_of_close(s);
-    impl->has_own_share = true;
-    unit_30_ncros_r_d(s, io);
+    for (const PreparationStage& stage : kPreparation) {
+      stage.run(s, io);
+      if (stage.run == unit_20_d_01_DL_F) {
+        impl->own_close_share = share_of_close(s);
+        impl->has_own_share = true;
+      }
+    }
     if (output.release_preparation_tables) {
       release_pages(&s.distance.name_closeness, sizeof s.distance.name_closeness);
       release_pages(&s.links.closeness_percent, sizeof s.links.closeness_percent);
@@ -333,6 +342,15 @@ double Run::close_name_share(int32_t weights_mode) const {
     fill_name_closeness(*other, weights_mode, closeness_cut_off().epsd_cut, console, log);
   });
   return share_of_close(*other);
+}
+
+void console_run(WorkingState& state, Io& io, const StageTimer& timed, const std::function<void()>& between_passes) {
+  for (const PreparationStage& stage : kPreparation) timed(stage.name, [&] { stage.run(state, io); });
+  timed("40_gistogram", [&] { unit_40_gistogram(state, io); });
+  for (;;) {
+    timed("50_matrica", [&] { unit_50_matrica(state, io); });
+    between_passes();
+  }
 }
 
 }  // namespace nl::api

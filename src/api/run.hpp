@@ -44,6 +44,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -56,6 +57,7 @@
 #include "findings/stretches.hpp"
 #include "histogram/42_gist.hpp"
 #include "histogram/result_file_stem.hpp"
+#include "io/console.hpp"
 #include "io/finding.hpp"
 #include "state/working_state.hpp"
 
@@ -236,5 +238,16 @@ class Run {
   Pass run_pass();
   std::unique_ptr<Impl> impl_;
 };
+
+// The console program's run, the same stages in the same order with its own
+// console (the dialogue), its files in the working folder and its answers
+// asked: the preparation, the histogram stage (which asks whether to go
+// on), then a matrix pass and `between_passes` (the branch prompt) in turn
+// until a stop ends the run; a stop or an I/O failure leaves it as the
+// program's own StopRun or IoFailure. Each stage runs inside
+// timed(stage name, stage), which must call it.
+using StageTimer = std::function<void(const char* stage, const std::function<void()>& run)>;
+[[noreturn]] void console_run(WorkingState& state, Io& io, const StageTimer& timed,
+                              const std::function<void()>& between_passes);
 
 }  // namespace nl::api

@@ -3,6 +3,7 @@
 // ends the run.
 #include <cstdio>
 #include <exception>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -17,6 +18,7 @@
 #include "io/folder_lock.hpp"
 #include "io/interrupt.hpp"
 #include "io/notice.hpp"
+#include "parallel/kernel_paths.hpp"
 #include "parallel/threads.hpp"
 #include "api/run.hpp"
 #include "parallel/heap.hpp"
@@ -68,6 +70,26 @@ bool apply_thread_setting() {
   return true;
 }
 
+// NAMELINKS_KERNELS, checked before anything runs: false (after the message)
+// when the value names no kernel path or one this processor cannot execute.
+bool apply_kernel_setting() {
+  const char* value = std::getenv("NAMELINKS_KERNELS");
+  const KernelSetting k = kernel_setting(value);
+  if (!k.error.empty()) {
+    const std::string all = "auto, " + kernel_path_names({std::begin(kKernelPaths), std::end(kKernelPaths)});
+    notice("namelinks",
+           k.unknown ? "переменная NAMELINKS_KERNELS может быть одним из: " + all + "; а не '" +
+                           value + "'"
+                     : std::string("этот процессор не выполняет ядра ") + value +
+                           " (NAMELINKS_KERNELS); он выполняет: " +
+                           kernel_path_names(runnable_kernel_paths()),
+           k.error);
+    return false;
+  }
+  set_kernel_path(k.path);
+  return true;
+}
+
 // NAMELINKS_STRICT: "1" makes a stop on a failure exit with status 3, so
 // that a script can tell it from a finished run; unset, empty or "0" keeps
 // the status 0 of every stop. -1 (after the message) for any other value.
@@ -98,6 +120,7 @@ int main(int argc, char** argv) {
   nl::keep_large_blocks_out_of_the_heap();
 
   if (!nl::apply_thread_setting()) return 2;
+  if (!nl::apply_kernel_setting()) return 2;
   const int strict = nl::strict_setting();
   if (strict < 0) return 2;
 

@@ -210,7 +210,7 @@ class StretchesMode : public Mode {
       say_which_pass(ctx, *pass, origin);
       const Recomputation run = recompute_pass(*pass);
       FindingsFilter filter = table_.filter();
-      StretchFinder finder(run, thresholds, min_score_, top_, [&](const StretchPair& r) {
+      StretchFinder finder(run.state(), thresholds, min_score_, top_, [&](const StretchPair& r) {
         return filter.keep(run, r.a_from, r.a_to, r.b_from, r.b_to, r.score >= min_score_);
       });
       walk_checked(*pass, run, thresholds,

@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "viewer/findings/findings_pass.hpp"
-#include "viewer/findings/repeats.hpp"
-#include "viewer/findings/stretches.hpp"
+#include "findings/repeats.hpp"
+#include "findings/stretches.hpp"
 #include "viewer/texts/numbers.hpp"
 
 namespace nl::view {
@@ -147,7 +147,7 @@ PassFindings pass_findings(const RunFolder& folder, const MatrixPass& pass, cons
     files.report = pass.report.empty() ? folder.dir / ("$" + pass.key + ".txt") : pass.report;
     std::string origin;
     const std::array<int32_t, 21> thresholds = pass_thresholds(files, origin);
-    StretchFinder finder(run, thresholds, f.stretch_min_score, kPageCarrierRows, [&](const StretchPair& r) {
+    StretchFinder finder(run.state(), thresholds, f.stretch_min_score, kPageCarrierRows, [&](const StretchPair& r) {
       return f.stretch_filter.keep(run, r.a_from, r.a_to, r.b_from, r.b_to, r.score >= f.stretch_min_score);
     });
     walk_checked(files, run, thresholds, [&](int32_t i, std::span<const PairValue> row) { finder.row(i, row); });

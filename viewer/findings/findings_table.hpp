@@ -17,9 +17,9 @@
 #include <variant>
 #include <vector>
 
-#include "viewer/findings/repeats.hpp"
-#include "viewer/findings/stretches.hpp"
 #include "viewer/run/recompute.hpp"
+#include "findings/repeats.hpp"
+#include "findings/stretches.hpp"
 
 namespace nl::view {
 

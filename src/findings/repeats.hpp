@@ -19,7 +19,7 @@
 
 #include "state/working_state.hpp"
 
-namespace nl::view {
+namespace nl {
 
 constexpr double kDefaultRepeatMinScore = 6.0;
 constexpr double kDefaultRepeatMismatch = 0.5;
@@ -48,4 +48,4 @@ struct RepeatedStretch {
 // length, then earlier positions.
 std::vector<RepeatedStretch> find_repeats(const WalkTables& w, int32_t k, const RepeatOptions& options);
 
-}  // namespace nl::view
+}  // namespace nl

@@ -124,7 +124,7 @@ IndexedImage Picture::image() const {
 FrameLayout frame_layout(int width, int height, int scale, int swatches) {
   FrameLayout l;
   l.left = 78;
-  l.top = 70;
+  l.top = 84;
   l.scale = scale;
   l.side = width * scale;
   l.side_y = height * scale;
@@ -132,7 +132,7 @@ FrameLayout frame_layout(int width, int height, int scale, int swatches) {
   l.legend_y = l.top + l.side_y + 16;
   // One swatch to a row, with room for its words.
   for (int i = 0; i < swatches; ++i) l.swatch_x.push_back(l.left);
-  l.height = l.legend_y + swatches * 18 + 44;
+  l.height = l.legend_y + swatches * 18 + 60;
   return l;
 }
 
@@ -143,7 +143,8 @@ Picture framed_picture(const IndexedImage& image, int scale, const Ticks& ticks,
   Picture p(l.width, l.height, 255);
   p.text(4, 16, texts.title, 13);
   p.text(4, 32, texts.subtitle, 10);
-  p.text(l.left + l.side / 2, 48, texts.axis_x, 11, Picture::Anchor::middle);
+  p.text(4, 46, texts.detail, 10);
+  p.text(l.left + l.side / 2, 62, texts.axis_x, 11, Picture::Anchor::middle);
   p.text(16, l.top + l.side_y / 2, texts.axis_y, 11, Picture::Anchor::middle, true);
   // The image, each source pixel a scale x scale square.
   const size_t row_bytes = image.bytes_per_row();
@@ -175,6 +176,7 @@ Picture framed_picture(const IndexedImage& image, int scale, const Ticks& ticks,
   const int cy = l.legend_y + static_cast<int>(shades.size()) * 18 + 14;
   p.text(l.left, cy, texts.caption1, 10);
   p.text(l.left, cy + 16, texts.caption2, 10);
+  p.text(l.left, cy + 32, texts.stem, 9);
   return p;
 }
 

@@ -179,16 +179,19 @@ class PngMode : public Mode {
       const std::vector<int32_t>* years = pass ? years_of(dir, pass->stem) : nullptr;
       const int most = std::max(2, img.width * scale / 60);
       if (years && !years->empty()) {
+        // A mark at every year of the step (50 or 100 years where the span
+        // allows), a label where there is room for it (about 28 pixels;
+        // where the list is dense in time two years fall close together).
         size_t p = 0;
         double last_at = -1e9;
-        for (int64_t y : year_ticks(years->front(), years->back(), std::max(2, img.width * scale / 30))) {
+        const std::vector<int64_t> marks = year_ticks(years->front(), years->back(), std::max(2, img.width * scale / 14));
+        for (int64_t y : marks) {
           while (p < years->size() && (*years)[p] < y) ++p;
-          // A label needs about 28 pixels where the list is dense in time.
+          if (p >= years->size()) break;
           const double at = (static_cast<double>(p) + 0.5) * scale;
-          if (p < years->size() && at - last_at >= 28) {
-            ticks.push_back({static_cast<double>(p), std::to_string(y)});
-            last_at = at;
-          }
+          const bool room = at - last_at >= 28 && labelled_year(y, marks);
+          ticks.push_back({static_cast<double>(p), room ? std::to_string(y) : std::string()});
+          if (room) last_at = at;
         }
       } else {
         for (int64_t v : nice_ticks(1, img.width, most)) ticks.push_back({static_cast<double>(v - 1), std::to_string(v)});
@@ -202,9 +205,16 @@ class PngMode : public Mode {
       // The years of the buckets only for the time image of a pass.
       const std::optional<BucketYears> axis =
           pass && img.width == 622 && img.height == 622 ? bucket_years(folder, *pass) : std::nullopt;
-      if (axis && axis->step > 0)
-        for (int64_t y : year_ticks(axis->first_year, axis->first_year + 620 * axis->step, 20))
-          ticks.push_back({(static_cast<double>(y) - axis->first_year) / axis->step - 0.5, std::to_string(y)});
+      if (axis && axis->step > 0) {
+        double last_at = -1e9;
+        const std::vector<int64_t> marks = year_ticks(axis->first_year, axis->first_year + 620 * axis->step, 44);
+        for (int64_t y : marks) {
+          const double at = (static_cast<double>(y) - axis->first_year) / axis->step - 0.5;
+          const bool room = at - last_at >= 28 && labelled_year(y, marks);
+          ticks.push_back({at, room ? std::to_string(y) : std::string()});
+          if (room) last_at = at;
+        }
+      }
       char step[32];
       std::snprintf(step, sizeof step, "%.6g", axis ? axis->step : 0.0);
       texts = {tr("grey-title"), base, tr("grey-axis-x"), tr("grey-axis-y"), tr("grey-caption1"),

@@ -73,17 +73,19 @@ void bw_figure(Markup& m, const Texts& tr, const IndexedImage& img, const std::v
   };
   if (pos && !pos->years.empty()) {
     const int32_t y0 = pos->years.front(), y1 = pos->years.back();
+    // A mark at every year of the step (50 or 100 years where the span
+    // allows), a label where there is room (about 28 pixels; where the list
+    // is dense in time two years fall close together).
     size_t p = 0;
     double last_at = -1e9;
-    for (int64_t y : year_ticks(y0, y1, std::max(2, side / 30))) {
+    const std::vector<int64_t> marks = year_ticks(y0, y1, std::max(2, side / 14));
+    for (int64_t y : marks) {
       while (p < pos->years.size() && pos->years[p] < y) ++p;
-      // Where the list is dense in time two years may fall close together:
-      // a label needs about 28 pixels.
+      if (p >= static_cast<size_t>(n)) break;
       const double at = (static_cast<double>(p) + 0.5) * scale;
-      if (p < static_cast<size_t>(n) && at - last_at >= 28) {
-        tick(static_cast<int>(p) + 1, num(y));
-        last_at = at;
-      }
+      const bool room = at - last_at >= 28 && labelled_year(y, marks);
+      tick(static_cast<int>(p) + 1, room ? num(y) : std::string());
+      if (room) last_at = at;
     }
   } else {
     for (int64_t v : nice_ticks(1, n, std::max(2, side / 60))) tick(static_cast<int>(v), num(v));
@@ -117,11 +119,15 @@ void grey_figure(Markup& m, const Texts& tr, const std::vector<uint8_t>& png, co
   if (axis && axis->step > 0) {
     m.open("g", {{"class", "axis"}});
     const double last = axis->first_year + 620 * axis->step;
-    for (int64_t y : year_ticks(axis->first_year, last, std::max(2, side / 30))) {
+    double last_at = -1e9;
+    const std::vector<int64_t> marks = year_ticks(axis->first_year, last, std::max(2, side / 14));
+    for (int64_t y : marks) {
       const double at = (static_cast<double>(y) - axis->first_year) / axis->step;  // pixels from the left edge
       m.leaf("line", {{"x1", kImgLeft + at}, {"y1", kImgTop - 5}, {"x2", kImgLeft + at}, {"y2", kImgTop}});
-      m.element("text", {{"x", kImgLeft + at}, {"y", kImgTop - 8}, {"text-anchor", "middle"}}, num(y));
       m.leaf("line", {{"x1", kImgLeft - 5}, {"y1", kImgTop + at}, {"x2", kImgLeft}, {"y2", kImgTop + at}});
+      if (at - last_at < 28 || !labelled_year(y, marks)) continue;  // a mark without a label
+      last_at = at;
+      m.element("text", {{"x", kImgLeft + at}, {"y", kImgTop - 8}, {"text-anchor", "middle"}}, num(y));
       m.element("text", {{"x", kImgLeft - 7}, {"y", kImgTop + at + 3.5}, {"text-anchor", "end"}}, num(y));
     }
     m.close();

@@ -255,6 +255,10 @@ std::vector<int64_t> year_ticks(double from, double to, int most) {
   return nice_ticks(from, to, most);
 }
 
+bool labelled_year(int64_t year, const std::vector<int64_t>& marks) {
+  return marks.size() < 2 || marks[1] - marks[0] != 50 || year % 100 == 0;
+}
+
 std::optional<BucketYears> bucket_years(const RunFolder& folder, const MatrixPass& pass) {
   const auto log = read_whole(folder.dir / "temp-53m.txt");
   if (!log || pass.strong_links.empty()) return std::nullopt;

@@ -83,6 +83,9 @@ std::vector<int64_t> nice_ticks(double from, double to, int most);
 // (at most `most` of them); a span too short for two ticks at 50 years
 // takes nice_ticks.
 std::vector<int64_t> year_ticks(double from, double to, int most);
+// Whether a mark of year_ticks carries its label: with marks every 50 years
+// only the centuries do (the others are marks between them).
+bool labelled_year(int64_t year, const std::vector<int64_t>& marks);
 
 // Reads what there is; never throws for a damaged or missing file.
 RunFolder read_run_folder(const std::filesystem::path& dir);

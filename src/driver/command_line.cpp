@@ -91,8 +91,8 @@ const char* const kFooter =
     "NAMELINKS_STRICT=1 unless the answer was 2), 1 after an input or output\n"
     "failure (reported on stderr) or when another run holds the folder, 2 for a\n"
     "wrong command line or a NAMELINKS_CONSOLE, NAMELINKS_THREADS or\n"
-    "NAMELINKS_STRICT value that is not accepted, 130/143/129 after SIGINT,\n"
-    "SIGTERM or SIGHUP.\n"
+    "NAMELINKS_STRICT value that is not accepted, 130/143/129/141 after SIGINT,\n"
+    "SIGTERM, SIGHUP or SIGPIPE (the console's pipe closed).\n"
     "Each command has its own --help.\n";
 
 // Writes a UTF-8 text for the user to standard output, in the console's

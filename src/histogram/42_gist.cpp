@@ -39,6 +39,7 @@ void unit_42_gist(WorkingState& state, Io& io) {
   const std::string stem = stem_through_scratch("temp42.txt", result_file_stem(fields));
   const std::string copy_name = "$rvd" + std::string(rtrim(stem)) + ".txt";
 
+  check_can_replace({"rvd.txt", copy_name, "temp-42g.txt"});
   OutFile rvd = OutFile::replace("rvd.txt");
   OutFile copy = OutFile::replace(copy_name);
   OutFile log = OutFile::replace("temp-42g.txt");

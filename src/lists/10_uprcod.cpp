@@ -190,6 +190,7 @@ void unit_10_uprcod(WorkingState& state, Io& io) {
   InFile list2 = InFile::open_old(kList2.file);
   InFile small_letters = InFile::open_old("azbuka-mal.TXT");
   InFile capital_letters = InFile::open_old("azbuka-bol.TXT");
+  check_can_replace({"temp-10u.TXT", "temp-11u.TXT", "temp-12u.TXT"});
   OutFile log = OutFile::replace("temp-10u.TXT");
   OutFile char_log_1 = OutFile::replace("temp-11u.TXT");
   OutFile char_log_2 = OutFile::replace("temp-12u.TXT");

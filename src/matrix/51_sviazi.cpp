@@ -36,6 +36,7 @@ void unit_51_sviazi(WorkingState& state, Io& io) {
   m.matrix_k = w.k;
   m.matrix_np = w.np;
 
+  check_can_replace({"sviazi.txt", "temp-51m.txt"});
   OutFile table = OutFile::replace("sviazi.txt");
   OutFile log = OutFile::replace("temp-51m.txt");
   std::optional<InFile> porog = InFile::try_open_old(kThresholdFile);

@@ -162,6 +162,7 @@ void unit_53_m_vrem(WorkingState& state, Io& io) {
 
   // The links table in, the log and the three results out.
   IntegerRecordFile links = IntegerRecordFile::open_old("sviazi.txt");
+  check_can_replace({"temp-53m.txt", "m_vrem.txt", "gist_m_y.txt", copy_name});
   OutFile log = OutFile::replace("temp-53m.txt");
   OutFile m_vrem = OutFile::replace("m_vrem.txt");
   OutFile gist = OutFile::replace("gist_m_y.txt");

@@ -22,6 +22,7 @@ void unit_54_bw(WorkingState& state, Io& io) {
   const std::string image_name = "#" + std::string(rtrim(stem)) + ".bmp";
 
   // The image and the log out, the links table in.
+  check_can_replace({image_name, "temp-54b.txt"});
   OutFile image = OutFile::replace(image_name);
   IntegerRecordFile links = IntegerRecordFile::open_old("sviazi.txt");
   OutFile log = OutFile::replace("temp-54b.txt");

@@ -150,6 +150,7 @@ void unit_55_grey(WorkingState& state, Io& io) {
   }
 
   // The image and the report out, the time matrix in.
+  check_can_replace({image_name, report_name});
   OutFile image = OutFile::replace(image_name);
   OutFile report = OutFile::replace(report_name);
   InFile m_vrem = InFile::open_old("m_vrem.txt");

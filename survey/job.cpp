@@ -145,7 +145,7 @@ void run_program(const fs::path& program, const fs::path& folder, const std::str
 void run_viewer(const std::vector<std::string>& args, const fs::path& output, const fs::path& messages) {
   std::ostringstream out, err;
   const int status = view::run_cli(args, out, err);
-  write_all(output, out.str());
+  if (!output.empty()) write_all(output, out.str());
   write_all(messages, err.str());
   if (status != 0) {
     std::string words = err.str();
@@ -212,7 +212,9 @@ void do_job(const Plan& plan, const Combination& c, const fs::path& program, con
       std::vector<std::string> args = {"--write-thresholds", "--tail", tail};
       if (plan.thresholds.one) args.push_back("--one");
       args.push_back(folder.string());
-      run_viewer(args, folder / ("thresholds-" + n + ".txt"), folder / ("thresholds-" + n + ".log"));
+      // What the command prints is the file it wrote, named by its path:
+      // the file itself is kept below instead.
+      run_viewer(args, {}, folder / ("thresholds-" + n + ".log"));
       setting = "tail " + tail + (plan.thresholds.one ? " one" : "");
     } else {
       const fs::path& f = plan.thresholds.files[p - 1];
@@ -223,6 +225,13 @@ void do_job(const Plan& plan, const Combination& c, const fs::path& program, con
                          f.string() + ": the threshold file cannot be copied (" + ec.message() + ")"};
       }
       setting = "file " + f.filename().string();
+    }
+    // The pass's thresholds, kept for the pass after the next one has
+    // replaced rv-porog.txt.
+    {
+      std::error_code ec;
+      fs::copy_file(folder / "rv-porog.txt", folder / ("thresholds-" + n + ".txt"),
+                    fs::copy_options::overwrite_existing, ec);
     }
     run_program(program, folder, modes + "1\n2\n");
     run_viewer({"--stretches", folder.string()}, folder / ("stretches-" + n + ".tsv"),

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -77,6 +78,12 @@ void expect_same_files(const std::map<std::string, std::string>& a, const std::m
   EXPECT_EQ(differ.substr(0, 300), "");
 }
 
+// One line for the CI log of how each engine fared (ran, or why not),
+// beside the binary: "survey-engines.txt".
+void log_engine(const std::string& line) {
+  std::ofstream(fs::path(NAMELINKS_BINARY).parent_path() / "survey-engines.txt", std::ios::app) << line << "\n";
+}
+
 const std::string kProgram = std::string("'") + NAMELINKS_BINARY + "'";
 
 // A survey folder made by `namelinks survey run --jobs N` in its own folder.
@@ -104,7 +111,10 @@ TEST(SurveyEngines, PoolOnTwoAndOnEightJobsLeavesIdenticalFolders) {
 }
 
 TEST(SurveyEngines, GnuParallelFromTheJobsFileGivesTheSameFoldersAndReport) {
-  if (shell("command -v parallel").status != 0) GTEST_SKIP() << "GNU parallel is not installed";
+  if (shell("command -v parallel").status != 0) {
+    log_engine("survey engines: GNU parallel skipped: GNU parallel is not installed");
+    GTEST_SKIP() << "GNU parallel is not installed";
+  }
   test::TempDir dir;
   const fs::path pool = pool_survey(dir, "pool", 2);
   fs::create_directories(dir / "parallel");
@@ -121,6 +131,8 @@ TEST(SurveyEngines, GnuParallelFromTheJobsFileGivesTheSameFoldersAndReport) {
   const Shell report = shell(in + kProgram + " survey report plan.toml");
   ASSERT_EQ(report.status, 0) << report.out;
   expect_same_files(survey_files(pool), survey_files(dir / "parallel" / "survey"));
+  log_engine(std::string("survey engines: GNU parallel ran the jobs file: ") +
+             (HasFailure() ? "FAILED" : "folders and report identical to the pool's"));
 }
 
 TEST(SurveyEngines, SingleNodeSlurmRunsTheArrayScript) {
@@ -134,10 +146,14 @@ TEST(SurveyEngines, SingleNodeSlurmRunsTheArrayScript) {
   if (s.status == 77) {
     std::string reason = s.out;
     while (!reason.empty() && reason.back() == '\n') reason.pop_back();
-    GTEST_SKIP() << "Slurm not run: " << reason.substr(reason.find_last_of('\n') + 1);
+    reason = reason.substr(reason.find_last_of('\n') + 1);
+    log_engine("survey engines: Slurm skipped: " + reason);
+    GTEST_SKIP() << "Slurm not run: " << reason;
   }
-  ASSERT_EQ(s.status, 0) << s.out;
+  EXPECT_EQ(s.status, 0) << s.out;
   expect_same_files(survey_files(pool), survey_files(dir / "slurm" / "survey"));
+  log_engine(std::string("survey engines: a single-node Slurm ran the array script: ") +
+             (HasFailure() ? "FAILED" : "folders and report identical to the pool's"));
 }
 
 TEST(SurveyEngines, FailedCombinationIsReportedOthersGoOnAndDoneOnesAreNotRunAgain) {

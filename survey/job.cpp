@@ -8,10 +8,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "io/terminal.hpp"
+#include "api/run.hpp"
+#include "io/utf8.hpp"
 #include "tools/check.hpp"
 #include "tools/import_table.hpp"
-#include "survey/process.hpp"
 #include "viewer/cli.hpp"
 #include "viewer/figures/histogram.hpp"
 
@@ -108,36 +108,25 @@ std::string parameter_file(const Combination& c) {
   return text;
 }
 
-// One run of the program in the folder with the dialogue's answers. The
-// run's console goes to "console.txt", its words for people to
-// "console-errors.txt". A stop on a failure or an input or output failure
-// is a failure of the job, with the run's last console line and its
-// explanation as the reason.
-void run_program(const fs::path& program, const fs::path& folder, const std::string& answers) {
-  const fs::path answers_file = folder / "answers.txt";
-  write_all(answers_file, answers);
-  ChildSetup s;
-  s.argv = {program.string()};
-  s.folder = folder;
-  s.input = answers_file;
-  s.output = folder / "console.txt";
-  s.errors = folder / "console-errors.txt";
-  s.env = {"NAMELINKS_STRICT=1", "NAMELINKS_CONSOLE=cp866"};
-  const int status = run_child(s);
-  if (status == 0) return;
-  std::string console = cp866_to_utf8(read_all(s.output));
-  while (!console.empty() && (console.back() == '\n' || console.back() == '\r' || console.back() == ' ')) {
-    console.pop_back();
+// A stop or an I/O failure of the run as the reason of the job's failure:
+// the program's own message (its texts are CP1251) and, where there is one,
+// what the explanation for people is about.
+JobFailure run_failure(const api::RunError& e) {
+  std::string message = code_page_to_utf8(kCp1251UpperHalf, e.what());
+  while (!message.empty() && (message.back() == ' ' || message.back() == '\n' || message.back() == '\r')) {
+    message.pop_back();
   }
-  const std::string last = console.substr(console.find_last_of('\n') + 1);
-  std::string words = cp866_to_utf8(read_all(s.errors));
-  while (!words.empty() && words.back() == '\n') words.pop_back();
-  for (char& ch : words) {
-    if (ch == '\n') ch = ' ';
+  std::string where;
+  if (!e.why.file.empty()) {
+    where = " (" + e.why.file + (e.why.record > 0 ? ", строка " + std::to_string(e.why.record) : "") + ")";
   }
-  const std::string code = std::to_string(status);
-  throw JobFailure{"расчёт namelinks окончен с кодом " + code + ": " + last + (words.empty() ? "" : "; " + words),
-                   "the namelinks run ended with status " + code + ": " + last + (words.empty() ? "" : "; " + words)};
+  std::string where_en;
+  if (!e.why.file.empty()) {
+    where_en = " (" + e.why.file + (e.why.record > 0 ? ", line " + std::to_string(e.why.record) : "") + ")";
+  }
+  return JobFailure{std::string(e.is_stop ? "расчёт остановлен: " : "ошибка ввода-вывода: ") + message + where,
+                    std::string(e.is_stop ? "the run stopped: " : "an input or output failure: ") + message +
+                        where_en};
 }
 
 // A command of namelinks-view in-process (the same code as the viewer's own
@@ -160,7 +149,7 @@ void run_viewer(const std::vector<std::string>& args, const fs::path& output, co
   }
 }
 
-void do_job(const Plan& plan, const Combination& c, const fs::path& program, const fs::path& folder) {
+void do_job(const Plan& plan, const Combination& c, const fs::path& folder) {
   const ListSource& working = plan.working[c.working];
   const ListSource& linking = plan.linking[c.linking];
   make_list(working, 7699, folder / "rv-spsk-1.TXT");
@@ -198,47 +187,67 @@ void do_job(const Plan& plan, const Combination& c, const fs::path& program, con
                          " (see check.txt)"};
   }
 
-  // The run up to the histogram, then one matrix pass per threshold
-  // setting: thresholds, pass, tables.
-  const std::string modes = std::to_string(c.simplification) + "\n" + std::to_string(c.weights) + "\n";
-  run_program(program, folder, modes + "2\n");
+  // The run through the library interface, its results written into the
+  // folder under the program's own names (without the stage logs, which at
+  // full capacity take hundreds of MB per combination): the preparation and
+  // the histogram, then per threshold setting the thresholds, the matrix
+  // pass and the findings tables.
   std::string done = "combination\t" + std::to_string(c.index) + "\t" + c.name + "\n";
-  for (size_t p = 1; p <= plan.thresholds.passes(); ++p) {
-    const std::string n = std::to_string(p);
-    std::string setting;
-    if (suggested) {
-      const int32_t bp = plan.thresholds.tails_bp[p - 1];
-      const std::string tail = view::format_share(bp);
-      std::vector<std::string> args = {"--write-thresholds", "--tail", tail};
-      if (plan.thresholds.one) args.push_back("--one");
-      args.push_back(folder.string());
-      // What the command prints is the file it wrote, named by its path:
-      // the file itself is kept below instead.
-      run_viewer(args, {}, folder / ("thresholds-" + n + ".log"));
-      setting = "tail " + tail + (plan.thresholds.one ? " one" : "");
-    } else {
-      const fs::path& f = plan.thresholds.files[p - 1];
-      std::error_code ec;
-      fs::copy_file(f, folder / "rv-porog.txt", fs::copy_options::overwrite_existing, ec);
-      if (ec) {
-        throw JobFailure{f.string() + ": файл порогов не копируется (" + ec.message() + ")",
-                         f.string() + ": the threshold file cannot be copied (" + ec.message() + ")"};
+  try {
+    api::Settings settings;
+    settings.simplification_mode = c.simplification;
+    settings.weights_mode = c.weights == 2 ? 70 : 1;
+    api::Output output;
+    output.folder = folder.string();
+    api::Run run = api::Run::prepare(api::Inputs::in_folder(folder.string()), settings, output);
+    const api::Histogram histogram = run.histogram();
+    for (size_t p = 1; p <= plan.thresholds.passes(); ++p) {
+      const std::string n = std::to_string(p);
+      std::string setting;
+      if (suggested) {
+        // The thresholds namelinks-view --write-thresholds would write.
+        const int32_t bp = plan.thresholds.tails_bp[p - 1];
+        const view::Suggestion s = view::suggest(view::parse_rvd(histogram.file_text, "rvd.txt"), bp);
+        write_all(folder / "rv-porog.txt", plan.thresholds.one ? view::porog_one_threshold(s)
+                                                               : view::porog_three_groups(s));
+        setting = "tail " + view::format_share(bp) + (plan.thresholds.one ? " one" : "");
+      } else {
+        const fs::path& f = plan.thresholds.files[p - 1];
+        std::error_code ec;
+        fs::copy_file(f, folder / "rv-porog.txt", fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+          throw JobFailure{f.string() + ": файл порогов не копируется (" + ec.message() + ")",
+                           f.string() + ": the threshold file cannot be copied (" + ec.message() + ")"};
+        }
+        setting = "file " + f.filename().string();
       }
-      setting = "file " + f.filename().string();
+      // The pass's thresholds, kept after the next pass has replaced
+      // rv-porog.txt.
+      {
+        std::error_code ec;
+        fs::copy_file(folder / "rv-porog.txt", folder / ("thresholds-" + n + ".txt"),
+                      fs::copy_options::overwrite_existing, ec);
+      }
+      // The pass reads rv-porog.txt, as the program's pass does.
+      run.pass();
+      // The tables as namelinks-view gives them for the folder's latest pass.
+      std::vector<std::string> test;
+      if (plan.permutations > 0) {
+        test = {"--permutations", std::to_string(plan.permutations), "--seed", std::to_string(plan.seed)};
+      }
+      std::vector<std::string> stretches = {"--stretches"}, repeats = {"--repeats"};
+      stretches.insert(stretches.end(), test.begin(), test.end());
+      repeats.insert(repeats.end(), test.begin(), test.end());
+      stretches.push_back(folder.string());
+      repeats.push_back(folder.string());
+      run_viewer(stretches, folder / ("stretches-" + n + ".tsv"), folder / ("stretches-" + n + ".log"));
+      run_viewer(repeats, folder / ("repeats-" + n + ".tsv"), folder / ("repeats-" + n + ".log"));
+      done += "pass\t" + n + "\t" + setting + "\tstretches-" + n + ".tsv\trepeats-" + n + ".tsv\n";
     }
-    // The pass's thresholds, kept for the pass after the next one has
-    // replaced rv-porog.txt.
-    {
-      std::error_code ec;
-      fs::copy_file(folder / "rv-porog.txt", folder / ("thresholds-" + n + ".txt"),
-                    fs::copy_options::overwrite_existing, ec);
-    }
-    run_program(program, folder, modes + "1\n2\n");
-    run_viewer({"--stretches", folder.string()}, folder / ("stretches-" + n + ".tsv"),
-               folder / ("stretches-" + n + ".log"));
-    run_viewer({"--repeats", folder.string()}, folder / ("repeats-" + n + ".tsv"),
-               folder / ("repeats-" + n + ".log"));
-    done += "pass\t" + n + "\t" + setting + "\tstretches-" + n + ".tsv\trepeats-" + n + ".tsv\n";
+  } catch (const api::RunError& e) {
+    throw run_failure(e);
+  } catch (const view::RvdError& e) {
+    throw JobFailure{e.words.ru, e.words.en};
   }
   write_all(folder / kDoneFile, done);
 }
@@ -262,7 +271,7 @@ std::string job_failure(const Plan& plan, const Combination& c) {
   return text;
 }
 
-JobOutcome run_job(const Plan& plan, const Combination& c, const fs::path& program) {
+JobOutcome run_job(const Plan& plan, const Combination& c) {
   const auto start = std::chrono::steady_clock::now();
   JobOutcome outcome;
   std::error_code ec;
@@ -286,7 +295,7 @@ JobOutcome run_job(const Plan& plan, const Combination& c, const fs::path& progr
     return outcome;
   }
   try {
-    do_job(plan, c, program, folder);
+    do_job(plan, c, folder);
     outcome.kind = JobOutcome::Kind::done;
   } catch (const JobFailure& f) {
     outcome.reason = f.ru + "\n(" + f.en + ")";

@@ -1,7 +1,10 @@
 // One job of a survey: one combination of the plan made and run in its own
 // folder exactly as a user would: the lists imported (or copied), the letter
-// tables and the parameter file written, the folder checked, the run, and
-// per matrix pass the thresholds, the pass and the findings tables.
+// tables and the parameter file written, the folder checked, the run
+// (through the library interface, with the dialogue's answers as values),
+// and per matrix pass the thresholds (the viewer's suggestion, or a file),
+// the pass and the findings tables (namelinks-view --stretches and
+// --repeats, with the permutation test when the plan asks for it).
 //
 // The folder holds only what the plan and the index decide (no times, no
 // host names), so the same job gives the same folder on any engine. It ends
@@ -37,7 +40,7 @@ bool job_done(const Plan& plan, const Combination& c);
 // The reason a job failed, from its folder; empty when it did not.
 std::string job_failure(const Plan& plan, const Combination& c);
 
-// Runs the job (or finds it done). `program` is the namelinks binary.
-JobOutcome run_job(const Plan& plan, const Combination& c, const fs::path& program);
+// Runs the job (or finds it done).
+JobOutcome run_job(const Plan& plan, const Combination& c);
 
 }  // namespace nl::survey

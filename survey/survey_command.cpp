@@ -113,7 +113,7 @@ int run_one(const survey::Plan& plan, const SurveyOptions& o) {
     return 2;
   }
   const survey::Combination& c = all[size_t(o.index) - 1];
-  const survey::JobOutcome r = survey::run_job(plan, c, survey::this_program());
+  const survey::JobOutcome r = survey::run_job(plan, c);
   const std::string head = "survey: " + std::to_string(c.index) + "/" + std::to_string(all.size()) + " ";
   switch (r.kind) {
     case survey::JobOutcome::Kind::done:

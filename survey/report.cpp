@@ -11,6 +11,7 @@
 
 #include "survey/job.hpp"
 #include "viewer/figures/advice.hpp"
+#include "viewer/findings/table_writers.hpp"
 #include "viewer/figures/histogram.hpp"
 #include "viewer/pages/markup.hpp"
 #include "viewer/texts/texts.hpp"
@@ -74,7 +75,7 @@ struct Words {
   const char* en;
 };
 
-std::string say(const view::Lang lang, const Words& w) { return lang == view::Lang::ru ? w.ru : w.en; }
+[[maybe_unused]] std::string say(const view::Lang lang, const Words& w) { return lang == view::Lang::ru ? w.ru : w.en; }
 
 struct PassInfo {
   int32_t pass = 0;
@@ -96,92 +97,46 @@ std::vector<PassInfo> read_done(const fs::path& file) {
   return out;
 }
 
-// The report's columns, in order.
-const std::vector<std::string>& columns() {
-  static const std::vector<std::string> c = {
-      "group", "holds_in", "of_combinations", "kind", "pass", "thresholds", "combination", "folder",
-      "working", "linking", "np", "k", "AVL", "istep", "simplification", "weights", "rank",
-      "a_from_pos", "a_to_pos", "b_from_pos", "b_to_pos", "a_first_year", "a_last_year", "b_first_year",
-      "b_last_year", "score", "p_value", "group_p_values", "names"};
-  return c;
+// One row of the report: one finding of one combination, with its group.
+struct SurveyRow {
+  int64_t group = 0, holds_in = 0, of_combinations = 0;
+  std::string kind;
+  int64_t pass = 0;
+  std::string thresholds;
+  int64_t combination = 0;
+  std::string folder, working, linking;
+  int64_t np = 0, k = 0;
+  float AVL = 0;
+  int64_t istep = 0, simplification = 0, weights = 0;
+  int64_t rank = 0, a_from_pos = 0, a_to_pos = 0, b_from_pos = 0, b_to_pos = 0;
+  float a_first_year = 0, a_last_year = 0, b_first_year = 0, b_last_year = 0;
+  float score = 0;
+  std::string p_value;  // as the combination's table gives it; empty without a test
+  std::string group_p_values;  // "combination:p; ..." of the group, "-" without a test
+  std::string names;
+};
+
+const std::vector<view::Field<SurveyRow>>& survey_fields() {
+  using R = SurveyRow;
+  static const std::vector<view::Field<R>> f = {
+      {"group", &R::group}, {"holds_in", &R::holds_in}, {"of_combinations", &R::of_combinations},
+      {"kind", &R::kind}, {"pass", &R::pass}, {"thresholds", &R::thresholds},
+      {"combination", &R::combination}, {"folder", &R::folder}, {"working", &R::working},
+      {"linking", &R::linking}, {"np", &R::np}, {"k", &R::k}, {"AVL", &R::AVL}, {"istep", &R::istep},
+      {"simplification", &R::simplification}, {"weights", &R::weights}, {"rank", &R::rank},
+      {"a_from_pos", &R::a_from_pos}, {"a_to_pos", &R::a_to_pos}, {"b_from_pos", &R::b_from_pos},
+      {"b_to_pos", &R::b_to_pos}, {"a_first_year", &R::a_first_year}, {"a_last_year", &R::a_last_year},
+      {"b_first_year", &R::b_first_year}, {"b_last_year", &R::b_last_year}, {"score", &R::score},
+      {"p_value", &R::p_value}, {"group_p_values", &R::group_p_values}, {"finding_names", &R::names}};
+  return f;
 }
 
-// Columns whose cells are numbers (for CSV and JSON).
-bool numeric_column(const std::string& c) {
-  static const std::set<std::string> n = {"group", "holds_in", "of_combinations", "pass", "combination", "np", "k",
-                                          "AVL", "istep", "simplification", "weights", "rank", "a_from_pos",
-                                          "a_to_pos", "b_from_pos", "b_to_pos", "a_first_year", "a_last_year",
-                                          "b_first_year", "b_last_year", "score", "p_value"};
-  return n.count(c) > 0;
-}
-
-std::string tsv_text(const std::vector<std::vector<std::string>>& rows) {
-  std::string t;
-  for (size_t i = 0; i < columns().size(); ++i) t += (i ? "\t" : "") + columns()[i];
-  t += "\n";
-  for (const auto& r : rows) {
-    for (size_t i = 0; i < r.size(); ++i) {
-      std::string c = r[i];
-      std::replace(c.begin(), c.end(), '\t', ' ');
-      t += (i ? "\t" : "") + c;
-    }
-    t += "\n";
+float real_of(const std::string& s) {
+  try {
+    return std::stof(s);
+  } catch (...) {
+    return 0;
   }
-  return t;
-}
-
-// CSV for spreadsheets: Russian with ";" and a decimal comma, English with
-// "," and a decimal point; UTF-8 with a byte-order mark, CR LF.
-std::string csv_text(const std::vector<std::vector<std::string>>& rows, view::Lang lang) {
-  const char sep = lang == view::Lang::ru ? ';' : ',';
-  auto quoted = [&](std::string c, bool number) {
-    if (number && lang == view::Lang::ru) std::replace(c.begin(), c.end(), '.', ',');
-    if (!number && !c.empty() && (c[0] == '=' || c[0] == '+' || c[0] == '-' || c[0] == '@')) c = "'" + c;
-    if (c.find_first_of(std::string(1, sep) + "\"\r\n") == std::string::npos) return c;
-    std::string q = "\"";
-    for (char ch : c) q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
-    return q + "\"";
-  };
-  std::string t = "\xEF\xBB\xBF";
-  for (size_t i = 0; i < columns().size(); ++i) t += (i ? std::string(1, sep) : "") + columns()[i];
-  t += "\r\n";
-  for (const auto& r : rows) {
-    for (size_t i = 0; i < r.size(); ++i) t += (i ? std::string(1, sep) : "") + quoted(r[i], numeric_column(columns()[i]));
-    t += "\r\n";
-  }
-  return t;
-}
-
-std::string json_text(const std::vector<std::vector<std::string>>& rows, const Plan& plan) {
-  nlohmann::ordered_json j;
-  j["table"] = "survey";
-  j["plan"] = plan.file.string();
-  j["permutations"] = plan.permutations;
-  j["seed"] = plan.seed;
-  j["columns"] = columns();
-  nlohmann::ordered_json out = nlohmann::ordered_json::array();
-  for (const auto& r : rows) {
-    nlohmann::ordered_json o;
-    for (size_t i = 0; i < r.size(); ++i) {
-      const std::string& c = columns()[i];
-      if (numeric_column(c)) {
-        if (r[i].empty()) {
-          o[c] = nullptr;
-        } else {
-          char* end = nullptr;
-          const double v = std::strtod(r[i].c_str(), &end);
-          if (end && *end == 0 && r[i].find_first_of(".eE") == std::string::npos) o[c] = int64_t(v);
-          else if (end && *end == 0) o[c] = v;
-          else o[c] = r[i];
-        }
-      } else {
-        o[c] = r[i];
-      }
-    }
-    out.push_back(o);
-  }
-  j["rows"] = out;
-  return j.dump(1) + "\n";
 }
 
 void write_file(const fs::path& p, const std::string& bytes) {
@@ -342,7 +297,7 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
     p += (p.empty() ? "" : "; ") + std::to_string(f.combination) + ":" + (f.p_value.empty() ? "-" : f.p_value);
   }
   // Finished combinations per working list, the count a group can hold in.
-  std::map<size_t, int32_t> done_per_working;
+  std::map<size_t, int64_t> done_per_working;
   for (const DoneCombination& d : done) ++done_per_working[d.c->working];
 
   std::map<int32_t, std::string> setting_of;  // pass -> setting (from the first combination)
@@ -350,27 +305,62 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
     for (const PassInfo& p : d.passes) setting_of.try_emplace(p.pass, p.setting);
   }
 
-  std::vector<std::vector<std::string>> rows;
+  std::vector<SurveyRow> rows;
   for (size_t i : order) {
     const Finding& f = findings[i];
     const Combination& c = all[size_t(f.combination) - 1];
-    rows.push_back({std::to_string(f.group), std::to_string(group_combos[f.group].size()),
-                    std::to_string(done_per_working[c.working]), f.kind, std::to_string(f.pass), setting_of[f.pass],
-                    std::to_string(c.index), c.name, plan.working[c.working].name, plan.linking[c.linking].name,
-                    std::to_string(c.np), std::to_string(c.k), avl_text(c.avl), std::to_string(c.istep),
-                    std::to_string(c.simplification), std::to_string(c.weights), std::to_string(f.rank),
-                    std::to_string(f.a_from), std::to_string(f.a_to), std::to_string(f.b_from), std::to_string(f.b_to),
-                    cell(f, {"a_first_year", "a_from_year"}), cell(f, {"a_last_year", "a_to_year"}),
-                    cell(f, {"b_first_year", "b_from_year"}), cell(f, {"b_last_year", "b_to_year"}),
-                    cell(f, {"score"}), f.p_value, group_p[f.group], cell(f, {"top_names", "names"})});
+    SurveyRow r;
+    r.group = f.group;
+    r.holds_in = int64_t(group_combos[f.group].size());
+    r.of_combinations = done_per_working[c.working];
+    r.kind = f.kind;
+    r.pass = f.pass;
+    r.thresholds = setting_of[f.pass];
+    r.combination = c.index;
+    r.folder = c.name;
+    r.working = plan.working[c.working].name;
+    r.linking = plan.linking[c.linking].name;
+    r.np = c.np;
+    r.k = c.k;
+    r.AVL = float(c.avl);
+    r.istep = c.istep;
+    r.simplification = c.simplification;
+    r.weights = c.weights;
+    r.rank = f.rank;
+    r.a_from_pos = f.a_from;
+    r.a_to_pos = f.a_to;
+    r.b_from_pos = f.b_from;
+    r.b_to_pos = f.b_to;
+    r.a_first_year = real_of(cell(f, {"a_first_year"}));
+    r.a_last_year = real_of(cell(f, {"a_last_year"}));
+    r.b_first_year = real_of(cell(f, {"b_first_year"}));
+    r.b_last_year = real_of(cell(f, {"b_last_year"}));
+    r.score = float(f.score);
+    r.p_value = f.p_value;
+    r.group_p_values = group_p[f.group];
+    r.names = cell(f, {"top_names", "names"});
+    rows.push_back(std::move(r));
   }
 
   std::error_code ec;
   fs::create_directories(plan.folder, ec);
   files.table = plan.folder / ("report." + settings.format);
-  if (settings.format == "csv") write_file(files.table, csv_text(rows, lang));
-  else if (settings.format == "json") write_file(files.table, json_text(rows, plan));
-  else write_file(files.table, tsv_text(rows));
+  {
+    const std::optional<view::TableFormat> format = view::parse_table_format(settings.format);
+    std::ostringstream text;
+    const std::unique_ptr<view::TableWriter> writer =
+        view::TableWriter::make(format.value_or(view::TableFormat::tsv), text, view::Texts(lang), "survey");
+    nlohmann::ordered_json run;
+    run["plan"] = plan.file.filename().string();
+    run["combinations"] = all.size();
+    run["done"] = files.combinations_done;
+    run["failed"] = files.combinations_failed;
+    run["permutations"] = plan.permutations;
+    run["seed"] = plan.seed;
+    run["matching"] = "same kind, working list and pass; both stretches overlap the group's leading finding";
+    view::write_table(*writer, run, survey_fields(), rows);
+    write_file(files.table, text.str());
+  }
 
   // The overview page.
   using view::html_escape;

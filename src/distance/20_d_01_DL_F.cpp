@@ -531,7 +531,7 @@ void fill_name_closeness(WorkingState& state, int32_t weights_mode, float epsd_c
 void unit_20_d_01_DL_F(WorkingState& state, Io& io) {
   const ListTables& L = state.lists;
   DistanceTables& D = state.distance;
-  OutFile log = OutFile::replace("temp-20d.txt");
+  OutFile log = io.files.log("temp-20d.txt");
 
   echo(io.out, log, {"koldif_1 = ", L.koldif_1, "  koldif_2 = ", L.koldif_2});
 
@@ -543,8 +543,8 @@ void unit_20_d_01_DL_F(WorkingState& state, Io& io) {
   const std::string unit_line = cp1251("если вес любой замены равен 1 введите \"1\"");
   const std::string weights_line =
       cp1251("если веса замен берутся из файла \"RV-VESA.TXT\", введите \"2\"");
-  int32_t answer = 0;
-  ask_until_accepted(
+  int32_t answer = io.answers.weight_answer.value_or(0);
+  if (!io.answers.weight_answer) ask_until_accepted(
       io, Prompt::weight_mode, answer,
       [&] {
         io.say(unit_line);

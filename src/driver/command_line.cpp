@@ -94,8 +94,9 @@ const char* const kFooter =
     "NAMELINKS_STRICT=1 unless the answer was 2), 1 after an input or output\n"
     "failure (reported on stderr) or when another run holds the folder, 2 for a\n"
     "wrong command line or a NAMELINKS_CONSOLE, NAMELINKS_THREADS,\n"
-    "NAMELINKS_KERNELS or NAMELINKS_STRICT value that is not accepted, 130/143/129\n"
-    "after SIGINT, SIGTERM or SIGHUP.\n"
+    "NAMELINKS_KERNELS or NAMELINKS_STRICT value that is not accepted,\n"
+    "130/143/129/141 after SIGINT, SIGTERM, SIGHUP or SIGPIPE (the console's\n"
+    "pipe closed).\n"
     "Each command has its own --help.\n";
 
 // Writes a UTF-8 text for the user to standard output, in the console's

@@ -21,11 +21,7 @@
 #include "parallel/kernel_paths.hpp"
 #include "parallel/threads.hpp"
 #include "parallel/usable_cpus.hpp"
-#include "histogram/40_gistogram.hpp"
-#include "links/30_ncros_r_d.hpp"
-#include "lists/10_uprcod.hpp"
-#include "distance/20_d_01_DL_F.hpp"
-#include "matrix/50_matrica.hpp"
+#include "api/run.hpp"
 #include "parallel/heap.hpp"
 #include "state/working_state.hpp"
 #include "tools/check.hpp"
@@ -155,16 +151,14 @@ int main(int argc, char** argv) {
     io.alphabets = nl::load_console_alphabets();
     nl::WorkingStatePtr state = nl::make_working_state();
     nl::StageClock clock;
-    clock.run("10_uprcod", [&] { nl::unit_10_uprcod(*state, io); });
-    clock.run("20_d_01_DL_F", [&] { nl::unit_20_d_01_DL_F(*state, io); });
-    clock.run("30_ncros_r_d", [&] { nl::unit_30_ncros_r_d(*state, io); });
-    clock.run("40_gistogram", [&] { nl::unit_40_gistogram(*state, io); });
     std::string answer = " ";
-    for (;;) {
-      clock.run("50_matrica", [&] { nl::unit_50_matrica(*state, io); });
-      nl::set_running_stage("00_razvilka");
-      nl::unit_00_razvilka(io, answer);
-    }
+    // The run through the library interface, with this console's dialogue.
+    nl::api::console_run(
+        *state, io, [&](const char* stage, const std::function<void()>& run) { clock.run(stage, run); },
+        [&] {
+          nl::set_running_stage("00_razvilka");
+          nl::unit_00_razvilka(io, answer);
+        });
   } catch (const nl::StopRun& stop) {
     if (strict == 1 && !stop.by_user) status = 3;
     try {

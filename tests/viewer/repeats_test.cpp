@@ -7,7 +7,7 @@
 
 #include "findings_fixture.hpp"
 #include "io/notice.hpp"
-#include "viewer/findings/repeats.hpp"
+#include "findings/repeats.hpp"
 
 namespace nl::view {
 namespace {

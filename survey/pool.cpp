@@ -1,6 +1,5 @@
 #include "survey/pool.hpp"
 
-#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 
 #include "survey/job.hpp"
 #include "survey/process.hpp"
+#include "parallel/usable_cpus.hpp"
 
 namespace nl::survey {
 
@@ -55,16 +55,7 @@ void clear_bar(bool bar) {
 
 }  // namespace
 
-int32_t usable_cpus() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    const int n = CPU_COUNT(&set);
-    if (n > 0) return n;
-  }
-  const long n = sysconf(_SC_NPROCESSORS_ONLN);
-  return n > 0 ? int32_t(n) : 1;
-}
+int32_t usable_cpus() { return std::max(1, nl::usable_cpus()); }
 
 PoolSummary run_pool(const Plan& plan, const fs::path& plan_file, int32_t jobs, const fs::path& program,
                      std::ostream& out, bool bar) {

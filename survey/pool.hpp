@@ -25,7 +25,7 @@ struct PoolSummary {
 PoolSummary run_pool(const Plan& plan, const fs::path& plan_file, int32_t jobs, const fs::path& program,
                      std::ostream& out, bool bar);
 
-// The CPUs this process may use (at least 1).
+// The CPUs this process may use (affinity and cgroup limit; at least 1).
 int32_t usable_cpus();
 
 }  // namespace nl::survey

@@ -1,6 +1,9 @@
 // --stretches and --repeats: what a run found, as tab-separated tables.
 #include <CLI/CLI.hpp>
 
+#include <cmath>
+#include <cstdlib>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -187,7 +190,16 @@ class RepeatsMode : public Mode {
     app.add_option("--mismatch", options_.mismatch, "вычитается, где имена разные, по умолчанию 0.5 (subtracted "
                                                     "where the names differ, default 0.5)")
         ->type_name("M")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Validator(
+            [](std::string& text) {
+              // NonNegativeNumber lets "nan" and "inf" through.
+              char* end = nullptr;
+              const double v = std::strtod(text.c_str(), &end);
+              return end != text.c_str() && *end == '\0' && std::isfinite(v) && v >= 0
+                         ? std::string()
+                         : "нужно число не меньше 0 / a finite number of at least 0 is needed";
+            },
+            "M"));
     app.add_option("--top", options_.top, "печатать только первые N строк, по умолчанию все (print only the first "
                                           "N rows, default: all)")
         ->type_name("N")

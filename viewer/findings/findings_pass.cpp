@@ -11,6 +11,7 @@
 #include "matrix/links_table_reader.hpp"
 #include "matrix/51_sviazi.hpp"
 #include "viewer/pictures/png.hpp"
+#include "viewer/run/input_file.hpp"
 #include "viewer/run/run_folder.hpp"
 
 namespace nl::view {
@@ -35,12 +36,9 @@ bool pass_name_shape(const std::string& name) {
 }
 
 std::string slurp(const fs::path& p, bool& ok) {
-  std::ifstream in(p, std::ios::binary);
-  ok = bool(in);
-  std::ostringstream s;
-  s << in.rdbuf();
-  ok = ok && !in.bad();
-  return s.str();
+  std::optional<std::string> bytes = read_input_file(p);
+  ok = bytes.has_value();
+  return bytes ? std::move(*bytes) : std::string();
 }
 
 // The thresholds give the pass's name, written as the matrix stage writes it.

@@ -15,6 +15,7 @@
 #include "viewer/findings/findings_pass.hpp"
 #include "viewer/findings/findings_table.hpp"
 #include "viewer/modes.hpp"
+#include "viewer/run/input_file.hpp"
 #include "viewer/texts/say.hpp"
 
 namespace nl::view {
@@ -151,7 +152,10 @@ std::optional<StemFields> histogram_copy_stem(const fs::path& folder) {
 // k of "rv-param.txt", read as the normalisation reads it.
 std::optional<int32_t> k_of_parameters(const fs::path& file) {
   try {
-    InFile in = InFile::open_old(file.string());
+    // Read whole first: a FIFO or a device there is refused, not waited for.
+    std::optional<std::string> bytes = read_input_file(file);
+    if (!bytes) return std::nullopt;
+    InFile in = InFile::memory(std::move(*bytes), file.string());
     const NormaParameters p = read_norma_parameters(in);
     if (!p.failure.empty() || !refused_norma_parameter(p).empty()) return std::nullopt;
     return p.k;

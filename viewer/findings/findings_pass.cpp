@@ -87,7 +87,10 @@ std::array<int32_t, 21> pass_thresholds(const PassFiles& pass, std::string& orig
   const fs::path porog = pass.folder / "rv-porog.txt";
   std::array<int32_t, 21> t{};
   try {
-    InFile in = InFile::open_old(porog.string());
+    // Read whole first: a FIFO or a device there is refused, not waited for.
+    std::optional<std::string> bytes = read_input_file(porog);
+    if (!bytes) throw IoFailure("open", porog.string(), "cannot be read");
+    InFile in = InFile::memory(std::move(*bytes), porog.string());
     t = read_threshold_file(in).thresholds;
   } catch (const StopRun&) {
     throw FindingsError(porog.string() + ": файл порогов не читается, а отчёта прохода " +

@@ -83,6 +83,13 @@ class PageMode : public Mode {
                                          "name another language)")
         ->check(CLI::IsMember({"ru", "en"}))
         ->each([this](const std::string& v) { lang_ = *parse_lang(v); });
+    app.add_option("--min-years-apart", filter_.min_years_apart,
+                   "в находках прохода только пары, где B начинается не раньше чем через Y лет после конца A "
+                   "(in the pass's findings only the pairs whose B begins at least Y years after A ends)")
+        ->check(CLI::NonNegativeNumber)
+        ->type_name("Y");
+    app.add_flag("--overlap", filter_.keep_overlap, "показать в находках и пары, где A и B перекрываются (show also "
+                                                    "the findings whose A and B overlap)");
     app.add_option("source", source_, "папка с rvd.txt или файл гистограммы (a folder holding rvd.txt, or a "
                                       "histogram file)")->type_name("FOLDER|HISTOGRAM");
   }
@@ -144,8 +151,14 @@ class PageMode : public Mode {
                                            : "no $rvd<stem>.txt matches rvd.txt";
     }
     if (folder.stem) {
+      // From the recomputed run where there is one: its own weight mode's
+      // share from its own distances, only the other mode's distances anew.
       std::string why;
-      in.close_names = close_name_shares(dir.string(), folder.stem->simplification_mode, why);
+      try {
+        if (recomputed) in.close_names = CloseNameShares{close_name_share(*recomputed, 1), close_name_share(*recomputed, 70)};
+      } catch (const api::RunError&) {
+      }
+      if (!in.close_names) in.close_names = close_name_shares(dir.string(), folder.stem->simplification_mode, why);
     }
     std::optional<PositionInfo> positions;
     if (recomputed) {
@@ -183,7 +196,7 @@ class PageMode : public Mode {
       // What the pass found, checked against its image first.
       std::optional<PassFindings> found;
       if (pin.positions) {
-        found = pass_findings(folder, pass, *recomputed);
+        found = pass_findings(folder, pass, *recomputed, filter_);
         pin.findings = &*found;
       }
       const fs::path file = pages_dir / pass_page_name(pass);
@@ -205,6 +218,7 @@ class PageMode : public Mode {
   std::string source_;
   std::string lang_text_;
   Lang lang_ = default_lang();
+  FindingsFilter filter_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <ostream>
 
@@ -84,6 +85,10 @@ int run_mode(Mode& mode, ModeContext& ctx) {
     say(ctx.err, msg::input_failure(e.has_text ? e.message : std::string("Stop - Program terminated.")));
   } catch (const std::bad_alloc&) {
     say(ctx.err, {"не хватает памяти", "out of memory"});
+  } catch (const std::exception& fault) {
+    // A check that fails only on a fault of the viewer itself, said as
+    // namelinks says its own.
+    say(ctx.err, {std::string("внутренняя ошибка: ") + fault.what(), std::string("internal error: ") + fault.what()});
   }
   return 1;
 }

@@ -13,6 +13,10 @@
 
 namespace nl {
 
+// `namelinks survey`, defined on the floor above the viewer (survey/), whose
+// objects the program links.
+void add_survey_command(CLI::App& app, int& status);
+
 namespace {
 
 // Every subcommand registers itself with one of these: it adds its
@@ -27,12 +31,13 @@ using AddCommand = void (*)(CLI::App& app, int& status);
 const std::vector<AddCommand> kCommands = {
     add_import_command,
     add_check_command,
+    add_survey_command,
 };
 
 const char* const kDescription =
     "namelinks - насколько тесно связаны между собой отрезки хронологического\n"
     "списка имён. Запускается без аргументов в папке с входными файлами; диалог\n"
-    "идёт на консоли. Команды (import, check) - со своей справкой --help.\n"
+    "идёт на консоли. Команды (import, check, survey) - со своей справкой --help.\n"
     "\n"
     "namelinks - how strongly the stretches of a chronological list of names are\n"
     "linked with one another through their names.\n"
@@ -83,8 +88,9 @@ const char* const kFooter =
     "  temp*.txt / temp*.TXT        the logs of each stage\n"
     "\n"
     "Environment:\n"
-    "  NAMELINKS_THREADS=n   worker threads, a whole number 1..1024 (default: all\n"
-    "                        cores; more than the cores is cut to them)\n"
+    "  NAMELINKS_THREADS=n   worker threads, a whole number 1..1024 (default: the\n"
+    "                        CPUs the run may use, by its affinity and cgroup\n"
+    "                        quota; more than those is cut to them)\n"
     "  NAMELINKS_KERNELS=auto (default) | scalar | avx2 | avx2-fma  forces the\n"
     "                        kernels' instruction set (the same results on each)\n"
     "  NAMELINKS_STRICT=1    status 3 for a stop on a failure (not for the answer 2)\n"

@@ -22,6 +22,7 @@
 #include "viewer/figures/exact_figures.hpp"
 #include "viewer/findings/findings_page.hpp"
 #include "viewer/pages/page.hpp"
+#include "viewer/run/output_file.hpp"
 #include "viewer/run/recompute.hpp"
 #include "viewer/run/run_folder.hpp"
 #include "viewer/texts/say.hpp"
@@ -36,11 +37,13 @@ namespace fs = std::filesystem;
 // Writes a page and prints its path; false (with the message) when it
 // cannot be written.
 bool write_text(const fs::path& file, const std::string& text, ModeContext& ctx) {
-  std::ofstream os(file, std::ios::binary | std::ios::trunc);
-  os << text;
-  os.close();
-  if (!os) {
-    say(ctx.err, {file.string() + ": страница не записывается", file.string() + ": cannot write the page"});
+  if (const std::optional<Words> refused = page_target_refused(file)) {
+    say(ctx.err, *refused);
+    return false;
+  }
+  Words why;
+  if (!write_output_file(file, text, why)) {
+    say(ctx.err, why);
     return false;
   }
   ctx.out << fs::absolute(file).lexically_normal().string() << "\n";
@@ -96,7 +99,8 @@ class PageMode : public Mode {
                                 "ширина полосы в процентах для таблицы чувствительности; по умолчанию istep из "
                                 "rv-param.txt рядом с гистограммой, иначе 10 (band width in percent for the "
                                 "sensitivity table; by default the istep of rv-param.txt beside the histogram, "
-                                "else 10)");
+                                "else 10)")
+                     ->check(CLI::Range(0, 100));
     app.add_option("--tail", tail_, "доля хвоста в правиле предложения порогов, в процентах (по умолчанию 5; "
                                     "от 0 до 100, не больше двух знаков после точки) (the tail share of the "
                                     "suggestion rule in percent, default 5; at most two decimals, 0 to 100)")
@@ -135,6 +139,15 @@ class PageMode : public Mode {
         say(ctx.err, no_run_yet(source.parent_path()));
         return 1;
       }
+    }
+
+    // A page never replaces a file of the run or a file that is not a page
+    // (`-o rv-spsk-1.TXT` would otherwise put the page over the working
+    // list): refused before anything is read.
+    const fs::path page = output_.empty() ? fs::path(source).replace_extension(".html") : fs::path(output_);
+    if (const std::optional<Words> refused = page_target_refused(page)) {
+      say(ctx.err, *refused);
+      return 1;
     }
 
     PageInput in;
@@ -201,7 +214,6 @@ class PageMode : public Mode {
       positions = std::move(p);
     }
 
-    const fs::path page = output_.empty() ? fs::path(source).replace_extension(".html") : fs::path(output_);
     const fs::path pages_dir = page.has_parent_path() ? page.parent_path() : fs::path(".");
     int status = 0;
     // The pass pages first, so that the histogram page links only those written.

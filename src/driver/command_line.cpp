@@ -13,6 +13,10 @@
 
 namespace nl {
 
+// `namelinks survey`, defined on the floor above the viewer (survey/), whose
+// objects the program links.
+void add_survey_command(CLI::App& app, int& status);
+
 namespace {
 
 // Every subcommand registers itself with one of these: it adds its
@@ -27,12 +31,13 @@ using AddCommand = void (*)(CLI::App& app, int& status);
 const std::vector<AddCommand> kCommands = {
     add_import_command,
     add_check_command,
+    add_survey_command,
 };
 
 const char* const kDescription =
     "namelinks - насколько тесно связаны между собой отрезки хронологического\n"
     "списка имён. Запускается без аргументов в папке с входными файлами; диалог\n"
-    "идёт на консоли. Команды (import, check) - со своей справкой --help.\n"
+    "идёт на консоли. Команды (import, check, survey) - со своей справкой --help.\n"
     "\n"
     "namelinks - how strongly the stretches of a chronological list of names are\n"
     "linked with one another through their names.\n"
@@ -83,8 +88,9 @@ const char* const kFooter =
     "  temp*.txt / temp*.TXT        the logs of each stage\n"
     "\n"
     "Environment:\n"
-    "  NAMELINKS_THREADS=n   worker threads, a whole number 1..1024 (default: all\n"
-    "                        cores; more than the cores is cut to them)\n"
+    "  NAMELINKS_THREADS=n   worker threads, a whole number 1..1024 (default: the\n"
+    "                        CPUs the run may use, by its affinity and cgroup\n"
+    "                        quota; more than those is cut to them)\n"
     "  NAMELINKS_KERNELS=auto (default) | scalar | avx2 | avx2-fma  forces the\n"
     "                        kernels' instruction set (the same results on each)\n"
     "  NAMELINKS_STRICT=1    status 3 for a stop on a failure (not for the answer 2)\n"
@@ -93,8 +99,9 @@ const char* const kFooter =
     "NAMELINKS_STRICT=1 unless the answer was 2), 1 after an input or output\n"
     "failure (reported on stderr) or when another run holds the folder, 2 for a\n"
     "wrong command line or a NAMELINKS_CONSOLE, NAMELINKS_THREADS,\n"
-    "NAMELINKS_KERNELS or NAMELINKS_STRICT value that is not accepted, 130/143/129\n"
-    "after SIGINT, SIGTERM or SIGHUP.\n"
+    "NAMELINKS_KERNELS or NAMELINKS_STRICT value that is not accepted,\n"
+    "130/143/129/141 after SIGINT, SIGTERM, SIGHUP or SIGPIPE (the console's\n"
+    "pipe closed).\n"
     "Each command has its own --help.\n";
 
 // Writes a UTF-8 text for the user to standard output, in the console's
@@ -104,7 +111,7 @@ int print_to_stdout(const std::string& utf8_text) {
   const std::string text =
       text_shown() == ConsoleShown::utf8 ? utf8_text : utf8_to_cp866(utf8_text);
   errno = 0;
-  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  const bool written = text.empty() || std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   if (written && std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
   const int error = errno;
   say_to_person(
@@ -150,6 +157,8 @@ int run_command_line(int argc, char** argv) {
                   error.what() + "\n" + usage(app));
     return 2;
   }
+  // Whatever a command wrote to standard output has to have reached it.
+  if (status == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout))) return print_to_stdout("");
   return status;
 }
 

@@ -20,6 +20,7 @@
 #include "io/notice.hpp"
 #include "parallel/kernel_paths.hpp"
 #include "parallel/threads.hpp"
+#include "parallel/usable_cpus.hpp"
 #include "api/run.hpp"
 #include "parallel/heap.hpp"
 #include "state/working_state.hpp"
@@ -43,7 +44,7 @@ namespace {
 // when the value is refused.
 bool apply_thread_setting() {
   const ThreadSetting t =
-      thread_setting(std::getenv("NAMELINKS_THREADS"), std::thread::hardware_concurrency());
+      thread_setting(std::getenv("NAMELINKS_THREADS"), static_cast<unsigned>(usable_cpus()));
   if (!t.error.empty()) {
     notice("namelinks",
            "переменная NAMELINKS_THREADS должна быть целым числом от 1 до " +
@@ -54,10 +55,12 @@ bool apply_thread_setting() {
   }
   if (t.capped) {
     notice("namelinks",
-           "NAMELINKS_THREADS=" + std::to_string(t.asked) + " больше числа ядер машины; берём " +
-               std::to_string(t.count),
-           "NAMELINKS_THREADS=" + std::to_string(t.asked) + " is more than the machine's " +
-               std::to_string(t.count) + " cores; using " + std::to_string(t.count));
+           "NAMELINKS_THREADS=" + std::to_string(t.asked) +
+               " больше числа процессоров, доступных запуску (" + std::to_string(t.count) +
+               "); берём " + std::to_string(t.count),
+           "NAMELINKS_THREADS=" + std::to_string(t.asked) + " is more than the " +
+               std::to_string(t.count) + " CPUs this run may use; using " +
+               std::to_string(t.count));
   }
   set_thread_count(t.count);
   on_thread_shortfall([](int wanted, int started) {
@@ -114,9 +117,24 @@ void report(const IoFailure& failure) {
 }  // namespace nl
 
 int main(int argc, char** argv) {
+  const nl::ClosedStreams closed = nl::fill_closed_standard_streams();
   // How the console is shown (NAMELINKS_CONSOLE), decided before anything runs.
   if (int s = nl::set_up_console_from_environment(); s != 0) return s;
   if (argc > 1) return nl::run_command_line(argc, argv);
+  // The dialogue reads its answers from standard input and writes the
+  // console to standard output: said plainly when either is closed.
+  if (closed.in || closed.out) {
+    nl::notice("namelinks",
+               closed.in ? "стандартный ввод закрыт: ответам диалога неоткуда прийти; запустите "
+                           "namelinks в терминале или с файлом ответов (namelinks < answers)"
+                         : "стандартный вывод закрыт: консоли расчёта некуда писать; направьте "
+                           "её в файл (namelinks > console.txt)",
+               closed.in ? "standard input is closed: the dialogue has no answers to read; run "
+                           "namelinks on a terminal or with an answers file (namelinks < answers)"
+                         : "standard output is closed: the run's console has nowhere to go; send "
+                           "it to a file (namelinks > console.txt)");
+    return 1;
+  }
   nl::keep_large_blocks_out_of_the_heap();
 
   if (!nl::apply_thread_setting()) return 2;

@@ -84,6 +84,9 @@ class Recomputation {
   // tables (k, np, AVL, istep, codes, years, ismax, XNORMA), the link table
   // of the working names, iepsd and weights_mode. The other tables are zero.
   const WorkingState& state() const { return *state_; }
+  // The same for the permutation test, which permutes the lists in place and
+  // puts them back before it returns.
+  WorkingState& state_to_permute() const { return *state_; }
   int32_t n() const { return state_->walk.working_list_length; }
   int32_t k() const { return state_->walk.k; }
   // Number of window start positions, n - 2k (0 or less: no pairs).

@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <ostream>
 
+#include <unistd.h>
+
 #include "histogram/41_norma.hpp"
 #include "io/notice.hpp"
 #include "io/record_io.hpp"
 #include "viewer/findings/findings_pass.hpp"
 #include "viewer/findings/findings_table.hpp"
+#include "viewer/findings/permutation_run.hpp"
 #include "viewer/modes.hpp"
 #include "viewer/texts/say.hpp"
 
@@ -42,6 +45,41 @@ std::string score_text(double score) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%g", score);
   return buf;
+}
+
+// The options of the permutation test, the same for both tables.
+void add_test_options(CLI::App& app, TestSettings& t, std::string& null_name, bool linking_null) {
+  app.add_option("--permutations", t.permutations,
+                 "перестановочный тест с N перестановками (без N: " + std::to_string(findings::kDefaultPermutations) +
+                     "); в таблице столбец p_value, строки с p <= --max-p (permutation test with N permutations, " +
+                     std::to_string(findings::kDefaultPermutations) +
+                     " when N is left out; the table gains p_value and shows the rows at p <= --max-p)")
+      ->type_name("[N]")
+      ->expected(0, 1)
+      ->default_str(std::to_string(findings::kDefaultPermutations))
+      ->check(CLI::Range(0, 1000000));
+  app.add_option("--seed", t.seed, "начало случайных перестановок, по умолчанию 1 (the seed of the permutations, "
+                                   "default 1)")
+      ->type_name("S");
+  if (linking_null) {
+    app.add_option("--null", null_name,
+                   "что переставлять: working (рабочий список, по умолчанию) или linking (связующий список) "
+                   "(what is permuted: working, the default, or linking)")
+        ->type_name("working|linking")
+        ->check(CLI::IsMember({"working", "linking"}));
+  }
+  app.add_option("--max-p", t.max_p, "при тесте показывать строки с p <= P, по умолчанию 0.05 (with a test, show "
+                                     "the rows at p <= P, default 0.05)")
+      ->type_name("P")
+      ->check(CLI::Range(0.0, 1.0));
+}
+
+// Whether standard error is a terminal (the progress bar is drawn there).
+bool err_is_terminal() { return isatty(STDERR_FILENO) == 1; }
+
+int interrupted_status(ModeContext& ctx) {
+  say(ctx.err, {"тест прерван: ничего не напечатано", "the test was interrupted: nothing was printed"});
+  return 130;
 }
 
 class StretchesMode : public Mode {
@@ -77,10 +115,13 @@ class StretchesMode : public Mode {
                                   "default: all)")
         ->type_name("N")
         ->check(CLI::NonNegativeNumber);
+    min_score_option_ = app.get_option("--min-score");
+    add_test_options(app, test_, null_name_, true);
     app.add_option("folder", folder_, "папка расчёта (the folder of the run)")->type_name("FOLDER");
   }
   int run(ModeContext& ctx) override {
     try {
+      if (test_.permutations > 0) return run_test(ctx);
       const std::optional<PassFiles> pass = newest_pass(folder_);
       if (!pass) {
         return refuse(ctx, {folder_ + ": в папке нет законченного прохода матрицы (#....bmp).",
@@ -122,9 +163,55 @@ class StretchesMode : public Mode {
                       ", the best " + best + "; to see them: --min-score " + best + " (or --min-score 0 for all)"});
   }
 
+  // With a test every region is a row (unless --min-score is given); the
+  // rows at p <= --max-p are printed, sorted by p-value, then score.
+  int run_test(ModeContext& ctx) {
+    const std::optional<PassFiles> pass = newest_pass(folder_);
+    if (!pass) {
+      return refuse(ctx, {folder_ + ": в папке нет законченного прохода матрицы (#....bmp).",
+                          folder_ + ": the folder holds no finished matrix pass (#....bmp)."});
+    }
+    std::string origin;
+    const std::array<int32_t, 21> thresholds = pass_thresholds(*pass, origin);
+    say_which_pass(ctx, *pass, origin);
+    const bool linking = null_name_ == "linking";
+    if (linking) test_.null = findings::NullKind::linking;
+    const Recomputation run = recompute_pass(*pass, linking);
+    const int64_t min_score = min_score_option_->count() > 0 ? min_score_ : 0;
+    StretchFinder finder(run, thresholds, min_score, top_);
+    walk_checked(*pass, run, thresholds, [&](int32_t i, std::span<const PairValue> row) { finder.row(i, row); });
+    std::vector<StretchPair> rows = finder.finish();
+    std::vector<double> scores;
+    for (const StretchPair& r : rows) scores.push_back(double(r.score));
+    findings::PermutationOptions options;
+    options.permutations = test_.permutations;
+    options.seed = test_.seed;
+    options.null = test_.null;
+    const std::optional<findings::PermutationResult> result = run_with_progress(
+        ctx.err, err_is_terminal(),
+        [&](const findings::PermutationOptions& o) {
+          return findings::stretch_permutation_test({run.state_to_permute(), thresholds}, scores, o);
+        },
+        options);
+    if (!result) return interrupted_status(ctx);
+    for (size_t n = 0; n < rows.size(); ++n) rows[n].p_value = result->p_values[n];
+    const size_t found = rows.size();
+    std::stable_sort(rows.begin(), rows.end(), [](const StretchPair& x, const StretchPair& y) {
+      if (*x.p_value != *y.p_value) return *x.p_value < *y.p_value;
+      return x.score > y.score;
+    });
+    std::erase_if(rows, [&](const StretchPair& r) { return *r.p_value > test_.max_p; });
+    write_stretches_tsv(ctx.out, run, rows, true);
+    say(ctx.err, null_summary(*result, test_, rows.size(), found));
+    return 0;
+  }
+
   std::string folder_ = ".";
   int64_t min_score_ = kDefaultStretchMinScore;
   int32_t top_ = 0;
+  CLI::Option* min_score_option_ = nullptr;
+  TestSettings test_;
+  std::string null_name_ = "working";
 };
 
 // The newest stem-named histogram copy "$rvd<stem>.txt" of a folder.
@@ -192,6 +279,8 @@ class RepeatsMode : public Mode {
                                           "N rows, default: all)")
         ->type_name("N")
         ->check(CLI::NonNegativeNumber);
+    min_score_option_ = app.get_option("--min-score");
+    add_test_options(app, test_, null_name_, false);
     app.add_option("folder", folder_, "папка расчёта (the folder of the run)")->type_name("FOLDER");
   }
   int run(ModeContext& ctx) override {
@@ -203,7 +292,7 @@ class RepeatsMode : public Mode {
         const Recomputation run = recompute_pass(*pass);
         walk_checked(*pass, run, thresholds, [](int32_t, std::span<const PairValue>) {});
         print(ctx, run, run.k());
-        return 0;
+        return status_;
       }
       int32_t mode = 0;
       std::optional<int32_t> k;
@@ -228,7 +317,7 @@ class RepeatsMode : public Mode {
       }
       const Recomputation run = Recomputation::run_lists(folder_, mode);
       print(ctx, run, *k);
-      return 0;
+      return status_;
     } catch (const FindingsError& e) {
       return refuse(ctx, e.words);
     } catch (const RecomputeError& e) {
@@ -238,6 +327,10 @@ class RepeatsMode : public Mode {
 
  private:
   void print(ModeContext& ctx, const Recomputation& run, int32_t k) {
+    if (test_.permutations > 0) {
+      print_tested(ctx, run, k);
+      return;
+    }
     const std::vector<RepeatedStretch> rows = find_repeats(run.state().walk, k, options_);
     write_repeats_tsv(ctx.out, run, rows);
     if (!rows.empty()) return;
@@ -262,11 +355,47 @@ class RepeatsMode : public Mode {
                       "; to see them: --min-score " + best});
   }
 
+  // With a test the candidates start at two same names (unless --min-score
+  // is given); the rows at p <= --max-p are printed, by p-value, then score.
+  void print_tested(ModeContext& ctx, const Recomputation& run, int32_t k) {
+    RepeatOptions o = options_;
+    if (min_score_option_->count() == 0) o.min_score = kLeastRepeatShown;
+    std::vector<RepeatedStretch> rows = find_repeats(run.state().walk, k, o);
+    std::vector<double> scores;
+    for (const RepeatedStretch& r : rows) scores.push_back(r.score);
+    findings::PermutationOptions options;
+    options.permutations = test_.permutations;
+    options.seed = test_.seed;
+    const std::optional<findings::PermutationResult> result = run_with_progress(
+        ctx.err, err_is_terminal(),
+        [&](const findings::PermutationOptions& po) {
+          return findings::repeat_permutation_test(run.state().walk, k, o.mismatch, scores, po);
+        },
+        options);
+    if (!result) {
+      status_ = interrupted_status(ctx);
+      return;
+    }
+    for (size_t n = 0; n < rows.size(); ++n) rows[n].p_value = result->p_values[n];
+    const size_t found = rows.size();
+    std::stable_sort(rows.begin(), rows.end(), [](const RepeatedStretch& x, const RepeatedStretch& y) {
+      if (*x.p_value != *y.p_value) return *x.p_value < *y.p_value;
+      return x.score > y.score;
+    });
+    std::erase_if(rows, [&](const RepeatedStretch& r) { return *r.p_value > test_.max_p; });
+    write_repeats_tsv(ctx.out, run, rows, true);
+    say(ctx.err, null_summary(*result, test_, rows.size(), found));
+  }
+
   // Below this a "repeat" is a single shared name: not worth counting.
   static constexpr double kLeastRepeatShown = 2.0;
 
   std::string folder_ = ".";
   RepeatOptions options_;
+  CLI::Option* min_score_option_ = nullptr;
+  TestSettings test_;
+  std::string null_name_ = "working";
+  int status_ = 0;
 };
 
 }  // namespace

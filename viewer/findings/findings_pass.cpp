@@ -112,9 +112,9 @@ std::array<int32_t, 21> pass_thresholds(const PassFiles& pass, std::string& orig
   return t;
 }
 
-Recomputation recompute_pass(const PassFiles& pass) {
+Recomputation recompute_pass(const PassFiles& pass, bool keep_link_inputs) {
   try {
-    Recomputation run = Recomputation::run(pass.folder.string(), pass.stem);
+    Recomputation run = Recomputation::run(pass.folder.string(), pass.stem, keep_link_inputs);
     const std::string stem = run.stem();
     if (stem != pass.name.substr(0, 27)) {
       throw FindingsError(pass.bw_image.string() + ": по нынешним входным файлам результаты назывались бы " +

@@ -1,8 +1,10 @@
 #include "viewer/findings/findings_table.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 
+#include "viewer/findings/permutation_run.hpp"
 #include "viewer/run/run_folder.hpp"
 
 namespace nl::view {
@@ -67,7 +69,16 @@ const std::vector<std::string> kRepeatColumns = {
     "b_from_year", "b_to_year", "score",   "same_names",  "names",       "length",       "offset",
     "years_apart", "a_first_name", "a_last_name", "b_first_name", "b_last_name"};
 
-std::vector<std::string> stretch_row(const Recomputation& run, const StretchPair& r, size_t rank) {
+// The columns with p_value after score when a test ran.
+std::vector<std::string> with_p_value(const std::vector<std::string>& columns, bool p_values) {
+  std::vector<std::string> c = columns;
+  if (p_values) c.insert(std::find(c.begin(), c.end(), "score") + 1, "p_value");
+  return c;
+}
+
+std::string p_cell(const std::optional<double>& p) { return p ? p_value_text(*p) : ""; }
+
+std::vector<std::string> stretch_row(const Recomputation& run, const StretchPair& r, size_t rank, bool p_values) {
   std::vector<std::string> row{std::to_string(rank)};
   stretch_columns(row, run, r.a_from, r.a_to, r.b_from, r.b_to);
   row.push_back(std::to_string(r.pairs));
@@ -75,6 +86,7 @@ std::vector<std::string> stretch_row(const Recomputation& run, const StretchPair
   row.push_back(fixed(r.mean_link, 1));
   row.push_back(std::to_string(r.max_link));
   row.push_back(std::to_string(r.score));
+  if (p_values) row.push_back(p_cell(r.p_value));
   std::vector<std::string> names;
   for (const NamePairShare& s : r.top_names) {
     names.push_back(name_of_code(run, s.a, r.a_from, r.a_to) + "~" + name_of_code(run, s.b, r.b_from, r.b_to) +
@@ -88,11 +100,13 @@ std::vector<std::string> stretch_row(const Recomputation& run, const StretchPair
   return row;
 }
 
-std::vector<std::string> repeat_row(const Recomputation& run, const RepeatedStretch& r, size_t rank) {
+std::vector<std::string> repeat_row(const Recomputation& run, const RepeatedStretch& r, size_t rank,
+                                    bool p_values) {
   const auto& codes = run.state().walk.working_list_codes;
   std::vector<std::string> row{std::to_string(rank)};
   stretch_columns(row, run, r.a_from, r.a_to, r.b_from, r.b_to);
   row.push_back(fixed(r.score, 1));
+  if (p_values) row.push_back(p_cell(r.p_value));
   row.push_back(std::to_string(r.same_names));
   std::vector<std::string> names;
   for (int32_t p = r.a_from; p <= r.a_to; ++p) {
@@ -118,28 +132,30 @@ void write_tsv(std::ostream& out, const std::vector<std::string>& columns, const
 
 }  // namespace
 
-FindingsTable stretches_table(const Recomputation& run, const std::vector<StretchPair>& found) {
+FindingsTable stretches_table(const Recomputation& run, const std::vector<StretchPair>& found, bool p_values) {
   FindingsTable t;
-  t.columns = kStretchColumns;
-  for (size_t n = 0; n < found.size(); ++n) t.rows.push_back(stretch_row(run, found[n], n + 1));
+  t.columns = with_p_value(kStretchColumns, p_values);
+  for (size_t n = 0; n < found.size(); ++n) t.rows.push_back(stretch_row(run, found[n], n + 1, p_values));
   return t;
 }
 
-FindingsTable repeats_table(const Recomputation& run, const std::vector<RepeatedStretch>& found) {
+FindingsTable repeats_table(const Recomputation& run, const std::vector<RepeatedStretch>& found, bool p_values) {
   FindingsTable t;
-  t.columns = kRepeatColumns;
-  for (size_t n = 0; n < found.size(); ++n) t.rows.push_back(repeat_row(run, found[n], n + 1));
+  t.columns = with_p_value(kRepeatColumns, p_values);
+  for (size_t n = 0; n < found.size(); ++n) t.rows.push_back(repeat_row(run, found[n], n + 1, p_values));
   return t;
 }
 
-void write_stretches_tsv(std::ostream& out, const Recomputation& run, const std::vector<StretchPair>& found) {
-  write_tsv(out, kStretchColumns, found,
-            [&](const StretchPair& r, size_t rank) { return stretch_row(run, r, rank); });
+void write_stretches_tsv(std::ostream& out, const Recomputation& run, const std::vector<StretchPair>& found,
+                         bool p_values) {
+  write_tsv(out, with_p_value(kStretchColumns, p_values), found,
+            [&](const StretchPair& r, size_t rank) { return stretch_row(run, r, rank, p_values); });
 }
 
-void write_repeats_tsv(std::ostream& out, const Recomputation& run, const std::vector<RepeatedStretch>& found) {
-  write_tsv(out, kRepeatColumns, found,
-            [&](const RepeatedStretch& r, size_t rank) { return repeat_row(run, r, rank); });
+void write_repeats_tsv(std::ostream& out, const Recomputation& run, const std::vector<RepeatedStretch>& found,
+                       bool p_values) {
+  write_tsv(out, with_p_value(kRepeatColumns, p_values), found,
+            [&](const RepeatedStretch& r, size_t rank) { return repeat_row(run, r, rank, p_values); });
 }
 
 std::string to_tsv(const FindingsTable& table) {

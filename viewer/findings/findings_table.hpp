@@ -27,19 +27,24 @@ struct FindingsTable {
 // - a_from_year), a_first_name, a_last_name, b_first_name, b_last_name,
 // shared_names (the names in both stretches, in the order of A, ", "
 // between them).
-FindingsTable stretches_table(const Recomputation& run, const std::vector<StretchPair>& found);
+// With `p_values` (a permutation test ran) a column p_value follows score.
+FindingsTable stretches_table(const Recomputation& run, const std::vector<StretchPair>& found,
+                              bool p_values = false);
 
 // Columns: rank, the same eight stretch columns, score (one decimal),
 // same_names, names (the names of A in order, ", " between them; a position
 // whose name differs in B is written "*a/b"), length, offset, years_apart,
 // a_first_name, a_last_name, b_first_name, b_last_name.
-FindingsTable repeats_table(const Recomputation& run, const std::vector<RepeatedStretch>& found);
+FindingsTable repeats_table(const Recomputation& run, const std::vector<RepeatedStretch>& found,
+                            bool p_values = false);
 
 // A header row of the column names, then the rows; cells separated by tabs,
 // records ended by LF.
 std::string to_tsv(const FindingsTable& table);
 // The same text of both tables written row by row, as it is made.
-void write_stretches_tsv(std::ostream& out, const Recomputation& run, const std::vector<StretchPair>& found);
-void write_repeats_tsv(std::ostream& out, const Recomputation& run, const std::vector<RepeatedStretch>& found);
+void write_stretches_tsv(std::ostream& out, const Recomputation& run, const std::vector<StretchPair>& found,
+                         bool p_values = false);
+void write_repeats_tsv(std::ostream& out, const Recomputation& run, const std::vector<RepeatedStretch>& found,
+                       bool p_values = false);
 
 }  // namespace nl::view

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "state/working_state.hpp"
@@ -35,6 +36,7 @@ struct RepeatedStretch {
   int32_t offset;
   double score;
   int32_t same_names;  // positions p with the same name at p + offset
+  std::optional<double> p_value;  // from a permutation test, when one ran
 };
 
 // From walk.working_list_codes (-1 at a separator), walk.working_list_length

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -55,6 +56,7 @@ struct StretchPair {
   std::vector<StretchRun> runs;  // the region's cells, rows ascending, runs ascending
   std::vector<NamePairShare> top_names;  // largest share first
   std::vector<int32_t> shared_names;     // codes in both stretches, in order of A
+  std::optional<double> p_value;         // from a permutation test, when one ran
 };
 
 // Fed with the rows of one walk (Recomputation::walk or walk_checked), in

@@ -179,7 +179,7 @@ std::optional<StemFields> parse_result_stem(std::string_view s) {
   return f;
 }
 
-Recomputation Recomputation::run(const std::string& folder, const StemFields& stem) {
+Recomputation Recomputation::run(const std::string& folder, const StemFields& stem, bool keep_link_inputs) {
   if (stem.simplification_mode < 0 || stem.simplification_mode > 2) {
     throw RecomputeError("в имени результатов записан режим упрощения " + std::to_string(stem.simplification_mode) +
                              "; бывают только 0, 1 и 2",
@@ -202,7 +202,7 @@ Recomputation Recomputation::run(const std::string& folder, const StemFields& st
   // mode (answer 1 for unit weights, 2 for the phonetic weights).
   const std::string answers = std::to_string(stem.simplification_mode) + "\n" +
                               (stem.weights_mode == 1 ? "1" : "2") + "\n";
-  WorkingStatePtr full = run_stages(source, answers, [](WorkingState& s, Io& io) {
+  WorkingStatePtr full = run_stages(source, answers, [keep_link_inputs](WorkingState& s, Io& io) {
     unit_10_uprcod(s, io);
     unit_20_d_01_DL_F(s, io);
     unit_30_ncros_r_d(s, io);
@@ -211,8 +211,10 @@ Recomputation Recomputation::run(const std::string& folder, const StemFields& st
     // (the closeness, its percentages, the simple links) go back to the
     // system and read as zero, so that the walks add their copy of the link
     // table to much less than the run itself holds at that point.
-    release_pages(&s.distance.name_closeness, sizeof s.distance.name_closeness);
-    release_pages(&s.links.closeness_percent, sizeof s.links.closeness_percent);
+    if (!keep_link_inputs) {
+      release_pages(&s.distance.name_closeness, sizeof s.distance.name_closeness);
+      release_pages(&s.links.closeness_percent, sizeof s.links.closeness_percent);
+    }
     release_pages(&s.links.simple_links, sizeof s.links.simple_links);
     unit_41_norma(s, io);
   });

@@ -68,7 +68,10 @@ class Recomputation {
   // input files in `folder` with the modes of `stem` (its k and np are not
   // used: they come from "rv-param.txt"; compare them with stem_matches()).
   // Throws RecomputeError.
-  static Recomputation run(const std::string& folder, const StemFields& stem);
+  // With keep_link_inputs the closeness tables (name_closeness with pkrat_1,
+  // closeness_percent) stay, so that the links can be counted again from a
+  // permuted linking list; otherwise their pages are given back.
+  static Recomputation run(const std::string& folder, const StemFields& stem, bool keep_link_inputs = false);
   // Only the list loading with the given simplification mode, for what needs
   // no links: the lists and the coded working list with its whole years
   // (working_list_codes, working_list_years, working_list_length) as the

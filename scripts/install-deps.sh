@@ -14,6 +14,10 @@ have_cmd iconv || need="$need libc-bin"
 [ -f /usr/include/png.h ] || need="$need libpng-dev"
 [ -f /usr/include/freetype2/ft2build.h ] || need="$need libfreetype-dev"
 [ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || need="$need fonts-dejavu-core"
+# clang with libFuzzer, for the fuzz targets (make fuzz; CI builds and runs them briefly).
+have_cmd clang++ || need="$need clang"
+ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
+  [ "$(uname -m)" != x86_64 ] || need="$need libclang-rt-dev"
 [ -n "$need" ] || exit 0
 
 command_line="apt-get update && apt-get install -y$need"

@@ -131,7 +131,7 @@ class StretchesMode : public Mode {
       const std::array<int32_t, 21> thresholds = pass_thresholds(*pass, origin);
       say_which_pass(ctx, *pass, origin);
       const Recomputation run = recompute_pass(*pass);
-      StretchFinder finder(run, thresholds, min_score_, top_);
+      StretchFinder finder(run.state(), thresholds, min_score_, top_);
       walk_checked(*pass, run, thresholds,
                    [&](int32_t i, std::span<const PairValue> row) { finder.row(i, row); });
       const std::vector<StretchPair> rows = finder.finish();
@@ -178,7 +178,7 @@ class StretchesMode : public Mode {
     if (linking) test_.null = findings::NullKind::linking;
     const Recomputation run = recompute_pass(*pass, linking);
     const int64_t min_score = min_score_option_->count() > 0 ? min_score_ : 0;
-    StretchFinder finder(run, thresholds, min_score, top_);
+    StretchFinder finder(run.state(), thresholds, min_score, top_);
     walk_checked(*pass, run, thresholds, [&](int32_t i, std::span<const PairValue> row) { finder.row(i, row); });
     std::vector<StretchPair> rows = finder.finish();
     std::vector<double> scores;

@@ -131,8 +131,14 @@ class PageMode : public Mode {
                                            : "no $rvd<stem>.txt matches rvd.txt";
     }
     if (folder.stem) {
+      // From the recomputed run where there is one: its own weight mode's
+      // share from its own distances, only the other mode's distances anew.
       std::string why;
-      in.close_names = close_name_shares(dir.string(), folder.stem->simplification_mode, why);
+      try {
+        if (recomputed) in.close_names = CloseNameShares{close_name_share(*recomputed, 1), close_name_share(*recomputed, 70)};
+      } catch (const api::RunError&) {
+      }
+      if (!in.close_names) in.close_names = close_name_shares(dir.string(), folder.stem->simplification_mode, why);
     }
     std::optional<PositionInfo> positions;
     if (recomputed) {

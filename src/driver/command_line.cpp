@@ -85,14 +85,16 @@ const char* const kFooter =
     "Environment:\n"
     "  NAMELINKS_THREADS=n   worker threads, a whole number 1..1024 (default: all\n"
     "                        cores; more than the cores is cut to them)\n"
+    "  NAMELINKS_KERNELS=auto (default) | scalar | avx2 | avx2-fma  forces the\n"
+    "                        kernels' instruction set (the same results on each)\n"
     "  NAMELINKS_STRICT=1    status 3 for a stop on a failure (not for the answer 2)\n"
     "\n"
     "Exit status: 0 after a normal end or a stop with message (3 with\n"
     "NAMELINKS_STRICT=1 unless the answer was 2), 1 after an input or output\n"
     "failure (reported on stderr) or when another run holds the folder, 2 for a\n"
-    "wrong command line or a NAMELINKS_CONSOLE, NAMELINKS_THREADS or\n"
-    "NAMELINKS_STRICT value that is not accepted, 130/143/129 after SIGINT,\n"
-    "SIGTERM or SIGHUP.\n"
+    "wrong command line or a NAMELINKS_CONSOLE, NAMELINKS_THREADS,\n"
+    "NAMELINKS_KERNELS or NAMELINKS_STRICT value that is not accepted, 130/143/129\n"
+    "after SIGINT, SIGTERM or SIGHUP.\n"
     "Each command has its own --help.\n";
 
 // Writes a UTF-8 text for the user to standard output, in the console's

@@ -3,6 +3,7 @@
 // ends the run.
 #include <cstdio>
 #include <exception>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -17,12 +18,9 @@
 #include "io/folder_lock.hpp"
 #include "io/interrupt.hpp"
 #include "io/notice.hpp"
+#include "parallel/kernel_paths.hpp"
 #include "parallel/threads.hpp"
-#include "histogram/40_gistogram.hpp"
-#include "links/30_ncros_r_d.hpp"
-#include "lists/10_uprcod.hpp"
-#include "distance/20_d_01_DL_F.hpp"
-#include "matrix/50_matrica.hpp"
+#include "api/run.hpp"
 #include "parallel/heap.hpp"
 #include "state/working_state.hpp"
 #include "tools/check.hpp"
@@ -72,6 +70,26 @@ bool apply_thread_setting() {
   return true;
 }
 
+// NAMELINKS_KERNELS, checked before anything runs: false (after the message)
+// when the value names no kernel path or one this processor cannot execute.
+bool apply_kernel_setting() {
+  const char* value = std::getenv("NAMELINKS_KERNELS");
+  const KernelSetting k = kernel_setting(value);
+  if (!k.error.empty()) {
+    const std::string all = "auto, " + kernel_path_names({std::begin(kKernelPaths), std::end(kKernelPaths)});
+    notice("namelinks",
+           k.unknown ? "переменная NAMELINKS_KERNELS может быть одним из: " + all + "; а не '" +
+                           value + "'"
+                     : std::string("этот процессор не выполняет ядра ") + value +
+                           " (NAMELINKS_KERNELS); он выполняет: " +
+                           kernel_path_names(runnable_kernel_paths()),
+           k.error);
+    return false;
+  }
+  set_kernel_path(k.path);
+  return true;
+}
+
 // NAMELINKS_STRICT: "1" makes a stop on a failure exit with status 3, so
 // that a script can tell it from a finished run; unset, empty or "0" keeps
 // the status 0 of every stop. -1 (after the message) for any other value.
@@ -102,6 +120,7 @@ int main(int argc, char** argv) {
   nl::keep_large_blocks_out_of_the_heap();
 
   if (!nl::apply_thread_setting()) return 2;
+  if (!nl::apply_kernel_setting()) return 2;
   const int strict = nl::strict_setting();
   if (strict < 0) return 2;
 
@@ -129,16 +148,14 @@ int main(int argc, char** argv) {
     io.alphabets = nl::load_console_alphabets();
     nl::WorkingStatePtr state = nl::make_working_state();
     nl::StageClock clock;
-    clock.run("10_uprcod", [&] { nl::unit_10_uprcod(*state, io); });
-    clock.run("20_d_01_DL_F", [&] { nl::unit_20_d_01_DL_F(*state, io); });
-    clock.run("30_ncros_r_d", [&] { nl::unit_30_ncros_r_d(*state, io); });
-    clock.run("40_gistogram", [&] { nl::unit_40_gistogram(*state, io); });
     std::string answer = " ";
-    for (;;) {
-      clock.run("50_matrica", [&] { nl::unit_50_matrica(*state, io); });
-      nl::set_running_stage("00_razvilka");
-      nl::unit_00_razvilka(io, answer);
-    }
+    // The run through the library interface, with this console's dialogue.
+    nl::api::console_run(
+        *state, io, [&](const char* stage, const std::function<void()>& run) { clock.run(stage, run); },
+        [&] {
+          nl::set_running_stage("00_razvilka");
+          nl::unit_00_razvilka(io, answer);
+        });
   } catch (const nl::StopRun& stop) {
     if (strict == 1 && !stop.by_user) status = 3;
     try {

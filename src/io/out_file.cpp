@@ -72,6 +72,8 @@ struct OutFile::Impl {
   uint64_t written = 0;  // bytes written out of buf so far
   int begun_slot = -1;  // in the table of files an interruption removes
   ConsoleSink* sink = nullptr;  // the console's display, when it has one
+  bool discard = false;         // memory: the bytes are counted and dropped
+  std::shared_ptr<std::string> target;  // memory: where the bytes go at the close
 
   void write_out() {
     if (sink != nullptr) {
@@ -96,12 +98,22 @@ struct OutFile::Impl {
   }
   void maybe_flush() {
     if (sink != nullptr) return sink->take(buf);
+    if (discard) {
+      written += buf.size();
+      buf.clear();
+      return;
+    }
     if (!memory && buf.size() >= kFlushAt) write_out();
   }
   void close_fd() {
     if (!open) return;
     open = false;
-    if (memory) return;
+    if (memory) {
+      if (target) target->append(buf);
+      buf.clear();
+      target.reset();
+      return;
+    }
     // The descriptor is closed whatever the last write gave.
     std::optional<IoFailure> failure;
     try {
@@ -194,6 +206,18 @@ OutFile OutFile::console(ConsoleSink& sink) {
 }
 
 OutFile OutFile::memory() { return over(-1, false, true, "memory"); }
+
+OutFile OutFile::memory_into(std::shared_ptr<std::string> target, std::string name) {
+  OutFile f = over(-1, false, true, std::move(name));
+  f.impl_->target = std::move(target);
+  return f;
+}
+
+OutFile OutFile::discard(std::string name) {
+  OutFile f = over(-1, false, true, std::move(name));
+  f.impl_->discard = true;
+  return f;
+}
 
 void OutFile::rec(std::initializer_list<FreeItem> items) { rec_items(items.begin(), items.size()); }
 

@@ -164,6 +164,12 @@ class OutFile {
   static OutFile console(ConsoleSink& sink);
   // A memory buffer (tests): contents() gives what was written.
   static OutFile memory();
+  // A memory buffer whose contents are added to *target when the file is
+  // closed (kept or deleted alike).
+  static OutFile memory_into(std::shared_ptr<std::string> target, std::string name);
+  // A file whose records go nowhere: they are laid out and counted (size())
+  // and dropped, so that nothing is kept however much is written.
+  static OutFile discard(std::string name);
 
   OutFile(OutFile&&) noexcept;
   OutFile& operator=(OutFile&&) noexcept;

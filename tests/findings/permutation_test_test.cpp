@@ -12,8 +12,8 @@
 #include "histogram/41_norma.hpp"
 #include "support/scratch_dir.hpp"
 #include "viewer/findings/findings_pass.hpp"
-#include "viewer/findings/repeats.hpp"
-#include "viewer/findings/stretches.hpp"
+#include "findings/repeats.hpp"
+#include "findings/stretches.hpp"
 #include "../viewer/findings_fixture.hpp"
 
 namespace nl::findings {
@@ -97,10 +97,10 @@ TEST(PermutationRepeats, BestScoreIsTheFirstRowOfTheRepeatsTable) {
       // A planted copy of 10 names, one changed.
       for (int32_t m = 0; m < 10; ++m) codes[size_t(150 + m)] = m == 4 ? 1 : codes[size_t(20 + m)];
       install(s->walk, codes, c.n, c.k);
-      view::RepeatOptions o;
+      RepeatOptions o;
       o.min_score = 0.5;
       o.mismatch = c.mismatch;
-      const auto rows = view::find_repeats(s->walk, c.k, o);
+      const auto rows = find_repeats(s->walk, c.k, o);
       ASSERT_FALSE(rows.empty());
       EXPECT_EQ(best_repeat_score(s->walk.working_list_codes.data(), c.n, c.k, c.mismatch), rows.front().score)
           << c.n << " " << seed;
@@ -216,10 +216,10 @@ struct PassRun {
   }
   // The rows' scores of the linked stretch pairs table, best first.
   std::vector<double> table_scores() const {
-    view::StretchFinder finder(*run, thresholds, 0, 0);
-    run->walk(thresholds, [&](int32_t i, std::span<const view::PairValue> row) { finder.row(i, row); });
+    StretchFinder finder(run->state(), thresholds, 0, 0);
+    run->walk(thresholds, [&](int32_t i, std::span<const PairValue> row) { finder.row(i, row); });
     std::vector<double> scores;
-    for (const view::StretchPair& r : finder.finish()) scores.push_back(double(r.score));
+    for (const StretchPair& r : finder.finish()) scores.push_back(double(r.score));
     return scores;
   }
 };

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "viewer/findings/findings_pass.hpp"
-#include "viewer/findings/repeats.hpp"
-#include "viewer/findings/stretches.hpp"
+#include "findings/repeats.hpp"
+#include "findings/stretches.hpp"
 
 namespace nl::view {
 namespace {
@@ -103,7 +103,7 @@ PassFindings pass_findings(const RunFolder& folder, const MatrixPass& pass, cons
     files.report = pass.report.empty() ? folder.dir / ("$" + pass.key + ".txt") : pass.report;
     std::string origin;
     const std::array<int32_t, 21> thresholds = pass_thresholds(files, origin);
-    StretchFinder finder(run, thresholds, f.stretch_min_score, kPageFindingsRows);
+    StretchFinder finder(run.state(), thresholds, f.stretch_min_score, kPageFindingsRows);
     walk_checked(files, run, thresholds, [&](int32_t i, std::span<const PairValue> row) { finder.row(i, row); });
     const std::vector<StretchPair> stretches = finder.finish();
     RepeatOptions options;

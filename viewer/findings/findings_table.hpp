@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "viewer/run/recompute.hpp"
-#include "viewer/findings/repeats.hpp"
-#include "viewer/findings/stretches.hpp"
+#include "findings/repeats.hpp"
+#include "findings/stretches.hpp"
 
 namespace nl::view {
 

@@ -1,8 +1,8 @@
-#include "viewer/findings/repeats.hpp"
+#include "findings/repeats.hpp"
 
 #include <algorithm>
 
-namespace nl::view {
+namespace nl {
 namespace {
 
 bool ranks_before(const RepeatedStretch& x, const RepeatedStretch& y) {
@@ -115,4 +115,4 @@ std::vector<RepeatedStretch> find_repeats(const WalkTables& w, int32_t k, const 
   return chosen;
 }
 
-}  // namespace nl::view
+}  // namespace nl

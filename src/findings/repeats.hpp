@@ -19,7 +19,7 @@
 
 #include "state/working_state.hpp"
 
-namespace nl::view {
+namespace nl {
 
 constexpr double kDefaultRepeatMinScore = 6.0;
 constexpr double kDefaultRepeatMismatch = 0.5;
@@ -44,4 +44,4 @@ struct RepeatedStretch {
 // length, then earlier positions.
 std::vector<RepeatedStretch> find_repeats(const WalkTables& w, int32_t k, const RepeatOptions& options);
 
-}  // namespace nl::view
+}  // namespace nl

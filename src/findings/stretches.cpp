@@ -1,4 +1,4 @@
-#include "viewer/findings/stretches.hpp"
+#include "findings/stretches.hpp"
 
 #include <algorithm>
 #include <map>
@@ -7,7 +7,7 @@
 #include "histogram/pair_quantities.hpp"
 #include "histogram/window_pair_terms.hpp"
 
-namespace nl::view {
+namespace nl {
 namespace {
 
 // Ranking: score, then size, then the earlier stretches.
@@ -32,7 +32,7 @@ struct RowRun {
 }  // namespace
 
 struct StretchFinder::Impl {
-  const Recomputation& run;
+  const WorkingState& state;
   std::array<int32_t, 21> thresholds;
   int64_t min_score;
   int32_t top;
@@ -48,8 +48,8 @@ struct StretchFinder::Impl {
   std::vector<int32_t> a_index_, b_index_, in_first_, in_second_;
   std::vector<double> entry_, B_;
 
-  Impl(const Recomputation& r, const std::array<int32_t, 21>& t, int64_t m, int32_t n)
-      : run(r), thresholds(t), min_score(m), top(n), k(r.k()) {}
+  Impl(const WorkingState& s, const std::array<int32_t, 21>& t, int64_t m, int32_t n)
+      : state(s), thresholds(t), min_score(m), top(n), k(s.walk.k) {}
 
   int32_t find(int32_t x) {
     while (nodes[size_t(x)].parent != x) {
@@ -133,7 +133,7 @@ struct StretchFinder::Impl {
   }
 
   void row(int32_t i, std::span<const PairValue> row) {
-    const double XNORMA = run.state().walk.XNORMA;
+    const double XNORMA = state.walk.XNORMA;
     current.clear();
     // Strong pairs of the row whose windows do not overlap: j >= i + 2k + 1.
     const size_t first = size_t(2 * k + 1);
@@ -220,7 +220,7 @@ struct StretchFinder::Impl {
   // B over the rows by differences: Q is subtracted when a enters the first
   // window and added when it leaves.
   void names_behind(StretchPair& r) {
-    const WorkingState& s = run.state();
+    const WorkingState& s = state;
     const WalkTables& w = s.walk;
     const int32_t* code = w.working_list_codes.data();
     const int32_t K = s.lists.koldif_1;
@@ -369,16 +369,15 @@ struct StretchFinder::Impl {
   }
 };
 
-StretchFinder::StretchFinder(const Recomputation& run, const std::array<int32_t, 21>& thresholds,
+StretchFinder::StretchFinder(const WorkingState& state, const std::array<int32_t, 21>& thresholds,
                              int64_t min_score, int32_t top)
-    : impl_(new Impl(run, thresholds, min_score, top)) {}
+    : impl_(new Impl(state, thresholds, min_score, top)) {}
 StretchFinder::~StretchFinder() { delete impl_; }
 void StretchFinder::row(int32_t i, std::span<const PairValue> row) { impl_->row(i, row); }
 std::vector<StretchPair> StretchFinder::finish() { return impl_->finish(); }
 StretchFinder::LeftOut StretchFinder::left_out() const { return impl_->left_out; }
 
-std::vector<NamePairShare> name_shares_pair_by_pair(const Recomputation& run, const StretchPair& region) {
-  const WorkingState& s = run.state();
+std::vector<NamePairShare> name_shares_pair_by_pair(const WorkingState& s, const StretchPair& region) {
   std::map<std::pair<int32_t, int32_t>, double> sum;
   double total = 0.0;
   for (const StretchRun& r : region.runs) {
@@ -404,4 +403,4 @@ std::vector<NamePairShare> name_shares_pair_by_pair(const Recomputation& run, co
   return shares;
 }
 
-}  // namespace nl::view
+}  // namespace nl

@@ -24,9 +24,10 @@
 #include <span>
 #include <vector>
 
-#include "viewer/run/recompute.hpp"
+#include "findings/classified_walk.hpp"
+#include "state/working_state.hpp"
 
-namespace nl::view {
+namespace nl {
 
 // Regions whose score is below this are left out unless a smaller minimum
 // is asked for: about two pairs well above their threshold.
@@ -59,12 +60,14 @@ struct StretchPair {
   std::optional<double> p_value;         // from a permutation test, when one ran
 };
 
-// Fed with the rows of one walk (Recomputation::walk or walk_checked), in
+// Fed with the rows of one classified walk (walk_classified) of `state`, in
 // order; finish() ranks the regions and works out the names behind the
 // first `top` of them (all when top <= 0; never more than kMaxStretchRows).
+// Reads k, XNORMA and the coded working list of state.walk, koldif_1 and
+// the link table of the working names; `state` must outlive the finder.
 class StretchFinder {
  public:
-  StretchFinder(const Recomputation& run, const std::array<int32_t, 21>& thresholds,
+  StretchFinder(const WorkingState& state, const std::array<int32_t, 21>& thresholds,
                 int64_t min_score, int32_t top);
   ~StretchFinder();
   StretchFinder(const StretchFinder&) = delete;
@@ -89,6 +92,6 @@ class StretchFinder {
 // The shares of the name pairs of one region, computed pair by pair from the
 // walk's terms (window_pair_terms), every name pair with a nonzero
 // contribution: the straightforward form of what finish() computes.
-std::vector<NamePairShare> name_shares_pair_by_pair(const Recomputation& run, const StretchPair& region);
+std::vector<NamePairShare> name_shares_pair_by_pair(const WorkingState& state, const StretchPair& region);
 
-}  // namespace nl::view
+}  // namespace nl

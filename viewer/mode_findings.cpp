@@ -1,5 +1,6 @@
 // --stretches and --repeats: what a run found, as tab-separated tables.
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +15,10 @@
 #include "viewer/findings/findings_pass.hpp"
 #include "viewer/findings/findings_table.hpp"
 #include "viewer/findings/permutation_run.hpp"
+#include "viewer/findings/table_writers.hpp"
+#include "viewer/mode_options.hpp"
+#include "viewer/run/run_folder.hpp"
+#include "viewer/texts/numbers.hpp"
 #include "viewer/modes.hpp"
 #include "viewer/texts/say.hpp"
 
@@ -38,6 +43,119 @@ void say_which_pass(ModeContext& ctx, const PassFiles& pass, const std::string& 
     w.en += "; " + count + " passes in the folder, the latest taken";
   }
   say(ctx.err, w);
+}
+
+
+// The options both tables share: the format, the language of a CSV table,
+// and the filters.
+struct TableOptions {
+  std::string format_text = "tsv";
+  TableFormat format = TableFormat::tsv;
+  Lang lang = default_lang();
+  std::optional<double> min_years_apart;
+  bool overlap = false;
+
+  void add(CLI::App& app) {
+    app.add_option("--format", format_text,
+                   "tsv (по умолчанию; для программ), csv (для электронных таблиц, на языке --lang) или json "
+                   "(tsv by default, for scripts; csv for spreadsheets, in the language of --lang; or json)")
+        ->check(CLI::IsMember({"tsv", "csv", "json"}))
+        ->each([this](const std::string& v) { format = *parse_table_format(v); })
+        ->type_name("FORMAT");
+    app.add_option("--lang", lang_text, "язык таблицы csv: ru или en, по умолчанию из LC_ALL, LC_MESSAGES или LANG "
+                                        "(the language of a csv table: ru or en, by default from the locale)")
+        ->check(CLI::IsMember({"ru", "en"}))
+        ->each([this](const std::string& v) { lang = *parse_lang(v); });
+    app.add_option("--min-years-apart", min_years_apart,
+                   "только строки, где B начинается не раньше чем через Y лет после конца A (only the rows whose B "
+                   "begins at least Y years after A ends)")
+        ->check(CLI::NonNegativeNumber)
+        ->type_name("Y");
+    app.add_flag("--overlap", overlap, "показать и строки, где A и B перекрываются (отмечены в столбце overlap); "
+                                       "по умолчанию они не показываются (show also the rows whose A and B overlap, "
+                                       "marked in the column overlap; left out by default)");
+  }
+
+  FindingsFilter filter() const {
+    FindingsFilter f;
+    f.keep_overlap = overlap;
+    f.min_years_apart = min_years_apart;
+    return f;
+  }
+
+  std::string lang_text;
+};
+
+std::string year_text(double y) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", y);
+  return buf;
+}
+
+// What the filters left out, on standard error, when they left out anything.
+void say_left_out(ModeContext& ctx, const FindingsFilter& f, const char* forms_ru, const char* forms_en) {
+  if (f.left_out() == 0) return;
+  Words w{"не показаны: ", "left out: "};
+  bool first = true;
+  if (f.left_out_overlap > 0) {
+    w.ru += counted(f.left_out_overlap, forms_ru, Lang::ru) + ", где A и B перекрываются (--overlap их покажет)";
+    w.en += counted(f.left_out_overlap, forms_en, Lang::en) + " whose A and B overlap (--overlap shows them)";
+    first = false;
+  }
+  if (f.left_out_years > 0) {
+    const double years = f.min_years_apart.value_or(0);
+    const std::string y = year_text(years);
+    const int64_t whole = years == double(int64_t(years)) ? int64_t(years) : 2;
+    w.ru += std::string(first ? "" : "; ") + counted(f.left_out_years, forms_ru, Lang::ru) +
+            ", где B начинается раньше, чем через " + with_separator(y, Lang::ru) + " " +
+            std::string(plural_word("год|года|лет", whole, Lang::ru)) + " после конца A (--min-years-apart)";
+    w.en += std::string(first ? "" : "; ") + counted(f.left_out_years, forms_en, Lang::en) +
+            " whose B begins less than " + y + " years after A ends (--min-years-apart)";
+  }
+  say(ctx.err, w);
+}
+
+// The run's header for the JSON table: the folder, the lists, the
+// parameters and modes, the pass and its thresholds, the table's settings.
+nlohmann::ordered_json run_header(const Recomputation& run, const std::string& folder, const PassFiles* pass,
+                                  const std::array<int32_t, 21>* thresholds) {
+  nlohmann::ordered_json h;
+  const RunFolder f = read_run_folder(fs::absolute(folder));
+  h["folder"] = f.dir.string();
+  nlohmann::ordered_json lists = nlohmann::ordered_json::array();
+  for (const ListHeader& l : f.lists) {
+    nlohmann::ordered_json j;
+    j["file"] = l.file;
+    j["number"] = l.number;
+    j["title"] = l.title;
+    j["entries"] = l.entries;
+    j["separators"] = l.separators;
+    j["first_year"] = l.first_year;
+    j["last_year"] = l.last_year;
+    lists.push_back(j);
+  }
+  h["lists"] = lists;
+  const WalkTables& w = run.state().walk;
+  h["parameters"] = {{"k", w.k}, {"window", 2 * w.k + 1}, {"np", w.np}, {"AVL", w.AVL}, {"istep", w.istep}};
+  h["simplification_mode"] = run.state().lists.simplification_mode;
+  if (pass != nullptr) {
+    h["stem"] = run.stem();
+    h["pass"] = pass->name;
+    h["weights_mode"] = pass->stem.weights_mode == 1 ? 1 : 2;
+  }
+  if (thresholds != nullptr) h["thresholds"] = *thresholds;
+  return h;
+}
+
+void add_filter_settings(nlohmann::ordered_json& h, const TableOptions& o, const FindingsFilter& f) {
+  h["settings"]["overlap"] = o.overlap;
+  if (o.min_years_apart) {
+    h["settings"]["min_years_apart"] = *o.min_years_apart;
+  } else {
+    h["settings"]["min_years_apart"] = nullptr;
+  }
+  h["left_out"]["overlap"] = f.left_out_overlap;
+  h["left_out"]["years_apart"] = f.left_out_years;
 }
 
 // A score as the tables print it: whole, or with the half of a mismatch.
@@ -74,12 +192,48 @@ void add_test_options(CLI::App& app, TestSettings& t, std::string& null_name, bo
       ->check(CLI::Range(0.0, 1.0));
 }
 
+findings::PermutationOptions permutation_options(const TestSettings& t) {
+  findings::PermutationOptions o;
+  o.permutations = t.permutations;
+  o.seed = t.seed;
+  o.null = t.null;
+  return o;
+}
+
 // Whether standard error is a terminal (the progress bar is drawn there).
 bool err_is_terminal() { return isatty(STDERR_FILENO) == 1; }
 
 int interrupted_status(ModeContext& ctx) {
   say(ctx.err, {"тест прерван: ничего не напечатано", "the test was interrupted: nothing was printed"});
   return 130;
+}
+
+// The test's settings and its null in the JSON table's header.
+void add_test_settings(nlohmann::ordered_json& h, const TestSettings& t, const findings::PermutationResult& r) {
+  h["settings"]["permutations"] = t.permutations;
+  h["settings"]["seed"] = t.seed;
+  h["settings"]["null"] = t.null == findings::NullKind::working ? "working" : "linking";
+  h["settings"]["max_p"] = t.max_p;
+  const findings::NullSummary s = r.summary();
+  h["null"] = {{"median", s.median}, {"p95", s.p95}, {"max", s.max}};
+  h["left_out"]["above_max_p"] = 0;
+}
+
+// Rows by p-value, then score (the order of the findings among equals),
+// and only those at p <= max_p; the number of rows before.
+template <class Row>
+size_t by_p_value(std::vector<Row>& rows, const findings::PermutationResult& r, int32_t permutations, double max_p) {
+  for (size_t n = 0; n < rows.size(); ++n) {
+    rows[n].p_value = r.p_values[n];
+    rows[n].permutations = permutations;
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& x, const Row& y) {
+    if (*x.p_value != *y.p_value) return *x.p_value < *y.p_value;
+    return x.score > y.score;
+  });
+  const size_t found = rows.size();
+  std::erase_if(rows, [&](const Row& x) { return *x.p_value > max_p; });
+  return found;
 }
 
 class StretchesMode : public Mode {
@@ -106,7 +260,7 @@ class StretchesMode : public Mode {
            "black-and-white image first; nothing is written to the folder.";
   }
   void add_options(CLI::App& app) override {
-    app.add_option("--min-score", min_score_, "не показывать области с меньшей оценкой, целое число, по умолчанию " +
+    min_score_option_ = app.add_option("--min-score", min_score_, "не показывать области с меньшей оценкой, целое число, по умолчанию " +
                                                   std::to_string(kDefaultStretchMinScore) +
                                                   " (leave out regions scoring less, a whole number, default " +
                                                   std::to_string(kDefaultStretchMinScore) + ")")
@@ -115,13 +269,12 @@ class StretchesMode : public Mode {
                                   "default: all)")
         ->type_name("N")
         ->check(CLI::NonNegativeNumber);
-    min_score_option_ = app.get_option("--min-score");
+    table_.add(app);
     add_test_options(app, test_, null_name_, true);
     app.add_option("folder", folder_, "папка расчёта (the folder of the run)")->type_name("FOLDER");
   }
   int run(ModeContext& ctx) override {
     try {
-      if (test_.permutations > 0) return run_test(ctx);
       const std::optional<PassFiles> pass = newest_pass(folder_);
       if (!pass) {
         return refuse(ctx, {folder_ + ": в папке нет законченного прохода матрицы (#....bmp).",
@@ -130,13 +283,59 @@ class StretchesMode : public Mode {
       std::string origin;
       const std::array<int32_t, 21> thresholds = pass_thresholds(*pass, origin);
       say_which_pass(ctx, *pass, origin);
-      const Recomputation run = recompute_pass(*pass);
-      StretchFinder finder(run.state(), thresholds, min_score_, top_);
+      // With a test every region is a row unless --min-score is given: the
+      // rows at p <= --max-p are shown instead.
+      const bool tested = test_.permutations > 0;
+      if (null_name_ == "linking") test_.null = findings::NullKind::linking;
+      const int64_t min_score = tested && min_score_option_->count() == 0 ? 0 : min_score_;
+      const Recomputation run = recompute_pass(*pass, tested && test_.null == findings::NullKind::linking);
+      FindingsFilter filter = table_.filter();
+      StretchFinder finder(run.state(), thresholds, min_score, top_, [&](const StretchPair& r) {
+        return filter.keep(run, r.a_from, r.a_to, r.b_from, r.b_to, r.score >= min_score);
+      });
       walk_checked(*pass, run, thresholds,
                    [&](int32_t i, std::span<const PairValue> row) { finder.row(i, row); });
-      const std::vector<StretchPair> rows = finder.finish();
-      write_stretches_tsv(ctx.out, run, rows);
-      if (rows.empty()) explain_empty(ctx, finder.left_out());
+      std::vector<StretchPair> rows = finder.finish();
+      std::optional<findings::PermutationResult> result;
+      size_t found = 0;
+      if (tested) {
+        std::vector<double> scores;
+        for (const StretchPair& r : rows) scores.push_back(double(r.score));
+        // The same filter for every permutation, without its counts.
+        const FindingsFilter base = table_.filter();
+        const auto keep = [&run, base](const StretchPair& r) {
+          FindingsFilter f = base;
+          return f.keep(run, r.a_from, r.a_to, r.b_from, r.b_to, false);
+        };
+        result = run_with_progress(
+            ctx.err, err_is_terminal(),
+            [&](const findings::PermutationOptions& o) {
+              return findings::stretch_permutation_test({run.state_to_permute(), thresholds, keep}, scores, o);
+            },
+            permutation_options(test_));
+        if (!result) return interrupted_status(ctx);
+        found = by_p_value(rows, *result, test_.permutations, test_.max_p);
+      }
+      nlohmann::ordered_json header = run_header(run, folder_, &*pass, &thresholds);
+      header["settings"]["min_score"] = min_score;
+      header["settings"]["top"] = top_;
+      add_filter_settings(header, table_, filter);
+      header["left_out"]["below_min_score"] = finder.left_out().regions;
+      if (result) {
+        add_test_settings(header, test_, *result);
+        header["left_out"]["above_max_p"] = found - rows.size();
+      }
+      const std::unique_ptr<TableWriter> writer = TableWriter::make(table_.format, ctx.out, Texts(table_.lang), "stretches");
+      const auto& fields = stretch_fields(tested);
+      writer->begin(header, keys_of(fields));
+      each_stretch_row(run, rows, [&](const StretchRow& r) { writer->row(cells_of(fields, r)); });
+      writer->end();
+      say_left_out(ctx, filter, "пара отрезков|пары отрезков|пар отрезков", "stretch pair|stretch pairs");
+      if (result) {
+        say(ctx.err, null_summary(*result, test_, rows.size(), found));
+      } else if (rows.empty()) {
+        explain_empty(ctx, finder.left_out());
+      }
       return 0;
     } catch (const FindingsError& e) {
       return refuse(ctx, e.words);
@@ -163,52 +362,10 @@ class StretchesMode : public Mode {
                       ", the best " + best + "; to see them: --min-score " + best + " (or --min-score 0 for all)"});
   }
 
-  // With a test every region is a row (unless --min-score is given); the
-  // rows at p <= --max-p are printed, sorted by p-value, then score.
-  int run_test(ModeContext& ctx) {
-    const std::optional<PassFiles> pass = newest_pass(folder_);
-    if (!pass) {
-      return refuse(ctx, {folder_ + ": в папке нет законченного прохода матрицы (#....bmp).",
-                          folder_ + ": the folder holds no finished matrix pass (#....bmp)."});
-    }
-    std::string origin;
-    const std::array<int32_t, 21> thresholds = pass_thresholds(*pass, origin);
-    say_which_pass(ctx, *pass, origin);
-    const bool linking = null_name_ == "linking";
-    if (linking) test_.null = findings::NullKind::linking;
-    const Recomputation run = recompute_pass(*pass, linking);
-    const int64_t min_score = min_score_option_->count() > 0 ? min_score_ : 0;
-    StretchFinder finder(run.state(), thresholds, min_score, top_);
-    walk_checked(*pass, run, thresholds, [&](int32_t i, std::span<const PairValue> row) { finder.row(i, row); });
-    std::vector<StretchPair> rows = finder.finish();
-    std::vector<double> scores;
-    for (const StretchPair& r : rows) scores.push_back(double(r.score));
-    findings::PermutationOptions options;
-    options.permutations = test_.permutations;
-    options.seed = test_.seed;
-    options.null = test_.null;
-    const std::optional<findings::PermutationResult> result = run_with_progress(
-        ctx.err, err_is_terminal(),
-        [&](const findings::PermutationOptions& o) {
-          return findings::stretch_permutation_test({run.state_to_permute(), thresholds}, scores, o);
-        },
-        options);
-    if (!result) return interrupted_status(ctx);
-    for (size_t n = 0; n < rows.size(); ++n) rows[n].p_value = result->p_values[n];
-    const size_t found = rows.size();
-    std::stable_sort(rows.begin(), rows.end(), [](const StretchPair& x, const StretchPair& y) {
-      if (*x.p_value != *y.p_value) return *x.p_value < *y.p_value;
-      return x.score > y.score;
-    });
-    std::erase_if(rows, [&](const StretchPair& r) { return *r.p_value > test_.max_p; });
-    write_stretches_tsv(ctx.out, run, rows, true);
-    say(ctx.err, null_summary(*result, test_, rows.size(), found));
-    return 0;
-  }
-
   std::string folder_ = ".";
   int64_t min_score_ = kDefaultStretchMinScore;
   int32_t top_ = 0;
+  TableOptions table_;
   CLI::Option* min_score_option_ = nullptr;
   TestSettings test_;
   std::string null_name_ = "working";
@@ -269,7 +426,7 @@ class RepeatsMode : public Mode {
            "($rvd....txt), else without simplification. Nothing is written to the folder.";
   }
   void add_options(CLI::App& app) override {
-    app.add_option("--min-score", options_.min_score, "наименьшая оценка отрезка, по умолчанию 6 (the least score of "
+    min_score_option_ = app.add_option("--min-score", options_.min_score, "наименьшая оценка отрезка, по умолчанию 6 (the least score of "
                                                       "a run, default 6)")->type_name("S");
     app.add_option("--mismatch", options_.mismatch, "вычитается, где имена разные, по умолчанию 0.5 (subtracted "
                                                     "where the names differ, default 0.5)")
@@ -279,7 +436,7 @@ class RepeatsMode : public Mode {
                                           "N rows, default: all)")
         ->type_name("N")
         ->check(CLI::NonNegativeNumber);
-    min_score_option_ = app.get_option("--min-score");
+    table_.add(app);
     add_test_options(app, test_, null_name_, false);
     app.add_option("folder", folder_, "папка расчёта (the folder of the run)")->type_name("FOLDER");
   }
@@ -291,7 +448,7 @@ class RepeatsMode : public Mode {
         say_which_pass(ctx, *pass, origin);
         const Recomputation run = recompute_pass(*pass);
         walk_checked(*pass, run, thresholds, [](int32_t, std::span<const PairValue>) {});
-        print(ctx, run, run.k());
+        print(ctx, run, run.k(), run_header(run, folder_, &*pass, &thresholds));
         return status_;
       }
       int32_t mode = 0;
@@ -316,7 +473,10 @@ class RepeatsMode : public Mode {
                       "no matrix pass: k from rv-param.txt, simplification " + std::to_string(mode)});
       }
       const Recomputation run = Recomputation::run_lists(folder_, mode);
-      print(ctx, run, *k);
+      nlohmann::ordered_json header = run_header(run, folder_, nullptr, nullptr);
+      header["parameters"]["k"] = *k;
+      header["parameters"]["window"] = 2 * *k + 1;
+      print(ctx, run, *k, std::move(header));
       return status_;
     } catch (const FindingsError& e) {
       return refuse(ctx, e.words);
@@ -326,13 +486,59 @@ class RepeatsMode : public Mode {
   }
 
  private:
-  void print(ModeContext& ctx, const Recomputation& run, int32_t k) {
-    if (test_.permutations > 0) {
-      print_tested(ctx, run, k);
+  void print(ModeContext& ctx, const Recomputation& run, int32_t k, nlohmann::ordered_json header) {
+    FindingsFilter filter = table_.filter();
+    RepeatOptions options = options_;
+    // With a test the candidates start at two same names unless --min-score
+    // is given: the rows at p <= --max-p are shown instead.
+    const bool tested = test_.permutations > 0;
+    if (tested && min_score_option_->count() == 0) options.min_score = kLeastRepeatShown;
+    options.keep = [&](const RepeatedStretch& r) { return filter.keep(run, r.a_from, r.a_to, r.b_from, r.b_to); };
+    std::vector<RepeatedStretch> rows = find_repeats(run.state().walk, k, options);
+    std::optional<findings::PermutationResult> result;
+    size_t found = 0;
+    if (tested) {
+      std::vector<double> scores;
+      for (const RepeatedStretch& r : rows) scores.push_back(r.score);
+      // The same table for every permutation: the same minimum, mismatch and
+      // filter (without its counts; the permutations run on several threads).
+      RepeatOptions null_options = options;
+      null_options.top = 0;
+      const FindingsFilter base = table_.filter();
+      null_options.keep = [&run, base](const RepeatedStretch& r) {
+        FindingsFilter f = base;
+        return f.keep(run, r.a_from, r.a_to, r.b_from, r.b_to, false);
+      };
+      result = run_with_progress(
+          ctx.err, err_is_terminal(),
+          [&](const findings::PermutationOptions& o) {
+            return findings::repeat_permutation_test(run.state().walk, k, null_options, scores, o);
+          },
+          permutation_options(test_));
+      if (!result) {
+        status_ = interrupted_status(ctx);
+        return;
+      }
+      found = by_p_value(rows, *result, test_.permutations, test_.max_p);
+    }
+    header["settings"]["min_score"] = options.min_score;
+    header["settings"]["mismatch"] = options_.mismatch;
+    header["settings"]["top"] = options_.top;
+    add_filter_settings(header, table_, filter);
+    if (result) {
+      add_test_settings(header, test_, *result);
+      header["left_out"]["above_max_p"] = found - rows.size();
+    }
+    const std::unique_ptr<TableWriter> writer = TableWriter::make(table_.format, ctx.out, Texts(table_.lang), "repeats");
+    const auto& fields = repeat_fields(tested);
+    writer->begin(header, keys_of(fields));
+    each_repeat_row(run, rows, [&](const RepeatRow& r) { writer->row(cells_of(fields, r)); });
+    writer->end();
+    say_left_out(ctx, filter, "повтор|повтора|повторов", "repeat|repeats");
+    if (result) {
+      say(ctx.err, null_summary(*result, test_, rows.size(), found));
       return;
     }
-    const std::vector<RepeatedStretch> rows = find_repeats(run.state().walk, k, options_);
-    write_repeats_tsv(ctx.out, run, rows);
     if (!rows.empty()) return;
     // No row: the repeats of at least two same names below the minimum, once
     // each, and the best of them.
@@ -340,6 +546,9 @@ class RepeatsMode : public Mode {
     RepeatOptions lower = options_;
     lower.min_score = std::min(options_.min_score, kLeastRepeatShown);
     lower.top = 0;
+    lower.keep = [&](const RepeatedStretch& r) {
+      return filter.keep(run, r.a_from, r.a_to, r.b_from, r.b_to, false);
+    };
     const std::vector<RepeatedStretch> below =
         options_.min_score > kLeastRepeatShown ? find_repeats(run.state().walk, k, lower) : rows;
     if (below.empty()) {
@@ -355,43 +564,12 @@ class RepeatsMode : public Mode {
                       "; to see them: --min-score " + best});
   }
 
-  // With a test the candidates start at two same names (unless --min-score
-  // is given); the rows at p <= --max-p are printed, by p-value, then score.
-  void print_tested(ModeContext& ctx, const Recomputation& run, int32_t k) {
-    RepeatOptions o = options_;
-    if (min_score_option_->count() == 0) o.min_score = kLeastRepeatShown;
-    std::vector<RepeatedStretch> rows = find_repeats(run.state().walk, k, o);
-    std::vector<double> scores;
-    for (const RepeatedStretch& r : rows) scores.push_back(r.score);
-    findings::PermutationOptions options;
-    options.permutations = test_.permutations;
-    options.seed = test_.seed;
-    const std::optional<findings::PermutationResult> result = run_with_progress(
-        ctx.err, err_is_terminal(),
-        [&](const findings::PermutationOptions& po) {
-          return findings::repeat_permutation_test(run.state().walk, k, o.mismatch, scores, po);
-        },
-        options);
-    if (!result) {
-      status_ = interrupted_status(ctx);
-      return;
-    }
-    for (size_t n = 0; n < rows.size(); ++n) rows[n].p_value = result->p_values[n];
-    const size_t found = rows.size();
-    std::stable_sort(rows.begin(), rows.end(), [](const RepeatedStretch& x, const RepeatedStretch& y) {
-      if (*x.p_value != *y.p_value) return *x.p_value < *y.p_value;
-      return x.score > y.score;
-    });
-    std::erase_if(rows, [&](const RepeatedStretch& r) { return *r.p_value > test_.max_p; });
-    write_repeats_tsv(ctx.out, run, rows, true);
-    say(ctx.err, null_summary(*result, test_, rows.size(), found));
-  }
-
   // Below this a "repeat" is a single shared name: not worth counting.
   static constexpr double kLeastRepeatShown = 2.0;
 
   std::string folder_ = ".";
   RepeatOptions options_;
+  TableOptions table_;
   CLI::Option* min_score_option_ = nullptr;
   TestSettings test_;
   std::string null_name_ = "working";

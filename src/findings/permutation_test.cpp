@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <numeric>
 #include <stdexcept>
@@ -65,26 +66,55 @@ class RegionScores {
       if (id < 0) {
         id = int32_t(parent_.size());
         parent_.push_back(id);
-        score_.push_back(0);
+        regions_.push_back(Region{0, i, i, r.j_from, r.j_to});
       }
-      score_[size_t(id)] += r.score;
+      Region& g = regions_[size_t(id)];
+      g.score += r.score;
+      g.i_to = i;
+      g.j_from = std::min(g.j_from, r.j_from);
+      g.j_to = std::max(g.j_to, r.j_to);
       current_.push_back(Open{r.j_from, r.j_to, id});
     }
     std::swap(previous_, current_);
     last_row_ = i;
   }
 
-  int64_t best() {
-    int64_t b = 0;
+  // The best score of the regions `keep` lets through (all when it is
+  // empty); each region is offered to it with its stretches, as the table's
+  // finder offers it: A from the first windows' starts to the last one's
+  // end (+2k), B the same for the second windows.
+  int64_t best(int32_t k, const std::function<bool(const StretchPair&)>& keep) {
+    std::vector<size_t> roots;
     for (size_t x = 0; x < parent_.size(); ++x) {
-      if (parent_[x] == int32_t(x)) b = std::max(b, score_[x]);
+      if (parent_[x] == int32_t(x)) roots.push_back(x);
     }
-    return b;
+    std::sort(roots.begin(), roots.end(),
+              [&](size_t a, size_t b) { return regions_[a].score > regions_[b].score; });
+    for (size_t x : roots) {
+      const Region& g = regions_[x];
+      if (!keep) return g.score;
+      StretchPair p;
+      p.i_from = g.i_from;
+      p.i_to = g.i_to;
+      p.j_from = g.j_from;
+      p.j_to = g.j_to;
+      p.a_from = g.i_from;
+      p.a_to = g.i_to + 2 * k;
+      p.b_from = g.j_from;
+      p.b_to = g.j_to + 2 * k;
+      p.score = g.score;
+      if (keep(p)) return g.score;
+    }
+    return 0;
   }
 
  private:
   struct Open {
     int32_t j_from, j_to, id;
+  };
+  struct Region {
+    int64_t score;
+    int32_t i_from, i_to, j_from, j_to;
   };
   int32_t find(int32_t x) {
     while (parent_[size_t(x)] != x) {
@@ -99,13 +129,18 @@ class RegionScores {
     if (a == b) return a;
     if (a > b) std::swap(a, b);
     parent_[size_t(b)] = a;
-    score_[size_t(a)] += score_[size_t(b)];
-    score_[size_t(b)] = 0;
+    Region& ga = regions_[size_t(a)];
+    const Region& gb = regions_[size_t(b)];
+    ga.score += gb.score;
+    ga.i_from = std::min(ga.i_from, gb.i_from);
+    ga.i_to = std::max(ga.i_to, gb.i_to);
+    ga.j_from = std::min(ga.j_from, gb.j_from);
+    ga.j_to = std::max(ga.j_to, gb.j_to);
     return a;
   }
 
   std::vector<int32_t> parent_;
-  std::vector<int64_t> score_;
+  std::vector<Region> regions_;
   std::vector<Open> previous_, current_;
   int32_t last_row_ = -10;
 };
@@ -175,8 +210,9 @@ struct Candidate {
 // the result is the same either way.
 class StretchScorer {
  public:
-  StretchScorer(WorkingState& state, const std::array<int32_t, 21>& thresholds, int threads)
-      : state_(state), thresholds_(thresholds), threads_(threads) {
+  StretchScorer(WorkingState& state, const std::array<int32_t, 21>& thresholds, int threads,
+                std::function<bool(const StretchPair&)> keep = {})
+      : state_(state), thresholds_(thresholds), threads_(threads), keep_(std::move(keep)) {
     for (int c = 0; c <= 20; ++c) {
       bands_[size_t(c)] = threshold_band(state.walk.istep, thresholds[size_t(c)]);
       // A link above min(threshold, upper) is class 2 or 3.
@@ -288,7 +324,7 @@ class StretchScorer {
         }
         if (!runs.empty()) regions.row(r.i, runs);
       }
-      return regions.best();
+      return regions.best(w.k, keep_);
     }
 
     // The second walk: every pair classified with the XNORMA now known.
@@ -320,7 +356,7 @@ class StretchScorer {
       if (!runs.empty()) regions.row(i, runs);
     };
     walk(classify);
-    return regions.best();
+    return regions.best(w.k, keep_);
   }
 
   int32_t second_walks() const { return second_walks_; }
@@ -355,6 +391,7 @@ class StretchScorer {
   WorkingState& state_;
   std::array<int32_t, 21> thresholds_;
   int threads_;
+  std::function<bool(const StretchPair&)> keep_;
   std::array<ThresholdBand, 21> bands_{};
   std::array<double, 21> least_strong_{};
   int32_t second_walks_ = 0;
@@ -443,12 +480,13 @@ NullSummary summarise(std::span<const double> null_best) {
   return s;
 }
 
-int64_t best_stretch_score(WorkingState& state, const std::array<int32_t, 21>& thresholds, int threads) {
-  StretchScorer scorer(state, thresholds, threads > 0 ? threads : thread_count());
+int64_t best_stretch_score(WorkingState& state, const std::array<int32_t, 21>& thresholds, int threads,
+                           const std::function<bool(const StretchPair&)>& keep) {
+  StretchScorer scorer(state, thresholds, threads > 0 ? threads : thread_count(), keep);
   return scorer.best(state.walk.XNORMA > 0 ? state.walk.XNORMA * 1.25 : 0.0);
 }
 
-PermutationResult stretch_permutation_test(const StretchRun& run, std::span<const double> row_scores,
+PermutationResult stretch_permutation_test(const StretchTestRun& run, std::span<const double> row_scores,
                                            const PermutationOptions& options) {
   WorkingState& s = run.state;
   PermutationResult result;
@@ -480,7 +518,7 @@ PermutationResult stretch_permutation_test(const StretchRun& run, std::span<cons
     if (linking) recount_links(s);
   });
   const Shuffle shuffle = shuffle_of(options, linking);
-  StretchScorer scorer(s, run.thresholds, threads_of(options));
+  StretchScorer scorer(s, run.thresholds, threads_of(options), run.keep);
   // The bound of the one-walk scheme: above every XNORMA seen so far, with
   // room (the permuted lists' XNORMA lie close together).
   double largest_ratio = 1.0;
@@ -503,32 +541,14 @@ PermutationResult stretch_permutation_test(const StretchRun& run, std::span<cons
   return result;
 }
 
-double best_repeat_score(const int32_t* code, int32_t n, int32_t k, double mismatch) {
-  // The running sum of the repeats table along each offset, restarted at a
-  // separator and whenever it falls to 0 or below; the best of its maxima.
-  double overall = 0.0;
-  for (int32_t d = std::max(2 * k + 1, 1); d < n; ++d) {
-    double sum = 0.0, best = 0.0;
-    for (int32_t p = 1; p + d <= n; ++p) {
-      const int32_t a = code[p], b = code[p + d];
-      if (a <= 0 || b <= 0) {
-        overall = std::max(overall, best);
-        sum = best = 0.0;
-        continue;
-      }
-      sum += a == b ? 1.0 : -mismatch;
-      if (sum > best) best = sum;
-      if (sum <= 0.0) {
-        overall = std::max(overall, best);
-        sum = best = 0.0;
-      }
-    }
-    overall = std::max(overall, best);
-  }
-  return overall;
+double best_repeat_score(const WalkTables& walk, int32_t k, const RepeatOptions& options) {
+  RepeatOptions o = options;
+  o.top = 1;
+  const std::vector<RepeatedStretch> rows = find_repeats(walk, k, o);
+  return rows.empty() ? 0.0 : rows.front().score;
 }
 
-PermutationResult repeat_permutation_test(const WalkTables& walk, int32_t k, double mismatch,
+PermutationResult repeat_permutation_test(const WalkTables& walk, int32_t k, const RepeatOptions& repeat_options,
                                           std::span<const double> row_scores, const PermutationOptions& options) {
   PermutationResult result;
   const int32_t total = std::max(options.permutations, 0);
@@ -546,15 +566,20 @@ PermutationResult repeat_permutation_test(const WalkTables& walk, int32_t k, dou
   std::exception_ptr failure;
   auto body = [&](int) {
     std::vector<int32_t> work;
+    // The worker's own walk tables: the permuted list in the observed one's
+    // place, every other field as it is.
+    std::unique_ptr<WalkTables> tables;
     for (;;) {
       const int32_t m = next.fetch_add(1);
       if (m >= total || stop.load()) return;
       try {
+        if (!tables) tables = std::make_unique<WalkTables>(walk);
         work = observed;
         SplitMix64 rng = SplitMix64::for_permutation(options.seed, uint64_t(m));
         shuffle(work.data(), n, rng);
         unchanged[size_t(m)] = work == observed ? 1 : 0;
-        result.null_best[size_t(m)] = best_repeat_score(work.data(), n, k, mismatch);
+        std::copy(work.begin(), work.end(), tables->working_list_codes.begin());
+        result.null_best[size_t(m)] = best_repeat_score(*tables, k, repeat_options);
       } catch (...) {
         std::lock_guard lock(failure_mutex);
         if (!failure) failure = std::current_exception();

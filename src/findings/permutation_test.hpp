@@ -37,7 +37,9 @@
 #include <span>
 #include <vector>
 
+#include "findings/repeats.hpp"
 #include "findings/shuffle.hpp"
+#include "findings/stretches.hpp"
 #include "state/working_state.hpp"
 
 namespace nl::findings {
@@ -97,30 +99,37 @@ NullSummary summarise(std::span<const double> null_best);
 // pkrat_1 in column 0) and the list tables of the linking list are needed
 // too. The state's working list (and linking list) are permuted in place
 // while the test runs and put back before it returns, also when it throws.
-struct StretchRun {
+// `keep`, when given, is the table's filter (StretchFinder's): the
+// statistic is then the best score of the regions it lets through.
+struct StretchTestRun {
   WorkingState& state;
   std::array<int32_t, 21> thresholds;
+  std::function<bool(const StretchPair&)> keep = {};
 };
 
 // The best region score of the run as it stands (the first row of the
-// linked stretch pairs table; 0 when there is no region): the statistic
-// of one permutation.
-int64_t best_stretch_score(WorkingState& state, const std::array<int32_t, 21>& thresholds, int threads);
+// linked stretch pairs table with that filter; 0 when there is no region):
+// the statistic of one permutation.
+int64_t best_stretch_score(WorkingState& state, const std::array<int32_t, 21>& thresholds, int threads,
+                           const std::function<bool(const StretchPair&)>& keep = {});
 
-PermutationResult stretch_permutation_test(const StretchRun& run, std::span<const double> row_scores,
+PermutationResult stretch_permutation_test(const StretchTestRun& run, std::span<const double> row_scores,
                                            const PermutationOptions& options);
 
 // --- Repeated stretches ------------------------------------------------------
 
-// The best score of the self-alignment of codes[1..n] (-1 at a separator)
-// at offsets from 2k + 1 with the mismatch score: the first row of the
-// repeats table when no minimum hides it; 0 when nothing repeats.
-double best_repeat_score(const int32_t* codes, int32_t n, int32_t k, double mismatch);
+// The first row's score of the repeats table of `walk` with these options
+// (find_repeats: the same minimum, mismatch and filter), 0 when the table
+// is empty: the statistic of one permutation. A permutation whose best
+// repeat scores below options.min_score counts as 0; the p-values of the
+// rows, which all score at least that, are the same as without a minimum.
+double best_repeat_score(const WalkTables& walk, int32_t k, const RepeatOptions& options);
 
 // The working list of `walk` (working_list_codes, working_list_length) is
 // copied and permuted; the walk tables are not changed. Only the working
 // null exists for the repeats (the linking list plays no part in them).
-PermutationResult repeat_permutation_test(const WalkTables& walk, int32_t k, double mismatch,
+// options.keep is called from several threads at once.
+PermutationResult repeat_permutation_test(const WalkTables& walk, int32_t k, const RepeatOptions& repeat_options,
                                           std::span<const double> row_scores, const PermutationOptions& options);
 
 }  // namespace nl::findings

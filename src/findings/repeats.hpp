@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -24,10 +25,15 @@ namespace nl {
 constexpr double kDefaultRepeatMinScore = 6.0;
 constexpr double kDefaultRepeatMismatch = 0.5;
 
+struct RepeatedStretch;
+
 struct RepeatOptions {
   double min_score = kDefaultRepeatMinScore;
   double mismatch = kDefaultRepeatMismatch;  // subtracted for different names
   int32_t top = 0;                           // rows kept, all when <= 0
+  // When given, asked about every repeat chosen: one it refuses is left out
+  // before the top is taken.
+  std::function<bool(const RepeatedStretch&)> keep;
 };
 
 struct RepeatedStretch {
@@ -37,6 +43,7 @@ struct RepeatedStretch {
   double score;
   int32_t same_names;  // positions p with the same name at p + offset
   std::optional<double> p_value;  // from a permutation test, when one ran
+  int32_t permutations = 0;  // of that test
 };
 
 // From walk.working_list_codes (-1 at a separator), walk.working_list_length

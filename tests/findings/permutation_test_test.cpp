@@ -84,31 +84,13 @@ void install(WalkTables& w, const std::vector<int32_t>& codes, int32_t n, int32_
   w.k = k;
 }
 
-TEST(PermutationRepeats, BestScoreIsTheFirstRowOfTheRepeatsTable) {
-  struct Case {
-    int32_t n, names, segment, k;
-    double mismatch;
-  };
-  const Case cases[] = {{300, 40, 1000, 2, 0.5}, {400, 25, 37, 3, 0.25}, {250, 60, 80, 0, 1.0}};
-  WorkingStatePtr s = make_working_state();
-  for (const Case& c : cases) {
-    for (uint64_t seed = 1; seed <= 3; ++seed) {
-      std::vector<int32_t> codes = generated_list(c.n, c.names, c.segment, seed);
-      // A planted copy of 10 names, one changed.
-      for (int32_t m = 0; m < 10; ++m) codes[size_t(150 + m)] = m == 4 ? 1 : codes[size_t(20 + m)];
-      install(s->walk, codes, c.n, c.k);
-      RepeatOptions o;
-      o.min_score = 0.5;
-      o.mismatch = c.mismatch;
-      const auto rows = find_repeats(s->walk, c.k, o);
-      ASSERT_FALSE(rows.empty());
-      EXPECT_EQ(best_repeat_score(s->walk.working_list_codes.data(), c.n, c.k, c.mismatch), rows.front().score)
-          << c.n << " " << seed;
-    }
-  }
+// Validity and power of the repeats' test on generated lists.
+RepeatOptions repeat_options(double min_score = 2) {
+  RepeatOptions o;
+  o.min_score = min_score;
+  return o;
 }
 
-// Validity and power of the repeats' test on generated lists.
 PermutationOptions options(int32_t n, uint64_t seed, int threads = 2) {
   PermutationOptions o;
   o.permutations = n;
@@ -125,9 +107,9 @@ TEST(PermutationRepeats, ValidOnUnplantedListsPowerfulOnAPlantedCopyAndABrokenSh
   constexpr int kTables = 400;
   for (int t = 0; t < kTables; ++t) {
     install(s->walk, generated_list(200, 30, 50, 1000 + uint64_t(t)), 200, 2);
-    const double best = best_repeat_score(s->walk.working_list_codes.data(), 200, 2, 0.5);
+    const double best = best_repeat_score(s->walk, 2, repeat_options());
     const double scores[] = {best};
-    const PermutationResult r = repeat_permutation_test(s->walk, 2, 0.5, scores, options(99, uint64_t(t)));
+    const PermutationResult r = repeat_permutation_test(s->walk, 2, repeat_options(), scores, options(99, uint64_t(t)));
     ASSERT_TRUE(r.complete);
     significant += r.p_values[0] <= 0.05 ? 1 : 0;
   }
@@ -141,10 +123,10 @@ TEST(PermutationRepeats, ValidOnUnplantedListsPowerfulOnAPlantedCopyAndABrokenSh
   std::vector<int32_t> codes = generated_list(300, 30, 1000, 77);
   for (int32_t m = 0; m < 12; ++m) codes[size_t(220 + m)] = codes[size_t(40 + m)];
   install(s->walk, codes, 300, 2);
-  const double planted = best_repeat_score(s->walk.working_list_codes.data(), 300, 2, 0.5);
+  const double planted = best_repeat_score(s->walk, 2, repeat_options());
   ASSERT_GE(planted, 12);
   const double scores[] = {planted};
-  const PermutationResult power = repeat_permutation_test(s->walk, 2, 0.5, scores, options(999, 5));
+  const PermutationResult power = repeat_permutation_test(s->walk, 2, repeat_options(), scores, options(999, 5));
   EXPECT_LE(power.p_values[0], 0.01);
   EXPECT_EQ(power.unchanged, 0);
 
@@ -153,7 +135,7 @@ TEST(PermutationRepeats, ValidOnUnplantedListsPowerfulOnAPlantedCopyAndABrokenSh
   // permutation changed the list.
   PermutationOptions broken = options(999, 5);
   broken.shuffle = [](int32_t*, int32_t, SplitMix64&) {};
-  const PermutationResult caught = repeat_permutation_test(s->walk, 2, 0.5, scores, broken);
+  const PermutationResult caught = repeat_permutation_test(s->walk, 2, repeat_options(), scores, broken);
   EXPECT_EQ(caught.p_values[0], 1.0);
   EXPECT_EQ(caught.unchanged, 999);
   // The checks above fail on it.
@@ -165,11 +147,11 @@ TEST(PermutationRepeats, SameNumbersOnOneAndFourThreadsAndTheListStays) {
   const std::vector<int32_t> codes = generated_list(500, 50, 90, 3);
   install(s->walk, codes, 500, 3);
   const double scores[] = {6, 4, 3};
-  const PermutationResult one = repeat_permutation_test(s->walk, 3, 0.5, scores, options(200, 11, 1));
-  const PermutationResult four = repeat_permutation_test(s->walk, 3, 0.5, scores, options(200, 11, 4));
+  const PermutationResult one = repeat_permutation_test(s->walk, 3, repeat_options(), scores, options(200, 11, 1));
+  const PermutationResult four = repeat_permutation_test(s->walk, 3, repeat_options(), scores, options(200, 11, 4));
   EXPECT_EQ(one.null_best, four.null_best);
   EXPECT_EQ(one.p_values, four.p_values);
-  const PermutationResult other_seed = repeat_permutation_test(s->walk, 3, 0.5, scores, options(200, 12, 4));
+  const PermutationResult other_seed = repeat_permutation_test(s->walk, 3, repeat_options(), scores, options(200, 12, 4));
   EXPECT_NE(one.null_best, other_seed.null_best);
   EXPECT_TRUE(std::equal(codes.begin(), codes.begin() + 501, s->walk.working_list_codes.begin()));
 }
@@ -215,8 +197,8 @@ struct PassRun {
     run.emplace(view::recompute_pass(*pass));
   }
   // The rows' scores of the linked stretch pairs table, best first.
-  std::vector<double> table_scores() const {
-    StretchFinder finder(run->state(), thresholds, 0, 0);
+  std::vector<double> table_scores(std::function<bool(const StretchPair&)> keep = {}) const {
+    StretchFinder finder(run->state(), thresholds, 0, 0, keep);
     run->walk(thresholds, [&](int32_t i, std::span<const PairValue> row) { finder.row(i, row); });
     std::vector<double> scores;
     for (const StretchPair& r : finder.finish()) scores.push_back(double(r.score));
@@ -237,6 +219,9 @@ TEST(PermutationStretches, EachPermutationScoresAsTheProgramsOwnStagesScoreThePe
   const PermutationResult r = stretch_permutation_test({s, p.thresholds}, observed, options(6, 21));
   ASSERT_TRUE(r.complete);
   ASSERT_EQ(r.null_best.size(), 6u);
+  // With a filter of the table (here: B at least 40 positions after A ends).
+  const auto far_apart = [](const StretchPair& x) { return x.b_from - x.a_to >= 40; };
+  const PermutationResult filtered = stretch_permutation_test({s, p.thresholds, far_apart}, observed, options(6, 21));
 
   // Permutation m by hand: the positions' names shuffled with m's draws, the
   // normalisation stage run on them, the viewer's table of the result.
@@ -257,6 +242,8 @@ TEST(PermutationStretches, EachPermutationScoresAsTheProgramsOwnStagesScoreThePe
     }
     const std::vector<double> scores = p.table_scores();
     EXPECT_EQ(r.null_best[size_t(m)], scores.empty() ? 0.0 : scores.front()) << "permutation " << m;
+    const std::vector<double> far = p.table_scores(far_apart);
+    EXPECT_EQ(filtered.null_best[size_t(m)], far.empty() ? 0.0 : far.front()) << "permutation " << m;
     std::copy(positions.begin(), positions.end(), s.lists.working_positions.begin());
     s.walk = walk;
   }

@@ -79,6 +79,13 @@ class PageMode : public Mode {
                                          "name another language)")
         ->check(CLI::IsMember({"ru", "en"}))
         ->each([this](const std::string& v) { lang_ = *parse_lang(v); });
+    app.add_option("--min-years-apart", filter_.min_years_apart,
+                   "в находках прохода только пары, где B начинается не раньше чем через Y лет после конца A "
+                   "(in the pass's findings only the pairs whose B begins at least Y years after A ends)")
+        ->check(CLI::NonNegativeNumber)
+        ->type_name("Y");
+    app.add_flag("--overlap", filter_.keep_overlap, "показать в находках и пары, где A и B перекрываются (show also "
+                                                    "the findings whose A and B overlap)");
     app.add_option("source", source_, "папка с rvd.txt или файл гистограммы (a folder holding rvd.txt, or a "
                                       "histogram file)")->type_name("FOLDER|HISTOGRAM");
   }
@@ -177,7 +184,7 @@ class PageMode : public Mode {
       // What the pass found, checked against its image first.
       std::optional<PassFindings> found;
       if (pin.positions) {
-        found = pass_findings(folder, pass, *recomputed);
+        found = pass_findings(folder, pass, *recomputed, filter_);
         pin.findings = &*found;
       }
       const fs::path file = pages_dir / pass_page_name(pass);
@@ -199,6 +206,7 @@ class PageMode : public Mode {
   std::string source_;
   std::string lang_text_;
   Lang lang_ = default_lang();
+  FindingsFilter filter_;
 };
 
 }  // namespace

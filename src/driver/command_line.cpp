@@ -83,8 +83,9 @@ const char* const kFooter =
     "  temp*.txt / temp*.TXT        the logs of each stage\n"
     "\n"
     "Environment:\n"
-    "  NAMELINKS_THREADS=n   worker threads, a whole number 1..1024 (default: all\n"
-    "                        cores; more than the cores is cut to them)\n"
+    "  NAMELINKS_THREADS=n   worker threads, a whole number 1..1024 (default: the\n"
+    "                        CPUs the run may use, by its affinity and cgroup\n"
+    "                        quota; more than those is cut to them)\n"
     "  NAMELINKS_KERNELS=auto (default) | scalar | avx2 | avx2-fma  forces the\n"
     "                        kernels' instruction set (the same results on each)\n"
     "  NAMELINKS_STRICT=1    status 3 for a stop on a failure (not for the answer 2)\n"
@@ -93,8 +94,9 @@ const char* const kFooter =
     "NAMELINKS_STRICT=1 unless the answer was 2), 1 after an input or output\n"
     "failure (reported on stderr) or when another run holds the folder, 2 for a\n"
     "wrong command line or a NAMELINKS_CONSOLE, NAMELINKS_THREADS,\n"
-    "NAMELINKS_KERNELS or NAMELINKS_STRICT value that is not accepted, 130/143/129\n"
-    "after SIGINT, SIGTERM or SIGHUP.\n"
+    "NAMELINKS_KERNELS or NAMELINKS_STRICT value that is not accepted,\n"
+    "130/143/129/141 after SIGINT, SIGTERM, SIGHUP or SIGPIPE (the console's\n"
+    "pipe closed).\n"
     "Each command has its own --help.\n";
 
 // Writes a UTF-8 text for the user to standard output, in the console's

@@ -20,6 +20,7 @@
 #include "io/notice.hpp"
 #include "parallel/kernel_paths.hpp"
 #include "parallel/threads.hpp"
+#include "parallel/usable_cpus.hpp"
 #include "api/run.hpp"
 #include "parallel/heap.hpp"
 #include "state/working_state.hpp"
@@ -43,7 +44,7 @@ namespace {
 // when the value is refused.
 bool apply_thread_setting() {
   const ThreadSetting t =
-      thread_setting(std::getenv("NAMELINKS_THREADS"), std::thread::hardware_concurrency());
+      thread_setting(std::getenv("NAMELINKS_THREADS"), static_cast<unsigned>(usable_cpus()));
   if (!t.error.empty()) {
     notice("namelinks",
            "переменная NAMELINKS_THREADS должна быть целым числом от 1 до " +
@@ -54,10 +55,12 @@ bool apply_thread_setting() {
   }
   if (t.capped) {
     notice("namelinks",
-           "NAMELINKS_THREADS=" + std::to_string(t.asked) + " больше числа ядер машины; берём " +
-               std::to_string(t.count),
-           "NAMELINKS_THREADS=" + std::to_string(t.asked) + " is more than the machine's " +
-               std::to_string(t.count) + " cores; using " + std::to_string(t.count));
+           "NAMELINKS_THREADS=" + std::to_string(t.asked) +
+               " больше числа процессоров, доступных запуску (" + std::to_string(t.count) +
+               "); берём " + std::to_string(t.count),
+           "NAMELINKS_THREADS=" + std::to_string(t.asked) + " is more than the " +
+               std::to_string(t.count) + " CPUs this run may use; using " +
+               std::to_string(t.count));
   }
   set_thread_count(t.count);
   on_thread_shortfall([](int wanted, int started) {

@@ -111,6 +111,7 @@ std::vector<RepeatedStretch> find_repeats(const WalkTables& w, int32_t k, const 
     emit(best_from, best_to, d, best);
   }
   std::vector<RepeatedStretch> chosen = Chooser(n).choose(candidates);
+  if (options.keep) std::erase_if(chosen, [&](const RepeatedStretch& r) { return !options.keep(r); });
   if (options.top > 0 && chosen.size() > size_t(options.top)) chosen.resize(size_t(options.top));
   return chosen;
 }

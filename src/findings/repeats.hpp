@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "state/working_state.hpp"
@@ -23,10 +24,15 @@ namespace nl {
 constexpr double kDefaultRepeatMinScore = 6.0;
 constexpr double kDefaultRepeatMismatch = 0.5;
 
+struct RepeatedStretch;
+
 struct RepeatOptions {
   double min_score = kDefaultRepeatMinScore;
   double mismatch = kDefaultRepeatMismatch;  // subtracted for different names
   int32_t top = 0;                           // rows kept, all when <= 0
+  // When given, asked about every repeat chosen: one it refuses is left out
+  // before the top is taken.
+  std::function<bool(const RepeatedStretch&)> keep;
 };
 
 struct RepeatedStretch {

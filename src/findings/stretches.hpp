@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -65,8 +66,12 @@ struct StretchPair {
 // the link table of the working names; `state` must outlive the finder.
 class StretchFinder {
  public:
+  // `keep`, when given, is asked about every region (its stretches and
+  // figures known, its names not yet): a region it refuses is left out
+  // before the minimum score and the top are applied, and is not counted
+  // in left_out().
   StretchFinder(const WorkingState& state, const std::array<int32_t, 21>& thresholds,
-                int64_t min_score, int32_t top);
+                int64_t min_score, int32_t top, std::function<bool(const StretchPair&)> keep = {});
   ~StretchFinder();
   StretchFinder(const StretchFinder&) = delete;
   StretchFinder& operator=(const StretchFinder&) = delete;
@@ -74,8 +79,8 @@ class StretchFinder {
   void row(int32_t i, std::span<const PairValue> row);
   std::vector<StretchPair> finish();
 
-  // The regions left out for scoring below the minimum, and the best score
-  // among them (0 when there were none); complete after finish().
+  // The regions left out for scoring below the minimum (of those `keep`
+  // let through), and the best score among them (0 when there were none); complete after finish().
   struct LeftOut {
     int64_t regions = 0;
     int64_t best_score = 0;

@@ -41,6 +41,7 @@ PairCounts histogram_stage(WorkingState& state, Io& io) {
   const std::string stem = stem_through_scratch(io.files, "temp42.txt", result_file_stem(fields));
   const std::string copy_name = "$rvd" + std::string(rtrim(stem)) + ".txt";
 
+  io.files.check_can_replace({"rvd.txt", copy_name}, {"temp-42g.txt"});
   OutFile rvd = io.files.result("rvd.txt");
   OutFile copy = io.files.result(copy_name);
   OutFile log = io.files.log("temp-42g.txt");

@@ -3,6 +3,7 @@
 #include "io/record_io.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -175,6 +176,25 @@ OutFile OutFile::over(int fd, bool owns_fd, bool memory, std::string name) {
   f.impl_->open = true;
   f.impl_->name = std::move(name);
   return f;
+}
+
+void check_can_replace(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0) {
+      if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
+      const int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+      if (fd < 0) throw IoFailure("open", name, std::strerror(errno));
+      ::close(fd);
+      continue;
+    }
+    if (errno != ENOENT) throw IoFailure("open", name, std::strerror(errno));
+    const size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+      throw IoFailure("open", name, std::strerror(errno));
+    }
+  }
 }
 
 OutFile OutFile::replace(const std::string& name) {

@@ -205,6 +205,14 @@ class OutFile {
   std::unique_ptr<Impl> impl_;
 };
 
+// Before a step replaces any of its outputs: that each of them can be
+// opened for writing, so that a step that cannot write one of them leaves
+// the old files of all of them as they were. An existing regular file (or a
+// folder) is opened without truncating it; a missing one needs a folder
+// that takes new files; other kinds (a FIFO, a device) are left to their
+// own open. The first that cannot is the IoFailure its open would give.
+void check_can_replace(const std::vector<std::string>& names);
+
 // ---------------------------------------------------------------------------
 // Input
 

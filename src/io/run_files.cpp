@@ -1,6 +1,7 @@
 #include "io/run_files.hpp"
 
 #include <filesystem>
+#include <vector>
 
 namespace nl {
 
@@ -44,6 +45,18 @@ IntegerRecordFile RunFiles::open_integers(const std::string& name) const {
     throw IoFailure("open", name, "No such file or directory");
   }
   return IntegerRecordFile::open_old(output_path(name));
+}
+
+void RunFiles::check_can_replace(std::initializer_list<std::string_view> results,
+                                 std::initializer_list<std::string_view> logs) const {
+  std::vector<std::string> paths;
+  if (results_on_disk_) {
+    for (std::string_view r : results) paths.push_back(output_path(std::string(r)));
+  }
+  if (logs_) {
+    for (std::string_view l : logs) paths.push_back(output_path(std::string(l)));
+  }
+  nl::check_can_replace(paths);
 }
 
 OutFile RunFiles::result(const std::string& name) {

@@ -63,6 +63,12 @@ class RunFiles {
   // scratch files): from memory when results are kept there.
   InFile open_written(const std::string& name) const;
 
+  // Before a step truncates any of its results and logs: each of those
+  // that goes to disk can be opened for writing (check_can_replace of the
+  // record layer), so that a step that cannot write one leaves the old files
+  // of all of them as they were.
+  void check_can_replace(std::initializer_list<std::string_view> results,
+                         std::initializer_list<std::string_view> logs = {}) const;
   // A result file, created or truncated.
   OutFile result(const std::string& name);
   // A stage log, created or truncated (discarded when logs are off).

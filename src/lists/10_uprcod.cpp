@@ -191,6 +191,7 @@ void unit_10_uprcod(WorkingState& state, Io& io) {
   InFile list2 = io.files.open_old(kList2.file);
   InFile small_letters = io.files.open_old("azbuka-mal.TXT");
   InFile capital_letters = io.files.open_old("azbuka-bol.TXT");
+  io.files.check_can_replace({}, {"temp-10u.TXT", "temp-11u.TXT", "temp-12u.TXT"});
   OutFile log = io.files.log("temp-10u.TXT");
   OutFile char_log_1 = io.files.log("temp-11u.TXT");
   OutFile char_log_2 = io.files.log("temp-12u.TXT");

@@ -36,6 +36,7 @@ void unit_51_sviazi(WorkingState& state, Io& io) {
   m.matrix_k = w.k;
   m.matrix_np = w.np;
 
+  io.files.check_can_replace({"sviazi.txt"}, {"temp-51m.txt"});
   OutFile table = io.files.result("sviazi.txt");
   OutFile log = io.files.log("temp-51m.txt");
   std::optional<InFile> porog = io.files.try_open_old(kThresholdFile);

@@ -162,6 +162,7 @@ void unit_53_m_vrem(WorkingState& state, Io& io) {
 
   // The links table in, the log and the three results out.
   IntegerRecordFile links = io.files.open_integers("sviazi.txt");
+  io.files.check_can_replace({"m_vrem.txt", "gist_m_y.txt", copy_name}, {"temp-53m.txt"});
   OutFile log = io.files.log("temp-53m.txt");
   OutFile m_vrem = io.files.result("m_vrem.txt");
   OutFile gist = io.files.result("gist_m_y.txt");

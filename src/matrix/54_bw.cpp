@@ -22,6 +22,7 @@ void unit_54_bw(WorkingState& state, Io& io) {
   const std::string image_name = "#" + std::string(rtrim(stem)) + ".bmp";
 
   // The image and the log out, the links table in.
+  io.files.check_can_replace({image_name}, {"temp-54b.txt"});
   OutFile image = io.files.result(image_name);
   IntegerRecordFile links = io.files.open_integers("sviazi.txt");
   OutFile log = io.files.log("temp-54b.txt");

@@ -150,6 +150,7 @@ void unit_55_grey(WorkingState& state, Io& io) {
   }
 
   // The image and the report out, the time matrix in.
+  io.files.check_can_replace({image_name, report_name});
   OutFile image = io.files.result(image_name);
   OutFile report = io.files.result(report_name);
   InFile m_vrem = io.files.open_written("m_vrem.txt");

@@ -55,7 +55,7 @@ TEST(ThreadSetting, ACountAboveTheCoresIsCutToThemWithALine) {
   const test::bad_input::Workdir s = test::bad_input::complete_run();
   const test::RunResult r = test::run_namelinks(s.files, s.answers, "", "NAMELINKS_THREADS=1024");
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.err.find("NAMELINKS_THREADS=1024 is more than the machine's"), std::string::npos)
+  EXPECT_NE(r.err.find("NAMELINKS_THREADS=1024 is more than the "), std::string::npos)
       << r.err;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "io/record_io.hpp"
+#include "lists/name_dictionary.hpp"
 
 namespace nl::view {
 namespace {
@@ -68,6 +69,17 @@ api::Run run_stages(const fs::path& source, Prepare prepare) {
 // ordered by year alone, so their order does not depend on the mode). When
 // that loading stops (more distinct names than the dictionary holds without
 // simplification) the simplified names are used.
+// The first and last years of the entry at every working-list position.
+std::vector<std::pair<float, float>> years_of_positions(const ListTables& lists) {
+  const std::vector<int32_t> entry = working_position_entries(lists);
+  std::vector<std::pair<float, float>> years(entry.size(), {0.0f, 0.0f});
+  for (size_t p = 1; p < entry.size(); ++p) {
+    const ListRecord& r = lists.working_list_records[size_t(entry[p])];
+    years[p] = {r.year_from, r.year_to};
+  }
+  return years;
+}
+
 std::vector<std::string> names_of_positions(const fs::path& source, const WorkingState& simplified) {
   const ListTables* lists = &simplified.lists;
   std::optional<api::Run> plain;
@@ -136,6 +148,7 @@ Recomputation Recomputation::run(const std::string& folder, const StemFields& st
     return api::Run::prepare(api::Inputs::in_folder(source.string()), settings, output);
   }));
   r.position_names_ = names_of_positions(source, r.state());
+  r.position_years_ = years_of_positions(r.state().lists);
   return r;
 }
 
@@ -153,6 +166,7 @@ Recomputation Recomputation::run_lists(const std::string& folder, int32_t simpli
     return api::Run::lists_only(api::Inputs::in_folder(source.string()), simplification_mode);
   }));
   r.position_names_ = names_of_positions(source, r.state());
+  r.position_years_ = years_of_positions(r.state().lists);
   return r;
 }
 

@@ -31,6 +31,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "api/run.hpp"
@@ -73,6 +74,10 @@ class Recomputation {
   // The name of list position p (1..n) as the list spells it, in capitals
   // and CP1251, before any simplification; a separator's text as read.
   const std::string& position_name(int32_t p) const { return position_names_[size_t(p)]; }
+  // The years the list file gives the entry at position p (1..n): its first
+  // year (year_from) and its last year (year_to), as read.
+  float position_first_year(int32_t p) const { return position_years_[size_t(p)].first; }
+  float position_last_year(int32_t p) const { return position_years_[size_t(p)].second; }
 
   // The recomputed state: lists (records, dictionary, positions), walk
   // tables (k, np, AVL, istep, codes, years, ismax, XNORMA), the link table
@@ -100,6 +105,7 @@ class Recomputation {
   Recomputation() = default;
   std::unique_ptr<api::Run> run_;
   std::vector<std::string> position_names_;
+  std::vector<std::pair<float, float>> position_years_;
 };
 
 }  // namespace nl::view

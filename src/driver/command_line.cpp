@@ -13,6 +13,10 @@
 
 namespace nl {
 
+// `namelinks survey`, defined on the floor above the viewer (survey/), whose
+// objects the program links.
+void add_survey_command(CLI::App& app, int& status);
+
 namespace {
 
 // Every subcommand registers itself with one of these: it adds its
@@ -27,12 +31,13 @@ using AddCommand = void (*)(CLI::App& app, int& status);
 const std::vector<AddCommand> kCommands = {
     add_import_command,
     add_check_command,
+    add_survey_command,
 };
 
 const char* const kDescription =
     "namelinks - насколько тесно связаны между собой отрезки хронологического\n"
     "списка имён. Запускается без аргументов в папке с входными файлами; диалог\n"
-    "идёт на консоли. Команды (import, check) - со своей справкой --help.\n"
+    "идёт на консоли. Команды (import, check, survey) - со своей справкой --help.\n"
     "\n"
     "namelinks - how strongly the stretches of a chronological list of names are\n"
     "linked with one another through their names.\n"

@@ -2,6 +2,9 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdlib>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +23,7 @@
 #include "viewer/run/run_folder.hpp"
 #include "viewer/texts/numbers.hpp"
 #include "viewer/modes.hpp"
+#include "viewer/run/input_file.hpp"
 #include "viewer/texts/say.hpp"
 
 namespace nl::view {
@@ -392,7 +396,10 @@ std::optional<StemFields> histogram_copy_stem(const fs::path& folder) {
 // k of "rv-param.txt", read as the normalisation reads it.
 std::optional<int32_t> k_of_parameters(const fs::path& file) {
   try {
-    InFile in = InFile::open_old(file.string());
+    // Read whole first: a FIFO or a device there is refused, not waited for.
+    std::optional<std::string> bytes = read_input_file(file);
+    if (!bytes) return std::nullopt;
+    InFile in = InFile::memory(std::move(*bytes), file.string());
     const NormaParameters p = read_norma_parameters(in);
     if (!p.failure.empty() || !refused_norma_parameter(p).empty()) return std::nullopt;
     return p.k;
@@ -431,7 +438,16 @@ class RepeatsMode : public Mode {
     app.add_option("--mismatch", options_.mismatch, "вычитается, где имена разные, по умолчанию 0.5 (subtracted "
                                                     "where the names differ, default 0.5)")
         ->type_name("M")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Validator(
+            [](std::string& text) {
+              // NonNegativeNumber lets "nan" and "inf" through.
+              char* end = nullptr;
+              const double v = std::strtod(text.c_str(), &end);
+              return end != text.c_str() && *end == '\0' && std::isfinite(v) && v >= 0
+                         ? std::string()
+                         : "нужно число не меньше 0 / a finite number of at least 0 is needed";
+            },
+            "M"));
     app.add_option("--top", options_.top, "печатать только первые N строк, по умолчанию все (print only the first "
                                           "N rows, default: all)")
         ->type_name("N")

@@ -286,6 +286,10 @@ void Run::walk(const std::array<int32_t, 21>& thresholds, const ClassifiedRow& o
   walk_classified(*impl_->state, thresholds, on_row);
 }
 
+PairClassCounts Run::class_counts(std::span<const std::array<int32_t, 21>> threshold_sets) {
+  return count_pair_classes(*impl_->state, threshold_sets);
+}
+
 std::vector<StretchPair> Run::stretches(const std::array<int32_t, 21>& thresholds, int64_t min_score, int32_t top,
                                         StretchFinder::LeftOut* left_out) {
   StretchFinder finder(*impl_->state, thresholds, min_score, top);

@@ -207,6 +207,9 @@ class Run {
   // One walk over every window pair with its classes for these thresholds
   // (findings/classified_walk.hpp).
   void walk(const std::array<int32_t, 21>& thresholds, const ClassifiedRow& on_row);
+  // The valid pairs counted by classes for each set of thresholds, in one
+  // walk counted on the workers (findings/classified_walk.hpp).
+  PairClassCounts class_counts(std::span<const std::array<int32_t, 21>> threshold_sets);
 
   // The linked stretch pairs and the repeats for these thresholds; only
   // stretches or only repeats with the two below.

@@ -397,7 +397,7 @@ const TextTable& texts_en() {
       {"col-group_p_values", "group_p_values"},
       {"col-finding_names", "finding_names"},
       {"fd-tsv", "Every row of both tables with all their columns: <code>namelinks-view --stretches FOLDER</code> and "
-                 "<code>namelinks-view --repeats FOLDER</code>."},
+                 "<code>namelinks-view --repeats FOLDER</code> (for spreadsheets with <code>--format csv</code>, for scripts <code>--format json</code>)."},
   };
   return t;
 }

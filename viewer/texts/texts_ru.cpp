@@ -390,7 +390,7 @@ const TextTable& texts_ru() {
       {"col-group_p_values", "p-значения группы"},
       {"col-finding_names", "имена находки"},
       {"fd-tsv", "Все строки обеих таблиц, со всеми столбцами: <code>namelinks-view --stretches ПАПКА</code> и "
-                 "<code>namelinks-view --repeats ПАПКА</code>."},
+                 "<code>namelinks-view --repeats ПАПКА</code> (для электронных таблиц \u2014 с <code>--format csv</code>, для программ \u2014 <code>--format json</code>)."},
   };
   return t;
 }

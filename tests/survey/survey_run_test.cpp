@@ -110,6 +110,38 @@ TEST(SurveyEngines, PoolOnTwoAndOnEightJobsLeavesIdenticalFolders) {
   expect_same_files(files, survey_files(eight));
 }
 
+// The first cells of a table's rows, counted.
+std::map<std::string, int> changes_of(const std::string& table) {
+  std::map<std::string, int> changes;
+  for (size_t at = table.find('\n'); at != std::string::npos && at + 1 < table.size(); at = table.find('\n', at + 1)) {
+    ++changes[table.substr(at + 1, table.find('\t', at + 1) - at - 1)];
+  }
+  return changes;
+}
+
+// namelinks-view --compare on two combinations of a survey: a run against
+// itself keeps every finding in place; against another k its findings move,
+// and every row is one of the four changes.
+TEST(SurveyEngines, CompareTellsWhatStaysMovesAppearsAndDisappears) {
+  test::TempDir dir;
+  const fs::path survey = pool_survey(dir, "pool", 4);
+  const std::string k3 = (survey / "popes_constantinople_np1_k3_avl80_istep10_s0_w1").string();
+  const std::string k5 = (survey / "popes_constantinople_np1_k5_avl80_istep10_s0_w1").string();
+  const std::string view = std::string("'") + NAMELINKS_VIEW_BINARY + "' --compare ";
+  const Shell same = shell(view + "'" + k3 + "' '" + k3 + "' 2>/dev/null");
+  ASSERT_EQ(same.status, 0) << same.out;
+  std::map<std::string, int> changes = changes_of(same.out);
+  EXPECT_GT(changes["stays"], 0);
+  EXPECT_EQ(changes.size(), 1u) << same.out;
+  const Shell other = shell(view + "'" + k3 + "' '" + k5 + "' 2>/dev/null");
+  ASSERT_EQ(other.status, 0) << other.out;
+  changes = changes_of(other.out);
+  EXPECT_GT(changes["moves"], 0) << other.out;
+  for (const auto& [change, count] : changes) {
+    EXPECT_TRUE(change == "stays" || change == "moves" || change == "appears" || change == "disappears") << change;
+  }
+}
+
 TEST(SurveyEngines, GnuParallelFromTheJobsFileGivesTheSameFoldersAndReport) {
   if (shell("command -v parallel").status != 0) {
     log_engine("survey engines: GNU parallel skipped: GNU parallel is not installed");

@@ -28,6 +28,7 @@ std::vector<std::unique_ptr<Mode>> all_modes() {
   modes.push_back(make_thresholds_mode());
   modes.push_back(make_stretches_mode());
   modes.push_back(make_repeats_mode());
+  modes.push_back(make_compare_mode());
   return modes;
 }
 

@@ -396,6 +396,18 @@ const TextTable& texts_en() {
       {"col-weights", "weights"},
       {"col-group_p_values", "group_p_values"},
       {"col-finding_names", "finding_names"},
+      // The columns of namelinks-view --compare.
+      {"col-change", "change"},
+      {"col-rank_1", "rank_1"},
+      {"col-a_years_1", "a_years_1"},
+      {"col-b_years_1", "b_years_1"},
+      {"col-score_1", "score_1"},
+      {"col-rank_2", "rank_2"},
+      {"col-a_years_2", "a_years_2"},
+      {"col-b_years_2", "b_years_2"},
+      {"col-score_2", "score_2"},
+      {"col-names_1", "names_1"},
+      {"col-names_2", "names_2"},
       {"fd-tsv", "Every row of both tables with all their columns: <code>namelinks-view --stretches FOLDER</code> and "
                  "<code>namelinks-view --repeats FOLDER</code> (for spreadsheets with <code>--format csv</code>, for scripts <code>--format json</code>)."},
   };

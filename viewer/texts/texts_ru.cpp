@@ -389,6 +389,18 @@ const TextTable& texts_ru() {
       {"col-weights", "веса"},
       {"col-group_p_values", "p-значения группы"},
       {"col-finding_names", "имена находки"},
+      // The columns of namelinks-view --compare.
+      {"col-change", "изменение"},
+      {"col-rank_1", "№ в 1"},
+      {"col-a_years_1", "A в 1: годы"},
+      {"col-b_years_1", "B в 1: годы"},
+      {"col-score_1", "оценка в 1"},
+      {"col-rank_2", "№ во 2"},
+      {"col-a_years_2", "A во 2: годы"},
+      {"col-b_years_2", "B во 2: годы"},
+      {"col-score_2", "оценка во 2"},
+      {"col-names_1", "имена в 1"},
+      {"col-names_2", "имена во 2"},
       {"fd-tsv", "Все строки обеих таблиц, со всеми столбцами: <code>namelinks-view --stretches ПАПКА</code> и "
                  "<code>namelinks-view --repeats ПАПКА</code> (для электронных таблиц \u2014 с <code>--format csv</code>, для программ \u2014 <code>--format json</code>)."},
   };

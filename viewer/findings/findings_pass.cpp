@@ -113,9 +113,9 @@ std::array<int32_t, 21> pass_thresholds(const PassFiles& pass, std::string& orig
   return t;
 }
 
-Recomputation recompute_pass(const PassFiles& pass) {
+Recomputation recompute_pass(const PassFiles& pass, bool keep_link_inputs) {
   try {
-    Recomputation run = Recomputation::run(pass.folder.string(), pass.stem);
+    Recomputation run = Recomputation::run(pass.folder.string(), pass.stem, keep_link_inputs);
     const std::string stem = run.stem();
     if (stem != pass.name.substr(0, 27)) {
       throw FindingsError(pass.bw_image.string() + ": по нынешним входным файлам результаты назывались бы " +
@@ -208,11 +208,28 @@ void walk_checked(const PassFiles& pass, const Recomputation& run,
       }
     }
   };
+  // A row's black pixels as they should be (bit set: black), compared with
+  // the image's row a byte at a time; only a byte that differs is looked
+  // at pixel by pixel.
+  std::vector<uint8_t> want_row(stride);
+  const size_t row_bytes = (size_t(n) + 7) / 8;
+  const uint8_t last_mask = n % 8 == 0 ? uint8_t(0xFF) : uint8_t(0xFF << (8 - n % 8));
   run.walk(thresholds, [&](int32_t i, std::span<const PairValue> row) {
     rows = i;
-    for (int32_t q = 1; q <= n; ++q) {
-      const bool want = q >= i && q <= N && row[size_t(q - i)].link_class >= 2;
-      if (black(i, q) != want) {
+    std::fill(want_row.begin(), want_row.end(), uint8_t{0});
+    for (size_t m = 0; m < row.size(); ++m) {
+      if (row[m].link_class < 2) continue;
+      const size_t q = size_t(i) + m - 1;
+      want_row[q / 8] |= uint8_t(0x80 >> (q % 8));
+    }
+    const uint8_t* image_row = bw.rows.data() + size_t(i - 1) * stride;
+    for (size_t b = 0; b < row_bytes; ++b) {
+      const uint8_t image_black = zero_is_black ? uint8_t(~image_row[b]) : image_row[b];
+      uint8_t x = uint8_t((image_black ^ want_row[b]) & (b + 1 == row_bytes ? last_mask : uint8_t(0xFF)));
+      for (int bit = 0; x != 0; ++bit, x = uint8_t(x << 1)) {
+        if (!(x & 0x80)) continue;
+        const int32_t q = int32_t(b * 8) + bit + 1;
+        const bool want = q >= i && q <= N && row[size_t(q - i)].link_class >= 2;
         differ([&] {
           const std::string at = pass.bw_image.filename().string() + ", ";
           const std::string row_ru = "строка " + std::to_string(i) + ", столбец " + std::to_string(q);

@@ -352,6 +352,21 @@ const TextTable& texts_en() {
       {"col-a_to_mid_year", "a_to_mid_year"},
       {"col-b_from_mid_year", "b_from_mid_year"},
       {"col-b_to_mid_year", "b_to_mid_year"},
+      // The columns of the survey's report (namelinks survey report).
+      {"col-group", "group"},
+      {"col-holds_in", "holds_in"},
+      {"col-of_combinations", "of_combinations"},
+      {"col-kind", "kind"},
+      {"col-pass", "pass"},
+      {"col-thresholds", "thresholds"},
+      {"col-combination", "combination"},
+      {"col-folder", "folder"},
+      {"col-working", "working"},
+      {"col-linking", "linking"},
+      {"col-simplification", "simplification"},
+      {"col-weights", "weights"},
+      {"col-group_p_values", "group_p_values"},
+      {"col-finding_names", "finding_names"},
       {"fd-tsv", "Every row of both tables with all their columns: <code>namelinks-view --stretches FOLDER</code> and "
                  "<code>namelinks-view --repeats FOLDER</code>."},
   };

@@ -346,6 +346,21 @@ const TextTable& texts_ru() {
       {"col-a_to_mid_year", "A: средний год последней позиции"},
       {"col-b_from_mid_year", "B: средний год первой позиции"},
       {"col-b_to_mid_year", "B: средний год последней позиции"},
+      // The columns of the survey's report (namelinks survey report).
+      {"col-group", "группа"},
+      {"col-holds_in", "держится в комбинациях"},
+      {"col-of_combinations", "из комбинаций"},
+      {"col-kind", "вид"},
+      {"col-pass", "проход"},
+      {"col-thresholds", "пороги"},
+      {"col-combination", "комбинация"},
+      {"col-folder", "папка"},
+      {"col-working", "рабочий список"},
+      {"col-linking", "связующий список"},
+      {"col-simplification", "упрощение имён"},
+      {"col-weights", "веса"},
+      {"col-group_p_values", "p-значения группы"},
+      {"col-finding_names", "имена находки"},
       {"fd-tsv", "Все строки обеих таблиц, со всеми столбцами: <code>namelinks-view --stretches ПАПКА</code> и "
                  "<code>namelinks-view --repeats ПАПКА</code>."},
   };

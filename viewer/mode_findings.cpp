@@ -282,8 +282,12 @@ class StretchesMode : public Mode {
     try {
       const std::optional<PassFiles> pass = newest_pass(folder_);
       if (!pass) {
-        return refuse(ctx, {folder_ + ": в папке нет законченного прохода матрицы (#....bmp).",
-                            folder_ + ": the folder holds no finished matrix pass (#....bmp)."});
+        return refuse(ctx, {folder_ + ": в папке нет законченного прохода матрицы (#....bmp). Сначала запустите в "
+                                      "этой папке namelinks и дойдите до прохода матрицы (ответ 1 на вопрос о "
+                                      "порогах).",
+                            folder_ + ": the folder holds no finished matrix pass (#....bmp). Run namelinks in "
+                                      "this folder first, up to the matrix pass (answer 1 at the question about "
+                                      "the thresholds)."});
       }
       std::string origin;
       const std::array<int32_t, 21> thresholds = pass_thresholds(*pass, origin);

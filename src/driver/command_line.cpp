@@ -13,6 +13,10 @@
 
 namespace nl {
 
+// `namelinks survey`, defined on the floor above the viewer (survey/), whose
+// objects the program links.
+void add_survey_command(CLI::App& app, int& status);
+
 namespace {
 
 // Every subcommand registers itself with one of these: it adds its
@@ -27,12 +31,13 @@ using AddCommand = void (*)(CLI::App& app, int& status);
 const std::vector<AddCommand> kCommands = {
     add_import_command,
     add_check_command,
+    add_survey_command,
 };
 
 const char* const kDescription =
     "namelinks - насколько тесно связаны между собой отрезки хронологического\n"
     "списка имён. Запускается без аргументов в папке с входными файлами; диалог\n"
-    "идёт на консоли. Команды (import, check) - со своей справкой --help.\n"
+    "идёт на консоли. Команды (import, check, survey) - со своей справкой --help.\n"
     "\n"
     "namelinks - how strongly the stretches of a chronological list of names are\n"
     "linked with one another through their names.\n"
@@ -106,7 +111,7 @@ int print_to_stdout(const std::string& utf8_text) {
   const std::string text =
       text_shown() == ConsoleShown::utf8 ? utf8_text : utf8_to_cp866(utf8_text);
   errno = 0;
-  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  const bool written = text.empty() || std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   if (written && std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
   const int error = errno;
   say_to_person(
@@ -152,6 +157,8 @@ int run_command_line(int argc, char** argv) {
                   error.what() + "\n" + usage(app));
     return 2;
   }
+  // Whatever a command wrote to standard output has to have reached it.
+  if (status == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout))) return print_to_stdout("");
   return status;
 }
 

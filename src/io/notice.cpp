@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace nl {
 
@@ -16,10 +17,10 @@ namespace {
 
 bool stderr_is_utf8() {
   static const bool utf8 = [] {
-    if (const char* mode = std::getenv("NAMELINKS_CONSOLE")) {
-      if (std::strcmp(mode, "utf-8") == 0) return true;
-      if (std::strcmp(mode, "cp866") == 0) return false;
-    }
+    // The setting as namelinks reads it (any case, "utf8" too).
+    const std::optional<ConsoleChoice> choice = parse_console_choice(std::getenv("NAMELINKS_CONSOLE"));
+    if (choice == ConsoleChoice::utf8) return true;
+    if (choice == ConsoleChoice::cp866) return false;
     // The locale of the environment, asked without changing the program's.
     locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
     if (loc == static_cast<locale_t>(0)) return false;

@@ -1,5 +1,7 @@
 #include "io/terminal.hpp"
 
+#include <fcntl.h>
+
 #include <langinfo.h>
 #include <unistd.h>
 
@@ -113,6 +115,22 @@ bool user_locale_is_utf8() {
   // The program itself works byte by byte in the "C" locale.
   std::setlocale(LC_CTYPE, "C");
   return utf8;
+}
+
+ClosedStreams fill_closed_standard_streams() {
+  ClosedStreams closed;
+  bool* was[3] = {&closed.in, &closed.out, &closed.err};
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    *was[fd] = true;
+    // The lowest free descriptor: this one, as those below it are open.
+    const int got = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (got >= 0 && got != fd) {
+      ::dup2(got, fd);
+      ::close(got);
+    }
+  }
+  return closed;
 }
 
 int set_up_console_from_environment() {

@@ -10,6 +10,7 @@
 #include "io/record_io.hpp"
 #include "io/utf8.hpp"
 #include "matrix/51_sviazi.hpp"
+#include "viewer/run/input_file.hpp"
 #include "viewer/run/recompute.hpp"
 
 namespace nl::view {
@@ -148,14 +149,7 @@ std::string explain_threshold_file(std::string_view contents) {
 
 }  // namespace
 
-std::optional<std::string> read_whole_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return buf.str();
-}
+std::optional<std::string> read_whole_file(const fs::path& p) { return read_input_file(p); }
 
 std::string console_text_to_utf8(std::string_view text) {
   return code_page_to_utf8(kCp866UpperHalf, text);
@@ -240,6 +234,23 @@ std::vector<int64_t> nice_ticks(double from, double to, int most) {
        static_cast<double>(v) <= to; v += step)
     out.push_back(v);
   return out;
+}
+
+std::vector<int64_t> year_ticks(double from, double to, int most) {
+  if (!(to > from) || most < 1) return {};
+  for (int64_t step : {50, 100, 200, 250, 500, 1000, 2000, 2500, 5000, 10000}) {
+    std::vector<int64_t> out;
+    for (int64_t v = static_cast<int64_t>(std::ceil(from / static_cast<double>(step))) * step;
+         static_cast<double>(v) <= to; v += step)
+      out.push_back(v);
+    if (out.size() < 2 && step == 50) return nice_ticks(from, to, most);
+    if (static_cast<int>(out.size()) <= most) return out;
+  }
+  return nice_ticks(from, to, most);
+}
+
+bool labelled_year(int64_t year, const std::vector<int64_t>& marks) {
+  return marks.size() < 2 || marks[1] - marks[0] != 50 || year % 100 == 0;
 }
 
 std::optional<BucketYears> bucket_years(const RunFolder& folder, const MatrixPass& pass) {

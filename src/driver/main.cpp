@@ -17,6 +17,7 @@
 #include "io/folder_lock.hpp"
 #include "io/interrupt.hpp"
 #include "io/notice.hpp"
+#include "io/texts.hpp"
 #include "parallel/threads.hpp"
 #include "histogram/40_gistogram.hpp"
 #include "links/30_ncros_r_d.hpp"
@@ -47,27 +48,26 @@ bool apply_thread_setting() {
   const ThreadSetting t =
       thread_setting(std::getenv("NAMELINKS_THREADS"), std::thread::hardware_concurrency());
   if (!t.error.empty()) {
-    notice("namelinks",
-           "переменная NAMELINKS_THREADS должна быть целым числом от 1 до " +
-               std::to_string(kMaxThreads) + " (число потоков), а не '" +
-               std::getenv("NAMELINKS_THREADS") + "'",
-           t.error);
+    notice("namelinks", trf("переменная NAMELINKS_THREADS должна быть целым числом от 1 до {max} "
+                            "(числом потоков), а не \"{value}\"; задайте её так или уберите",
+                            {{"max", std::to_string(kMaxThreads)},
+                             {"value", std::getenv("NAMELINKS_THREADS")}}));
     return false;
   }
   if (t.capped) {
     notice("namelinks",
-           "NAMELINKS_THREADS=" + std::to_string(t.asked) + " больше числа ядер машины; берём " +
-               std::to_string(t.count),
-           "NAMELINKS_THREADS=" + std::to_string(t.asked) + " is more than the machine's " +
-               std::to_string(t.count) + " cores; using " + std::to_string(t.count));
+           trnf("NAMELINKS_THREADS={asked} больше числа ядер машины; работа идёт на {n} ядре",
+                "NAMELINKS_THREADS={asked} больше числа ядер машины; работа идёт на {n} ядрах",
+                t.count, {{"asked", std::to_string(t.asked)}}));
   }
   set_thread_count(t.count);
   on_thread_shortfall([](int wanted, int started) {
     notice("namelinks",
-           "удалось запустить только " + std::to_string(started) + " из " +
-               std::to_string(wanted) + " дополнительных потоков; работа идёт на них",
-           "only " + std::to_string(started) + " of " + std::to_string(wanted) +
-               " more threads could be started; the run goes on with them");
+           trnf("удалось запустить только {n} из {wanted} дополнительных потоков; работа идёт "
+                "на них",
+                "удалось запустить только {n} из {wanted} дополнительных потоков; работа идёт "
+                "на них",
+                started, {{"wanted", std::to_string(wanted)}}));
   });
   return true;
 }
@@ -79,16 +79,16 @@ int strict_setting() {
   const char* v = std::getenv("NAMELINKS_STRICT");
   if (v == nullptr || std::strcmp(v, "") == 0 || std::strcmp(v, "0") == 0) return 0;
   if (std::strcmp(v, "1") == 0) return 1;
-  notice("namelinks",
-         std::string("переменная NAMELINKS_STRICT может быть 0 или 1, а не '") + v + "'",
-         std::string("NAMELINKS_STRICT='") + v + "' is neither 0 nor 1");
+  notice("namelinks", trf("переменная NAMELINKS_STRICT может быть 0 или 1, а не \"{value}\"; "
+                          "задайте одно из двух или уберите её",
+                          {{"value", v}}));
   return -1;
 }
 
 // The I/O error report and its explanation. The report may echo console
 // bytes (an answer): shown as they were typed.
 void report(const IoFailure& failure) {
-  say_to_person("namelinks: run-time error: " + console_text_as_utf8(failure.what()) + "\n");
+  say_to_person("namelinks: " + failure_report(failure) + "\n");
   explain(explain_failure(failure));
 }
 
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
       nl::report(*again);
     }
   } catch (const std::bad_alloc&) {
-    nl::say_to_person("namelinks: run-time error: out of memory\n");
+    nl::say_to_person("namelinks: " + nl::tr("ошибка при выполнении: не хватает памяти") + "\n");
     status = 1;
   } catch (const std::exception& fault) {
     // An internal check that can only fail on a fault of the program itself.
@@ -170,7 +170,11 @@ int main(int argc, char** argv) {
       io.out.flush();
     } catch (...) {
     }
-    nl::say_to_person(std::string("namelinks: internal error: ") + fault.what() + "\n");
+    nl::say_to_person("namelinks: " +
+                      nl::trf("внутренняя ошибка программы: {what}; сообщите о ней разработчикам, "
+                              "приложив входные файлы",
+                              {{"what", fault.what()}}) +
+                      "\n");
     status = 1;
   }
   // An output that could not be written when the stop closed it.

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "io/notice.hpp"
+#include "io/texts.hpp"
 
 namespace nl {
 
@@ -96,13 +97,9 @@ ViewerMayWrite::~ViewerMayWrite() {
 }
 
 void FolderLock::report_busy(std::string_view program) const {
-  notice(program,
-         "папка " + folder_ +
-             " занята: в ней уже идёт другой запуск namelinks или пишет namelinks-view; "
-             "дождитесь его конца или работайте в другой папке",
-         "the folder " + folder_ +
-             " is in use by another run of namelinks or namelinks-view; wait for it to end or "
-             "use another folder");
+  notice(program, trf("папка {folder} занята: в ней уже идёт другой расчёт namelinks или пишет "
+                      "namelinks-view; дождитесь его конца или работайте в другой папке",
+                      {{"folder", folder_}}));
 }
 
 }  // namespace nl

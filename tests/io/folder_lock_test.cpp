@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "io/notice.hpp"
 #include "support/harness.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -56,7 +57,7 @@ TEST(FolderLock, ARunInABusyFolderRefusesAtOnceAndWritesNothing) {
   EXPECT_EQ(test::ScratchDir::read("status.txt"), "1\n");
   EXPECT_EQ(test::ScratchDir::read("out.txt"), "");
   const std::string err = test::ScratchDir::read("err.txt");
-  EXPECT_NE(err.find("the folder " + folder + " is in use"), std::string::npos) << err;
+  EXPECT_NE(err.find(for_stderr("папка " + folder + " занята")), std::string::npos) << err;
   // No alphabet file was created: the run did not start.
   EXPECT_FALSE(test::ScratchDir::exists("azbuka_win.txt"));
 }

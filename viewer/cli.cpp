@@ -7,6 +7,8 @@
 #include <ostream>
 
 #include "io/notice.hpp"
+#include "io/texts.hpp"
+#include "tools/command_texts.hpp"
 #include "viewer/mode_options.hpp"
 #include "viewer/modes.hpp"
 #include "viewer/figures/histogram.hpp"
@@ -35,9 +37,7 @@ CLI::Validator share_validator() {
       "");
 }
 
-Lang default_lang() {
-  return lang_from_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
-}
+Lang default_lang() { return nl::language() == nl::Language::ru ? Lang::ru : Lang::en; }
 
 namespace {
 
@@ -61,7 +61,32 @@ std::string modes_footer(const std::vector<std::unique_ptr<Mode>>& modes) {
 
 }  // namespace
 
+namespace {
+
+// --lang of a mode sets the language of every text of the command, its
+// messages on standard error included, for as long as the command runs.
+class LanguageOfTheCommand {
+ public:
+  explicit LanguageOfTheCommand(const std::vector<std::string>& args) : before_(nl::language()) {
+    for (size_t i = 0; i < args.size(); ++i) {
+      std::string code;
+      if (args[i] == "--lang" && i + 1 < args.size()) code = args[i + 1];
+      else if (args[i].rfind("--lang=", 0) == 0) code = args[i].substr(7);
+      if (const auto l = nl::parse_language(code)) nl::set_language(*l);
+    }
+  }
+  ~LanguageOfTheCommand() {
+    if (nl::language() != before_) nl::set_language(before_);
+  }
+
+ private:
+  nl::Language before_;
+};
+
+}  // namespace
+
 int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const LanguageOfTheCommand language(args);
   std::vector<std::unique_ptr<Mode>> modes = all_modes();
 
   // The mode is the first argument that is the flag of a mode other than the
@@ -103,8 +128,8 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     out << e.what() << "\n";
     return 0;
   } catch (const CLI::ParseError& e) {
-    // CLI11's own words stay English; the Russian line says what they are.
-    say(err, {std::string("ошибка в командной строке (ниже — как вызывать): ") + e.what(), e.what()});
+    say_text(err, nl::trf("ошибка в командной строке: {what}",
+                          {{"what", nl::command_line_error_text(e)}}));
     err << for_stderr(app.help());
     return 2;
   }

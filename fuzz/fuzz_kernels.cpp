@@ -1,5 +1,6 @@
-// Differential fuzz target: the fast kernels against their straightforward
-// forms (reference/) on lists the fuzzer makes. The input is decoded into
+// Differential fuzz target: the fast kernels on every kernel path this
+// processor runs against their straightforward forms (reference/) on lists
+// the fuzzer makes. The input is decoded into
 // two small lists of names over sixteen letters (related pairs among them,
 // so that the phonetic weights matter), with separators, and the run's
 // choices; then the stages run as in the program and every result is
@@ -34,6 +35,7 @@
 #include "links/simple_links.hpp"
 #include "lists/10_uprcod.hpp"
 #include "matrix/51_sviazi.hpp"
+#include "parallel/kernel_paths.hpp"
 #include "reference/distance_table.hpp"
 #include "reference/links.hpp"
 #include "reference/window_pairs.hpp"
@@ -188,6 +190,31 @@ void check_links_table(nl::WorkingState& s, const Decoded& d) {
   FUZZ_CHECK(got == want);
 }
 
+// The stages of the program on one kernel path, each result against the
+// straightforward forms.
+void check_path(const Decoded& d, nl::KernelPath path) {
+  nl::set_kernel_path(path);
+  nl::fuzz::write_bytes("rv-spsk-1.TXT", list_file(1, d.lists[0]));
+  nl::fuzz::write_bytes("rv-spsk-2.TXT", list_file(2, d.lists[1]));
+  nl::WorkingState& s = nl::fuzz::target_state();
+  std::memset(static_cast<void*>(&s.lists), 0, sizeof(nl::ListTables));
+  std::memset(static_cast<void*>(&s.walk), 0, sizeof(nl::WalkTables));
+
+  const std::string answers = std::to_string(d.mode) + "\n" + std::to_string(d.weights) + "\n";
+  nl::Io io = nl::fuzz::memory_io(answers, g_alphabets);
+  if (!nl::fuzz::completes([&] { nl::unit_10_uprcod(s, io); })) return;
+  const bool distances = nl::fuzz::completes([&] { nl::unit_20_d_01_DL_F(s, io); });
+  if (s.distance.weights_mode == 0) return;  // stopped before the weights were chosen
+  check_closeness(s, distances);
+  if (!distances) return;
+
+  nl::fuzz::write_bytes("rv-param.txt", "#\r\n" + std::to_string(d.np) + "\r\n");
+  if (!nl::fuzz::completes([&] { nl::unit_30_ncros_r_d(s, io); })) return;
+  check_links(s, d.np);
+  check_walk(s, d.k);
+  check_links_table(s, d);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -199,24 +226,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Decoded d = decode(data, size);
-  nl::fuzz::write_bytes("rv-spsk-1.TXT", list_file(1, d.lists[0]));
-  nl::fuzz::write_bytes("rv-spsk-2.TXT", list_file(2, d.lists[1]));
-  nl::WorkingState& s = nl::fuzz::target_state();
-  std::memset(static_cast<void*>(&s.lists), 0, sizeof(nl::ListTables));
-  std::memset(static_cast<void*>(&s.walk), 0, sizeof(nl::WalkTables));
-
-  const std::string answers = std::to_string(d.mode) + "\n" + std::to_string(d.weights) + "\n";
-  nl::Io io = nl::fuzz::memory_io(answers, g_alphabets);
-  if (!nl::fuzz::completes([&] { nl::unit_10_uprcod(s, io); })) return 0;
-  const bool distances = nl::fuzz::completes([&] { nl::unit_20_d_01_DL_F(s, io); });
-  if (s.distance.weights_mode == 0) return 0;  // stopped before the weights were chosen
-  check_closeness(s, distances);
-  if (!distances) return 0;
-
-  nl::fuzz::write_bytes("rv-param.txt", "#\r\n" + std::to_string(d.np) + "\r\n");
-  if (!nl::fuzz::completes([&] { nl::unit_30_ncros_r_d(s, io); })) return 0;
-  check_links(s, d.np);
-  check_walk(s, d.k);
-  check_links_table(s, d);
+  for (const nl::KernelPath path : nl::runnable_kernel_paths()) check_path(d, path);
+  nl::set_kernel_path(std::nullopt);
   return 0;
 }

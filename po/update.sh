@@ -24,3 +24,7 @@ for lang in ru en; do
     msginit --no-translator --no-wrap --locale="$lang" --input=po/namelinks.pot --output="po/$lang.po"
   fi
 done
+# Texts the sources no longer hold go.
+for lang in ru en; do
+  msgattrib --no-obsolete --no-wrap -o "po/$lang.po" "po/$lang.po"
+done

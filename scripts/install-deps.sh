@@ -12,9 +12,19 @@ have_cmd iconv || need="$need libc-bin"
 have_cmd msgfmt && have_cmd xgettext || need="$need gettext"
 [ -f /usr/include/gtest/gtest.h ] || need="$need libgtest-dev"
 [ -f /usr/include/CLI/CLI.hpp ] || need="$need libcli11-dev"
+[ -f /usr/include/toml++/toml.h ] || need="$need libtomlplusplus-dev"
+[ -f /usr/include/nlohmann/json.hpp ] || need="$need nlohmann-json3-dev"
+# The survey's tests run its jobs through GNU parallel and a single-node Slurm.
+have_cmd parallel || need="$need parallel"
+have_cmd slurmctld || need="$need slurm-wlm"
+have_cmd munged || need="$need munge"
 [ -f /usr/include/png.h ] || need="$need libpng-dev"
 [ -f /usr/include/freetype2/ft2build.h ] || need="$need libfreetype-dev"
 [ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || need="$need fonts-dejavu-core"
+# clang with libFuzzer, for the fuzz targets (make fuzz; CI builds and runs them briefly).
+have_cmd clang++ || need="$need clang"
+ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
+  [ "$(uname -m)" != x86_64 ] || need="$need libclang-rt-dev"
 [ -n "$need" ] || exit 0
 
 command_line="apt-get update && apt-get install -y$need"

@@ -3,15 +3,22 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <new>
 #include <ostream>
 
 #include "io/notice.hpp"
+#include "io/record_io.hpp"
+#include "io/terminal.hpp"
 #include "io/texts.hpp"
 #include "tools/command_texts.hpp"
 #include "viewer/mode_options.hpp"
 #include "viewer/modes.hpp"
 #include "viewer/figures/histogram.hpp"
+#include "viewer/texts/messages.hpp"
 #include "viewer/texts/say.hpp"
 
 namespace nl::view {
@@ -83,10 +90,31 @@ class LanguageOfTheCommand {
   nl::Language before_;
 };
 
-}  // namespace
 
-int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const LanguageOfTheCommand language(args);
+// The mode's own work: an input that a reader of the program meets (a
+// record longer than any record may be, a file that fails while it is read)
+// is the viewer's usual message and status 1, as a damaged file of its own
+// is.
+int run_mode(Mode& mode, ModeContext& ctx) {
+  try {
+    return mode.run(ctx);
+  } catch (const TwoLanguageError& e) {
+    say(ctx.err, e.words);
+  } catch (const IoFailure& e) {
+    say(ctx.err, msg::input_failure(e.what()));
+  } catch (const StopRun& e) {
+    say(ctx.err, msg::input_failure(e.has_text ? e.message : std::string("Stop - Program terminated.")));
+  } catch (const std::bad_alloc&) {
+    say(ctx.err, {"не хватает памяти", "out of memory"});
+  } catch (const std::exception& fault) {
+    // A check that fails only on a fault of the viewer itself, said as
+    // namelinks says its own.
+    say(ctx.err, {std::string("внутренняя ошибка: ") + fault.what(), std::string("internal error: ") + fault.what()});
+  }
+  return 1;
+}
+
+int run_parsed(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::vector<std::unique_ptr<Mode>> modes = all_modes();
 
   // The mode is the first argument that is the flag of a mode other than the
@@ -134,7 +162,34 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return 2;
   }
   ModeContext ctx{out, err};
-  return mode->run(ctx);
+  return run_mode(*mode, ctx);
+}
+
+}  // namespace
+
+int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const LanguageOfTheCommand language(args);
+  // NAMELINKS_CONSOLE as namelinks takes it: a value it does not know is a
+  // wrong setting (status 2), not a silent default.
+  if (const char* value = std::getenv("NAMELINKS_CONSOLE"); !parse_console_choice(value)) {
+    std::string shown(value, std::min<size_t>(std::strlen(value), 40));
+    for (char& c : shown)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    if (std::strlen(value) > shown.size()) shown += "...";
+    say(err, msg::console_setting_refused(shown));
+    return 2;
+  }
+  int status = run_parsed(args, out, err);
+  // What was printed must have reached standard output (not so on a full
+  // disk or a closed pipe): else the command failed, whatever it did.
+  errno = 0;
+  out.flush();
+  if (!out) {
+    const int e = errno;
+    say(err, msg::standard_output_lost(e != 0 ? std::strerror(e) : "write error"));
+    if (status == 0) status = 1;
+  }
+  return status;
 }
 
 }  // namespace nl::view

@@ -1,5 +1,9 @@
 // --stretches and --repeats: what a run found, as tab-separated tables.
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdlib>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,7 +15,12 @@
 #include "io/record_io.hpp"
 #include "viewer/findings/findings_pass.hpp"
 #include "viewer/findings/findings_table.hpp"
+#include "viewer/findings/table_writers.hpp"
+#include "viewer/mode_options.hpp"
+#include "viewer/run/run_folder.hpp"
+#include "viewer/texts/numbers.hpp"
 #include "viewer/modes.hpp"
+#include "viewer/run/input_file.hpp"
 #include "viewer/texts/say.hpp"
 
 namespace nl::view {
@@ -35,6 +44,119 @@ void say_which_pass(ModeContext& ctx, const PassFiles& pass, const std::string& 
     w.en += "; " + count + " passes in the folder, the latest taken";
   }
   say(ctx.err, w);
+}
+
+
+// The options both tables share: the format, the language of a CSV table,
+// and the filters.
+struct TableOptions {
+  std::string format_text = "tsv";
+  TableFormat format = TableFormat::tsv;
+  Lang lang = default_lang();
+  std::optional<double> min_years_apart;
+  bool overlap = false;
+
+  void add(CLI::App& app) {
+    app.add_option("--format", format_text,
+                   "tsv (по умолчанию; для программ), csv (для электронных таблиц, на языке --lang) или json "
+                   "(tsv by default, for scripts; csv for spreadsheets, in the language of --lang; or json)")
+        ->check(CLI::IsMember({"tsv", "csv", "json"}))
+        ->each([this](const std::string& v) { format = *parse_table_format(v); })
+        ->type_name("FORMAT");
+    app.add_option("--lang", lang_text, "язык таблицы csv: ru или en, по умолчанию из LC_ALL, LC_MESSAGES или LANG "
+                                        "(the language of a csv table: ru or en, by default from the locale)")
+        ->check(CLI::IsMember({"ru", "en"}))
+        ->each([this](const std::string& v) { lang = *parse_lang(v); });
+    app.add_option("--min-years-apart", min_years_apart,
+                   "только строки, где B начинается не раньше чем через Y лет после конца A (only the rows whose B "
+                   "begins at least Y years after A ends)")
+        ->check(CLI::NonNegativeNumber)
+        ->type_name("Y");
+    app.add_flag("--overlap", overlap, "показать и строки, где A и B перекрываются (отмечены в столбце overlap); "
+                                       "по умолчанию они не показываются (show also the rows whose A and B overlap, "
+                                       "marked in the column overlap; left out by default)");
+  }
+
+  FindingsFilter filter() const {
+    FindingsFilter f;
+    f.keep_overlap = overlap;
+    f.min_years_apart = min_years_apart;
+    return f;
+  }
+
+  std::string lang_text;
+};
+
+std::string year_text(double y) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", y);
+  return buf;
+}
+
+// What the filters left out, on standard error, when they left out anything.
+void say_left_out(ModeContext& ctx, const FindingsFilter& f, const char* forms_ru, const char* forms_en) {
+  if (f.left_out() == 0) return;
+  Words w{"не показаны: ", "left out: "};
+  bool first = true;
+  if (f.left_out_overlap > 0) {
+    w.ru += counted(f.left_out_overlap, forms_ru, Lang::ru) + ", где A и B перекрываются (--overlap их покажет)";
+    w.en += counted(f.left_out_overlap, forms_en, Lang::en) + " whose A and B overlap (--overlap shows them)";
+    first = false;
+  }
+  if (f.left_out_years > 0) {
+    const double years = f.min_years_apart.value_or(0);
+    const std::string y = year_text(years);
+    const int64_t whole = years == double(int64_t(years)) ? int64_t(years) : 2;
+    w.ru += std::string(first ? "" : "; ") + counted(f.left_out_years, forms_ru, Lang::ru) +
+            ", где B начинается раньше, чем через " + with_separator(y, Lang::ru) + " " +
+            std::string(plural_word("год|года|лет", whole, Lang::ru)) + " после конца A (--min-years-apart)";
+    w.en += std::string(first ? "" : "; ") + counted(f.left_out_years, forms_en, Lang::en) +
+            " whose B begins less than " + y + " years after A ends (--min-years-apart)";
+  }
+  say(ctx.err, w);
+}
+
+// The run's header for the JSON table: the folder, the lists, the
+// parameters and modes, the pass and its thresholds, the table's settings.
+nlohmann::ordered_json run_header(const Recomputation& run, const std::string& folder, const PassFiles* pass,
+                                  const std::array<int32_t, 21>* thresholds) {
+  nlohmann::ordered_json h;
+  const RunFolder f = read_run_folder(fs::absolute(folder));
+  h["folder"] = f.dir.string();
+  nlohmann::ordered_json lists = nlohmann::ordered_json::array();
+  for (const ListHeader& l : f.lists) {
+    nlohmann::ordered_json j;
+    j["file"] = l.file;
+    j["number"] = l.number;
+    j["title"] = l.title;
+    j["entries"] = l.entries;
+    j["separators"] = l.separators;
+    j["first_year"] = l.first_year;
+    j["last_year"] = l.last_year;
+    lists.push_back(j);
+  }
+  h["lists"] = lists;
+  const WalkTables& w = run.state().walk;
+  h["parameters"] = {{"k", w.k}, {"window", 2 * w.k + 1}, {"np", w.np}, {"AVL", w.AVL}, {"istep", w.istep}};
+  h["simplification_mode"] = run.state().lists.simplification_mode;
+  if (pass != nullptr) {
+    h["stem"] = run.stem();
+    h["pass"] = pass->name;
+    h["weights_mode"] = pass->stem.weights_mode == 1 ? 1 : 2;
+  }
+  if (thresholds != nullptr) h["thresholds"] = *thresholds;
+  return h;
+}
+
+void add_filter_settings(nlohmann::ordered_json& h, const TableOptions& o, const FindingsFilter& f) {
+  h["settings"]["overlap"] = o.overlap;
+  if (o.min_years_apart) {
+    h["settings"]["min_years_apart"] = *o.min_years_apart;
+  } else {
+    h["settings"]["min_years_apart"] = nullptr;
+  }
+  h["left_out"]["overlap"] = f.left_out_overlap;
+  h["left_out"]["years_apart"] = f.left_out_years;
 }
 
 // A score as the tables print it: whole, or with the half of a mismatch.
@@ -77,6 +199,7 @@ class StretchesMode : public Mode {
                                   "default: all)")
         ->type_name("N")
         ->check(CLI::NonNegativeNumber);
+    table_.add(app);
     app.add_option("folder", folder_, "папка расчёта (the folder of the run)")->type_name("FOLDER");
   }
   int run(ModeContext& ctx) override {
@@ -90,11 +213,23 @@ class StretchesMode : public Mode {
       const std::array<int32_t, 21> thresholds = pass_thresholds(*pass, origin);
       say_which_pass(ctx, *pass, origin);
       const Recomputation run = recompute_pass(*pass);
-      StretchFinder finder(run, thresholds, min_score_, top_);
+      FindingsFilter filter = table_.filter();
+      StretchFinder finder(run.state(), thresholds, min_score_, top_, [&](const StretchPair& r) {
+        return filter.keep(run, r.a_from, r.a_to, r.b_from, r.b_to, r.score >= min_score_);
+      });
       walk_checked(*pass, run, thresholds,
                    [&](int32_t i, std::span<const PairValue> row) { finder.row(i, row); });
       const std::vector<StretchPair> rows = finder.finish();
-      write_stretches_tsv(ctx.out, run, rows);
+      nlohmann::ordered_json header = run_header(run, folder_, &*pass, &thresholds);
+      header["settings"]["min_score"] = min_score_;
+      header["settings"]["top"] = top_;
+      add_filter_settings(header, table_, filter);
+      header["left_out"]["below_min_score"] = finder.left_out().regions;
+      const std::unique_ptr<TableWriter> writer = TableWriter::make(table_.format, ctx.out, Texts(table_.lang), "stretches");
+      writer->begin(header, keys_of(stretch_fields()));
+      each_stretch_row(run, rows, [&](const StretchRow& r) { writer->row(cells_of(stretch_fields(), r)); });
+      writer->end();
+      say_left_out(ctx, filter, "пара отрезков|пары отрезков|пар отрезков", "stretch pair|stretch pairs");
       if (rows.empty()) explain_empty(ctx, finder.left_out());
       return 0;
     } catch (const FindingsError& e) {
@@ -125,6 +260,7 @@ class StretchesMode : public Mode {
   std::string folder_ = ".";
   int64_t min_score_ = kDefaultStretchMinScore;
   int32_t top_ = 0;
+  TableOptions table_;
 };
 
 // The newest stem-named histogram copy "$rvd<stem>.txt" of a folder.
@@ -148,7 +284,10 @@ std::optional<StemFields> histogram_copy_stem(const fs::path& folder) {
 // k of "rv-param.txt", read as the normalisation reads it.
 std::optional<int32_t> k_of_parameters(const fs::path& file) {
   try {
-    InFile in = InFile::open_old(file.string());
+    // Read whole first: a FIFO or a device there is refused, not waited for.
+    std::optional<std::string> bytes = read_input_file(file);
+    if (!bytes) return std::nullopt;
+    InFile in = InFile::memory(std::move(*bytes), file.string());
     const NormaParameters p = read_norma_parameters(in);
     if (!p.failure.empty() || !refused_norma_parameter(p).empty()) return std::nullopt;
     return p.k;
@@ -187,11 +326,21 @@ class RepeatsMode : public Mode {
     app.add_option("--mismatch", options_.mismatch, "вычитается, где имена разные, по умолчанию 0.5 (subtracted "
                                                     "where the names differ, default 0.5)")
         ->type_name("M")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Validator(
+            [](std::string& text) {
+              // NonNegativeNumber lets "nan" and "inf" through.
+              char* end = nullptr;
+              const double v = std::strtod(text.c_str(), &end);
+              return end != text.c_str() && *end == '\0' && std::isfinite(v) && v >= 0
+                         ? std::string()
+                         : "нужно число не меньше 0 / a finite number of at least 0 is needed";
+            },
+            "M"));
     app.add_option("--top", options_.top, "печатать только первые N строк, по умолчанию все (print only the first "
                                           "N rows, default: all)")
         ->type_name("N")
         ->check(CLI::NonNegativeNumber);
+    table_.add(app);
     app.add_option("folder", folder_, "папка расчёта (the folder of the run)")->type_name("FOLDER");
   }
   int run(ModeContext& ctx) override {
@@ -202,7 +351,7 @@ class RepeatsMode : public Mode {
         say_which_pass(ctx, *pass, origin);
         const Recomputation run = recompute_pass(*pass);
         walk_checked(*pass, run, thresholds, [](int32_t, std::span<const PairValue>) {});
-        print(ctx, run, run.k());
+        print(ctx, run, run.k(), run_header(run, folder_, &*pass, &thresholds));
         return 0;
       }
       int32_t mode = 0;
@@ -227,7 +376,10 @@ class RepeatsMode : public Mode {
                       "no matrix pass: k from rv-param.txt, simplification " + std::to_string(mode)});
       }
       const Recomputation run = Recomputation::run_lists(folder_, mode);
-      print(ctx, run, *k);
+      nlohmann::ordered_json header = run_header(run, folder_, nullptr, nullptr);
+      header["parameters"]["k"] = *k;
+      header["parameters"]["window"] = 2 * *k + 1;
+      print(ctx, run, *k, std::move(header));
       return 0;
     } catch (const FindingsError& e) {
       return refuse(ctx, e.words);
@@ -237,9 +389,20 @@ class RepeatsMode : public Mode {
   }
 
  private:
-  void print(ModeContext& ctx, const Recomputation& run, int32_t k) {
-    const std::vector<RepeatedStretch> rows = find_repeats(run.state().walk, k, options_);
-    write_repeats_tsv(ctx.out, run, rows);
+  void print(ModeContext& ctx, const Recomputation& run, int32_t k, nlohmann::ordered_json header) {
+    FindingsFilter filter = table_.filter();
+    RepeatOptions options = options_;
+    options.keep = [&](const RepeatedStretch& r) { return filter.keep(run, r.a_from, r.a_to, r.b_from, r.b_to); };
+    const std::vector<RepeatedStretch> rows = find_repeats(run.state().walk, k, options);
+    header["settings"]["min_score"] = options_.min_score;
+    header["settings"]["mismatch"] = options_.mismatch;
+    header["settings"]["top"] = options_.top;
+    add_filter_settings(header, table_, filter);
+    const std::unique_ptr<TableWriter> writer = TableWriter::make(table_.format, ctx.out, Texts(table_.lang), "repeats");
+    writer->begin(header, keys_of(repeat_fields()));
+    each_repeat_row(run, rows, [&](const RepeatRow& r) { writer->row(cells_of(repeat_fields(), r)); });
+    writer->end();
+    say_left_out(ctx, filter, "повтор|повтора|повторов", "repeat|repeats");
     if (!rows.empty()) return;
     // No row: the repeats of at least two same names below the minimum, once
     // each, and the best of them.
@@ -247,6 +410,9 @@ class RepeatsMode : public Mode {
     RepeatOptions lower = options_;
     lower.min_score = std::min(options_.min_score, kLeastRepeatShown);
     lower.top = 0;
+    lower.keep = [&](const RepeatedStretch& r) {
+      return filter.keep(run, r.a_from, r.a_to, r.b_from, r.b_to, false);
+    };
     const std::vector<RepeatedStretch> below =
         options_.min_score > kLeastRepeatShown ? find_repeats(run.state().walk, k, lower) : rows;
     if (below.empty()) {
@@ -267,6 +433,7 @@ class RepeatsMode : public Mode {
 
   std::string folder_ = ".";
   RepeatOptions options_;
+  TableOptions table_;
 };
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "viewer/figures/exact_figures.hpp"
 #include "viewer/findings/findings_page.hpp"
 #include "viewer/pages/page.hpp"
+#include "viewer/run/output_file.hpp"
 #include "viewer/run/recompute.hpp"
 #include "viewer/run/run_folder.hpp"
 #include "viewer/texts/say.hpp"
@@ -32,11 +33,13 @@ namespace fs = std::filesystem;
 // Writes a page and prints its path; false (with the message) when it
 // cannot be written.
 bool write_text(const fs::path& file, const std::string& text, ModeContext& ctx) {
-  std::ofstream os(file, std::ios::binary | std::ios::trunc);
-  os << text;
-  os.close();
-  if (!os) {
-    say(ctx.err, {file.string() + ": страница не записывается", file.string() + ": cannot write the page"});
+  if (const std::optional<Words> refused = page_target_refused(file)) {
+    say(ctx.err, *refused);
+    return false;
+  }
+  Words why;
+  if (!write_output_file(file, text, why)) {
+    say(ctx.err, why);
     return false;
   }
   ctx.out << file.string() << "\n";
@@ -64,7 +67,8 @@ class PageMode : public Mode {
                                 "ширина полосы в процентах для таблицы чувствительности; по умолчанию istep из "
                                 "rv-param.txt рядом с гистограммой, иначе 10 (band width in percent for the "
                                 "sensitivity table; by default the istep of rv-param.txt beside the histogram, "
-                                "else 10)");
+                                "else 10)")
+                     ->check(CLI::Range(0, 100));
     app.add_option("--tail", tail_, "доля хвоста в правиле предложения порогов, в процентах (по умолчанию 5; "
                                     "от 0 до 100, не больше двух знаков после точки) (the tail share of the "
                                     "suggestion rule in percent, default 5; at most two decimals, 0 to 100)")
@@ -79,6 +83,13 @@ class PageMode : public Mode {
                                          "name another language)")
         ->check(CLI::IsMember({"ru", "en"}))
         ->each([this](const std::string& v) { lang_ = *parse_lang(v); });
+    app.add_option("--min-years-apart", filter_.min_years_apart,
+                   "в находках прохода только пары, где B начинается не раньше чем через Y лет после конца A "
+                   "(in the pass's findings only the pairs whose B begins at least Y years after A ends)")
+        ->check(CLI::NonNegativeNumber)
+        ->type_name("Y");
+    app.add_flag("--overlap", filter_.keep_overlap, "показать в находках и пары, где A и B перекрываются (show also "
+                                                    "the findings whose A and B overlap)");
     app.add_option("source", source_, "папка с rvd.txt или файл гистограммы (a folder holding rvd.txt, or a "
                                       "histogram file)")->type_name("FOLDER|HISTOGRAM");
   }
@@ -86,6 +97,15 @@ class PageMode : public Mode {
   int run(ModeContext& ctx) override {
     fs::path source = source_.empty() ? fs::path(".") : fs::path(source_);
     if (fs::is_directory(source)) source /= "rvd.txt";
+
+    // A page never replaces a file of the run or a file that is not a page
+    // (`-o rv-spsk-1.TXT` would otherwise put the page over the working
+    // list): refused before anything is read.
+    const fs::path page = output_.empty() ? fs::path(source).replace_extension(".html") : fs::path(output_);
+    if (const std::optional<Words> refused = page_target_refused(page)) {
+      say(ctx.err, *refused);
+      return 1;
+    }
 
     PageInput in;
     try {
@@ -131,8 +151,14 @@ class PageMode : public Mode {
                                            : "no $rvd<stem>.txt matches rvd.txt";
     }
     if (folder.stem) {
+      // From the recomputed run where there is one: its own weight mode's
+      // share from its own distances, only the other mode's distances anew.
       std::string why;
-      in.close_names = close_name_shares(dir.string(), folder.stem->simplification_mode, why);
+      try {
+        if (recomputed) in.close_names = CloseNameShares{close_name_share(*recomputed, 1), close_name_share(*recomputed, 70)};
+      } catch (const api::RunError&) {
+      }
+      if (!in.close_names) in.close_names = close_name_shares(dir.string(), folder.stem->simplification_mode, why);
     }
     std::optional<PositionInfo> positions;
     if (recomputed) {
@@ -145,7 +171,6 @@ class PageMode : public Mode {
       positions = std::move(p);
     }
 
-    const fs::path page = output_.empty() ? fs::path(source).replace_extension(".html") : fs::path(output_);
     const fs::path pages_dir = page.has_parent_path() ? page.parent_path() : fs::path(".");
     int status = 0;
     // The pass pages first, so that the histogram page links only those written.
@@ -171,7 +196,7 @@ class PageMode : public Mode {
       // What the pass found, checked against its image first.
       std::optional<PassFindings> found;
       if (pin.positions) {
-        found = pass_findings(folder, pass, *recomputed);
+        found = pass_findings(folder, pass, *recomputed, filter_);
         pin.findings = &*found;
       }
       const fs::path file = pages_dir / pass_page_name(pass);
@@ -193,6 +218,7 @@ class PageMode : public Mode {
   std::string source_;
   std::string lang_text_;
   Lang lang_ = default_lang();
+  FindingsFilter filter_;
 };
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "viewer/modes.hpp"
 #include "viewer/pictures/picture.hpp"
 #include "viewer/pictures/png.hpp"
+#include "viewer/run/input_file.hpp"
+#include "viewer/run/output_file.hpp"
 #include "viewer/run/recompute.hpp"
 #include "viewer/run/run_folder.hpp"
 #include "viewer/texts/say.hpp"
@@ -31,16 +33,16 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string read_bytes(const std::string& path) {
-  std::optional<std::string> bytes = read_whole_file(path);
-  if (!bytes) throw ImageError(path + ": файл не открывается", path + ": cannot open the file");
+  Words why;
+  std::optional<std::string> bytes = read_input_file(path, &why);
+  if (!bytes) throw ImageError(why.ru, why.en);
   return *bytes;
 }
 
 void write_bytes(const fs::path& out, const std::vector<uint8_t>& png) {
-  std::ofstream os(out, std::ios::binary | std::ios::trunc);
-  os.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  os.close();
-  if (!os) throw ImageError(out.string() + ": файл не записывается", out.string() + ": cannot write the file");
+  Words why;
+  if (!write_output_file(out, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), why))
+    throw ImageError(why.ru, why.en);
 }
 
 class PngMode : public Mode {

@@ -4,12 +4,14 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <ostream>
 
 #include "io/record_io.hpp"
 #include "matrix/51_sviazi.hpp"
 #include "viewer/run/folder_guard.hpp"
+#include "viewer/run/input_file.hpp"
+#include "viewer/run/output_file.hpp"
 #include "viewer/figures/histogram.hpp"
 #include "viewer/mode_options.hpp"
 #include "viewer/modes.hpp"
@@ -21,17 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Whether a threshold file is one this command wrote: its first line is the
-// suggestion's own comment, which ends with the viewer's name.
-bool written_by_viewer(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string first;
-  if (!std::getline(in, first)) return false;
-  if (!first.empty() && first.back() == '\r') first.pop_back();
-  const std::string mark = "(namelinks-view)";
-  return first.rfind("suggested thresholds:", 0) == 0 && first.size() >= mark.size() &&
-         first.compare(first.size() - mark.size(), mark.size(), mark) == 0;
-}
+// What this command last wrote into the folder's rv-porog.txt, kept beside
+// it: a rv-porog.txt with the same bytes is that suggestion, any other is
+// the user's own file (edited, or written by hand).
+constexpr const char* kLastSuggestion = "rv-porog.txt.suggested";
 
 class ThresholdsMode : public Mode {
  public:
@@ -43,14 +38,16 @@ class ThresholdsMode : public Mode {
     return "Записывает пороги, которые предлагает страница для ПАПКА/rvd.txt (без ПАПКИ - в текущей\n"
            "папке), в ПАПКА/rv-porog.txt: три группы по семь или, с --one, один порог для всех классов.\n"
            "Прежний rv-porog.txt сохраняется как rv-porog.txt.bak; предложение, записанное этой командой\n"
-           "раньше, заменяется без сохранения, так что в .bak остаётся ваш собственный файл.\n"
+           "раньше и с тех пор не изменённое (она помнит его в rv-porog.txt.suggested), заменяется без\n"
+           "сохранения, так что в .bak остаётся ваш собственный файл.\n"
            "Печатает, что записано. Отказывает, пока в папке идёт расчёт namelinks (работает, пока\n"
            "программа ждёт ответа 1 или 2).\n"
            "\n"
            "Writes the thresholds the page suggests for FOLDER/rvd.txt (the current folder when none\n"
            "is given) into FOLDER/rv-porog.txt: three groups of seven, or one threshold for every\n"
            "class with --one. An existing rv-porog.txt is kept as rv-porog.txt.bak; a suggestion this\n"
-           "command wrote before is replaced without being kept, so the .bak stays your own file.\n"
+           "command wrote before and nobody changed since (it keeps it in rv-porog.txt.suggested) is\n"
+           "replaced without being kept, so the .bak stays your own file.\n"
            "Prints what it wrote. Refuses while a namelinks run computes in the folder (works while\n"
            "it waits for the answer 1 or 2).";
   }
@@ -100,61 +97,51 @@ class ThresholdsMode : public Mode {
       guard.report_busy(ctx.err);
       return 1;
     }
-    const fs::path target = dir / "rv-porog.txt", backup = dir / "rv-porog.txt.bak",
-                   fresh = dir / "rv-porog.txt.new";
-    {
-      std::ofstream os(fresh, std::ios::binary | std::ios::trunc);
-      os << text;
-      os.close();
-      if (!os) {
-        std::error_code ec;
-        fs::remove(fresh, ec);
-        say(ctx.err, {fresh.string() + ": файл не записывается; rv-porog.txt не изменён",
-                      fresh.string() + ": cannot write the file; rv-porog.txt is unchanged"});
+    const fs::path target = dir / "rv-porog.txt", backup = dir / "rv-porog.txt.bak", last = dir / kLastSuggestion;
+    std::error_code ec;
+    const bool had_old = fs::exists(fs::symlink_status(target, ec));
+    std::optional<std::string> old;
+    if (had_old) {
+      Words why;
+      old = read_input_file(target, &why);
+      if (!old) {
+        say(ctx.err, {why.ru + "; rv-porog.txt не изменён", why.en + "; rv-porog.txt is unchanged"});
         return 1;
       }
     }
-    std::error_code ec;
-    const bool had_old = fs::exists(target, ec);
-    // A file this command wrote before is a suggestion, not the user's own:
-    // when a .bak is there it is replaced without being kept, so that the
-    // .bak keeps the user's thresholds however often a suggestion is written.
-    const bool replace_suggestion = had_old && written_by_viewer(target) && fs::exists(backup, ec);
+    // The earlier suggestion, as it was written, is replaced without being
+    // kept; every other file is the user's and is kept as the .bak (a copy
+    // made before the new file goes in, so that rv-porog.txt is there at
+    // every moment).
+    const std::optional<std::string> suggested = read_input_file(last);
+    const bool replace_suggestion = old && suggested && *old == *suggested;
+    Words why;
+    if (old && !replace_suggestion && !write_output_file(backup, *old, why)) {
+      say(ctx.err, {why.ru + "; старый файл не сохраняется, rv-porog.txt не изменён",
+                    why.en + "; the old file cannot be kept, rv-porog.txt is unchanged"});
+      return 1;
+    }
+    if (!write_output_file(target, text, why)) {
+      say(ctx.err, {why.ru + (old && !replace_suggestion ? "; копия старого: " + backup.string() : std::string()),
+                    why.en + (old && !replace_suggestion ? "; a copy of the old one: " + backup.string() : std::string())});
+      return 1;
+    }
+    if (!write_output_file(last, text, why))
+      say(ctx.err, {why.ru + "; при следующей записи rv-porog.txt будет сохранён как ваш файл",
+                    why.en + "; the next writing keeps rv-porog.txt as your own file"});
+    const bool has_backup = fs::exists(fs::symlink_status(backup, ec));
     if (replace_suggestion) {
-      fs::rename(fresh, target, ec);
-      if (ec) {
-        say(ctx.err, {target.string() + ": файл не записывается (" + ec.message() + ")",
-                      target.string() + ": cannot write the file (" + ec.message() + ")"});
-        return 1;
-      }
-      ctx.out << "namelinks-view: записан " << target.string() << " (прежнее предложение заменено; "
-              << backup.filename().string() << " - ваш прежний файл)\n"
-              << "namelinks-view: wrote " << target.string() << " (the earlier suggestion replaced; "
-              << backup.filename().string() << " is your earlier file):\n"
+      ctx.out << "namelinks-view: записан " << target.string() << " (прежнее предложение заменено"
+              << (has_backup ? "; " + backup.filename().string() + " - ваш прежний файл" : std::string()) << ")\n"
+              << "namelinks-view: wrote " << target.string() << " (the earlier suggestion replaced"
+              << (has_backup ? "; " + backup.filename().string() + " is your earlier file" : std::string()) << "):\n"
               << text;
       return 0;
     }
-    if (had_old) {
-      fs::rename(target, backup, ec);
-      if (ec) {
-        fs::remove(fresh, ec);
-        say(ctx.err, {backup.string() + ": старый файл не сохраняется (" + ec.message() + "); rv-porog.txt не изменён",
-                      backup.string() + ": cannot keep the old file (" + ec.message() + "); rv-porog.txt is unchanged"});
-        return 1;
-      }
-    }
-    fs::rename(fresh, target, ec);
-    if (ec) {
-      say(ctx.err, {target.string() + ": файл не записывается (" + ec.message() + ")" +
-                        (had_old ? "; старый файл теперь " + backup.string() : std::string()),
-                    target.string() + ": cannot write the file (" + ec.message() + ")" +
-                        (had_old ? "; the old one is " + backup.string() : std::string())});
-      return 1;
-    }
     ctx.out << "namelinks-view: записан " << target.string()
-            << (had_old ? " (старый файл теперь " + backup.filename().string() + ")" : std::string()) << "\n"
+            << (old ? " (старый файл теперь " + backup.filename().string() + ")" : std::string()) << "\n"
             << "namelinks-view: wrote " << target.string()
-            << (had_old ? " (the old file is now " + backup.filename().string() + ")" : std::string()) << ":\n"
+            << (old ? " (the old file is now " + backup.filename().string() + ")" : std::string()) << ":\n"
             << text;
     return 0;
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "distance/21_DamLevDist.hpp"
+#include "distance/closeness_rows.hpp"
 #include "distance/22_VF_GP.hpp"
 #include "distance/dam_lev_lanes.hpp"
 #include "distance/edit_weights.hpp"
@@ -28,19 +29,67 @@
 
 namespace nl {
 
+namespace closeness_rows {
+
+UnitCostTables::UnitCostTables(const ListTables& L, const std::vector<PreparedName>& names,
+                               float epsd_cut) {
+  for (int32_t total = 0; total <= kTotal; ++total) {
+    first_cut[size_t(total)] = kDistance + 1;
+    for (int32_t d = kDistance; d >= 0; --d) {
+      const float x = closeness_of(static_cast<float>(d), total);
+      closeness[size_t(total)][size_t(d)] = x;
+      if (d >= 1 && x < epsd_cut) first_cut[size_t(total)] = d;
+    }
+  }
+  std::vector<int32_t> order;
+  bool faulty = false;
+  for (int32_t j = 1; j <= L.koldif_2; ++j) {
+    const PreparedName& b = names[size_t(L.linking_distinct_names[j])];
+    if (b.length > cap::kNameLen || b.trimmed != b.length) {
+      faulty = true;
+    } else {
+      longest = std::max(longest, b.length);
+    }
+    order.push_back(j);
+  }
+  if (!faulty) {
+    std::stable_sort(order.begin(), order.end(), [&](int32_t x, int32_t y) {
+      const PreparedName& u = names[size_t(L.linking_distinct_names[x])];
+      const PreparedName& v = names[size_t(L.linking_distinct_names[y])];
+      return std::lexicographical_compare(u.letters(), u.letters() + u.length, v.letters(),
+                                          v.letters() + v.length);
+    });
+  }
+  std::array<int16_t, 256> count{};
+  for (const int32_t j : order) {
+    const int32_t c = L.linking_distinct_names[j];
+    const PreparedName& b = names[size_t(c)];
+    Column column{j, c, b.length, b.trimmed, int32_t(letters.size()), int32_t(letter_counts.size()), 0};
+    if (b.length >= 0 && b.length <= cap::kNameLen) {  // not a faulty column
+      const unsigned char* x = b.letters();
+      letters.insert(letters.end(), x, x + b.length);
+      for (int32_t k = 0; k < b.length; ++k) ++count[x[k]];
+      for (int32_t k = 0; k < b.length; ++k) {
+        if (count[x[k]] == 0) continue;
+        letter_counts.emplace_back(x[k], count[x[k]]);
+        count[x[k]] = 0;
+      }
+    }
+    column.counts_end = int32_t(letter_counts.size());
+    columns.push_back(column);
+  }
+  letters.push_back(0);  // so that every column's letters have an address
+}
+
+}  // namespace closeness_rows
+
 namespace {
+
+using namespace closeness_rows;
 
 constexpr float kEpsd = 0.6f;   // the closeness cut-off
 constexpr float kTenth = 0.1f;  // the step of the cut-off search
 
-// A name as both distances see it: left-justified, with the length the
-// dictionary gives and the trimmed length of the justified text.
-struct PreparedName {
-  NameText text;
-  int32_t length = 0;
-  int32_t trimmed = 0;
-  const unsigned char* letters() const { return reinterpret_cast<const unsigned char*>(text.data()); }
-};
 
 PreparedName prepare(const NameText& text, int32_t length) {
   PreparedName p{text, length, 0};
@@ -57,11 +106,6 @@ NameText reversed_name(const NameText& name, int32_t n) {
   return r;
 }
 
-// What ended a row early: the first pair that stops the run.
-struct RowFault {
-  enum class Kind { none, too_long, wrong_size, out_of_range } kind = Kind::none;
-  float d1 = 0.0f;
-};
 
 // The stop of a row names the working-list name of the row.
 Finding name_finding(const char* kind, const ListTables& L, int32_t code) {
@@ -70,14 +114,6 @@ Finding name_finding(const char* kind, const ListTables& L, int32_t code) {
                  {std::to_string(code), std::string(rtrim(std::string_view(name.data(), name.size())))});
 }
 
-struct WorkerScratch {
-  DamLevWork dam_lev;
-  PhoneticWork phonetic;
-  // Unit costs: the letter counts of the row's name, and a tally for the
-  // letters shared with the other name (zero between pairs).
-  std::array<int32_t, 256> row_letters{};
-  std::array<int32_t, 256> tally{};
-};
 
 // The number of letters a name with these letter counts and b have in
 // common (as multisets).
@@ -99,17 +135,6 @@ int32_t shared_letters(WorkerScratch& s, const PreparedName& b) {
   return shared_letters(s.row_letters, s.tally, b);
 }
 
-struct RowContext {
-  const ListTables& lists;
-  DistanceTables& distance;
-  const std::vector<PreparedName>& names;     // by name code
-  const std::vector<PreparedName>& reversed;  // by working code
-  bool unit_costs;
-  float epsd_cut;
-  const PhoneticCosts* costs;  // weight mode 2 only
-  const struct UnitCostTables* unit;  // weight mode 1 in lanes only
-  const std::vector<int32_t>* phonetic_order;  // weight mode 2 in lanes only
-};
 
 // The closeness of working name i to the name of code c, in weight mode 1.
 // Gives false when a name check stops the run.
@@ -338,239 +363,6 @@ void compute_row_group(const RowContext& cx, const int32_t* rows, int count, Lan
   }
 }
 
-// What weight mode 1 in lanes looks up instead of computing per pair: the
-// closeness of every distance at every total length of two names that
-// pass the checks, the least distance the cut-off takes to 0, and the
-// letters of each column's name with their counts.
-struct UnitCostTables {
-  static constexpr int32_t kTotal = 2 * cap::kNameLen;     // n + m
-  static constexpr int32_t kDistance = cap::kNameLen + 1;  // d, and dr + 1
-  // closeness[total][kDistance + 1] is 0, the closeness of a pair cut off.
-  std::array<std::array<float, kDistance + 2>, kTotal + 1> closeness{};
-  // The least distance d >= 1 whose closeness is below the cut-off (the
-  // closeness does not grow with the distance); past kDistance if none.
-  std::array<int32_t, kTotal + 1> first_cut{};
-  // The longest name of a column that passes the checks (at least 1).
-  int32_t longest = 1;
-  // The columns in the order the lanes take them: sorted by their names,
-  // so that the lanes' table of one column is mostly the table of the one
-  // before; in column order when a column fails the checks (a row stops at
-  // its first faulty cell in column order, and writes none after it). The
-  // closeness of a pair in lanes is always in [0,1] (no distance exceeds
-  // the longer name), so no other stop depends on the order.
-  struct Column {
-    int32_t j, code, length, trimmed;
-    int32_t text;                  // its letters: letters[text ..]
-    int32_t counts, counts_end;    // its distinct letters, with how often they occur
-  };
-  std::vector<Column> columns;
-  std::vector<unsigned char> letters;
-  std::vector<std::pair<unsigned char, int16_t>> letter_counts;
-
-  UnitCostTables(const ListTables& L, const std::vector<PreparedName>& names, float epsd_cut) {
-    for (int32_t total = 0; total <= kTotal; ++total) {
-      first_cut[size_t(total)] = kDistance + 1;
-      for (int32_t d = kDistance; d >= 0; --d) {
-        const float x = closeness_of(static_cast<float>(d), total);
-        closeness[size_t(total)][size_t(d)] = x;
-        if (d >= 1 && x < epsd_cut) first_cut[size_t(total)] = d;
-      }
-    }
-    std::vector<int32_t> order;
-    bool faulty = false;
-    for (int32_t j = 1; j <= L.koldif_2; ++j) {
-      const PreparedName& b = names[size_t(L.linking_distinct_names[j])];
-      if (b.length > cap::kNameLen || b.trimmed != b.length) {
-        faulty = true;
-      } else {
-        longest = std::max(longest, b.length);
-      }
-      order.push_back(j);
-    }
-    if (!faulty) {
-      std::stable_sort(order.begin(), order.end(), [&](int32_t x, int32_t y) {
-        const PreparedName& u = names[size_t(L.linking_distinct_names[x])];
-        const PreparedName& v = names[size_t(L.linking_distinct_names[y])];
-        return std::lexicographical_compare(u.letters(), u.letters() + u.length, v.letters(),
-                                            v.letters() + v.length);
-      });
-    }
-    std::array<int16_t, 256> count{};
-    for (const int32_t j : order) {
-      const int32_t c = L.linking_distinct_names[j];
-      const PreparedName& b = names[size_t(c)];
-      Column column{j, c, b.length, b.trimmed, int32_t(letters.size()), int32_t(letter_counts.size()), 0};
-      if (b.length >= 0 && b.length <= cap::kNameLen) {  // not a faulty column
-        const unsigned char* x = b.letters();
-        letters.insert(letters.end(), x, x + b.length);
-        for (int32_t k = 0; k < b.length; ++k) ++count[x[k]];
-        for (int32_t k = 0; k < b.length; ++k) {
-          if (count[x[k]] == 0) continue;
-          letter_counts.emplace_back(x[k], count[x[k]]);
-          count[x[k]] = 0;
-        }
-      }
-      column.counts_end = int32_t(letter_counts.size());
-      columns.push_back(column);
-    }
-    letters.push_back(0);  // so that every column's letters have an address
-  }
-};
-
-// Weight mode 1 with up to sixteen working names side by side: the checks
-// and the letter bound of unit_cost_closeness per pair and lane, the
-// distances of the lanes that need them sixteen at a time. Every cell gets
-// what compute_row gives it, and each row stops at its first faulty pair.
-// The choices per pair are made on all lanes at once without branches (they
-// follow no pattern a branch predictor could learn); runs only where the
-// lanes run (AVX2).
-typedef int16_t Shorts16 __attribute__((vector_size(32)));
-static_assert(DamLevLanes::kLanes == 16);
-static_assert(cap::kDistinct <= INT16_MAX);  // name codes fit the lanes
-
-struct UnitLaneScratch {
-  DamLevLanes names, reversed;
-  // Per letter, how often it occurs in each lane's name (zero between groups).
-  std::array<Shorts16, 256> letters{};
-  // Per length m of a column's name, each lane's first_cut at n + m.
-  std::array<Shorts16, cap::kNameLen + 1> first_cut{};
-};
-
-#define NL_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
-
-NL_AVX2_INLINE bool any(const Shorts16& v) {
-  uint64_t w[4];
-  std::memcpy(w, &v, sizeof w);
-  return (w[0] | w[1] | w[2] | w[3]) != 0;
-}
-NL_AVX2_INLINE Shorts16 splat16(int32_t x) { return Shorts16{} + int16_t(x); }
-
-__attribute__((target("avx2"))) void compute_unit_row_group(
-    const RowContext& cx, const int32_t* rows, int count, UnitLaneScratch& s,
-    WorkerScratch& scalar, std::vector<RowFault>& faults) {
-  constexpr int kLanes = DamLevLanes::kLanes;
-  constexpr int16_t kNone = UnitCostTables::kDistance + 1;  // the column of closeness 0
-  const ListTables& L = cx.lists;
-  const UnitCostTables& T = *cx.unit;
-  const unsigned char* words[kLanes];
-  const unsigned char* reversed_words[kLanes];
-  int n[kLanes];
-  float* row_of[kLanes];
-  Shorts16 code{}, length{}, copies{}, live{};  // live: the row has not stopped
-  for (int l = 0; l < count; ++l) {
-    const int32_t i = rows[l];
-    words[l] = cx.names[i].letters();
-    reversed_words[l] = cx.reversed[i].letters();
-    n[l] = cx.names[i].length;
-    row_of[l] = cx.distance.name_closeness[i].data();
-    code[l] = int16_t(i);
-    length[l] = int16_t(n[l]);
-    copies[l] = L.linking_code_of_name[i] > 0 ? -1 : 0;
-    live[l] = -1;
-    for (int32_t k = 0; k < n[l]; ++k) ++s.letters[words[l][k]][l];
-  }
-  struct ClearLetters {  // zero again when the group ends, early or not
-    UnitLaneScratch& s;
-    const unsigned char* const* words;
-    const int* n;
-    int count;
-    ~ClearLetters() {
-      for (int l = 0; l < count; ++l)
-        for (int32_t k = 0; k < n[l]; ++k) s.letters[words[l][k]][l] = 0;
-    }
-  } clear{s, words, n, count};
-  for (int32_t m = 0; m <= cap::kNameLen; ++m)
-    for (int l = 0; l < kLanes; ++l) s.first_cut[size_t(m)][l] = int16_t(T.first_cut[size_t(n[l < count ? l : 0] + m)]);
-  s.names.prepare(words, n, count, T.longest);
-  bool reversed_ready = false;
-  float discard = 0.0f;  // where the lanes that keep their cell write
-  for (const UnitCostTables::Column& col : T.columns) {
-    const int32_t j = col.j, c = col.code, m = col.length;
-    const unsigned char* const b = T.letters.data() + col.text;
-    const Shorts16 column = splat16(c);
-    const Shorts16 self = live & (code == column);
-    if (any(self)) {
-      for (int l = 0; l < count; ++l)
-        if (self[l]) row_of[l][j] = 1.0f;
-    }
-    // The lanes whose cell this group computes: the others are the row's
-    // own name or copied later.
-    const Shorts16 wanted = live & ~(code == column) & ~((code > column) & copies);
-    // The checks of the two calls, in the order the calls make them (the
-    // row's own name passed them when the group was made): a faulty column
-    // stops every row that computes its cell.
-    const bool too_long = m > cap::kNameLen;
-    if (too_long || col.trimmed != m) {
-      for (int l = 0; l < count; ++l) {
-        if (!wanted[l]) continue;
-        faults[size_t(rows[l])].kind = too_long ? RowFault::Kind::too_long : RowFault::Kind::wrong_size;
-        live[l] = 0;
-      }
-      continue;
-    }
-    // The letters each lane's name shares with b (as multisets), and the
-    // bound on both distances.
-    Shorts16 shared{};
-    for (int32_t k = col.counts; k < col.counts_end; ++k) {
-      const auto [letter, times] = T.letter_counts[size_t(k)];
-      const Shorts16 in_lanes = s.letters[letter];
-      const Shorts16 t = splat16(times);
-      shared += in_lanes < t ? in_lanes : t;
-    }
-    const Shorts16 mv = splat16(m);
-    const Shorts16 diff = length - mv;
-    const Shorts16 least = (length + mv - shared - shared + (diff < 0 ? -diff : diff) + 1) >> 1;
-    const Shorts16 cut_at = s.first_cut[size_t(m)];
-    const Shorts16 cut = (least > 0) & (least >= cut_at);
-    const Shorts16 forward = wanted & ~cut;
-    // Per lane the distance whose closeness the cell takes, or kNone for 0.
-    Shorts16 index = splat16(kNone);
-    if (any(forward)) {
-      auto distances = [&](DamLevLanes& lanes, const unsigned char* const* lane_words, Shorts16& out) {
-        int32_t d[kLanes] = {};
-        if (m > 0) {
-          lanes.distances(b, m, d);
-        } else {
-          for (int l = 0; l < count; ++l)
-            d[l] = dam_lev_core(lane_words[l], n[l], b, m, scalar.dam_lev);
-        }
-        for (int l = 0; l < kLanes; ++l) out[l] = int16_t(d[l]);
-      };
-      Shorts16 d;
-      distances(s.names, words, d);
-      // dr + 1 >= least + 1: the reversed name matters only below that,
-      // and not at all when that already is cut to 0.
-      const Shorts16 least_reversed = least + 1;
-      const Shorts16 over = d > least_reversed;
-      const Shorts16 reversed_cut = over & (least_reversed >= cut_at);
-      const Shorts16 reversed = forward & over & ~reversed_cut;
-      Shorts16 dist = d;
-      if (any(reversed)) {
-        if (!reversed_ready) {
-          s.reversed.prepare(reversed_words, n, count, T.longest);
-          reversed_ready = true;
-        }
-        Shorts16 dr;
-        distances(s.reversed, reversed_words, dr);
-        // The float comparison of dr + reversal_cost with d, on integers.
-        const Shorts16 via_reversal = dr + 1;
-        dist = reversed & (via_reversal < d) ? via_reversal : d;
-      }
-      index = forward & ~reversed_cut ? dist : index;
-    }
-    for (int l = 0; l < count; ++l) {
-      const float d1 = T.closeness[size_t(n[l] + m)][size_t(index[l])];
-      if (wanted[l] && (d1 > 1.0f || d1 < 0.0f)) {
-        faults[size_t(rows[l])].kind = RowFault::Kind::out_of_range;
-        faults[size_t(rows[l])].d1 = d1;
-        live[l] = 0;
-        continue;
-      }
-      float* cell = wanted[l] ? row_of[l] + j : &discard;
-      *cell = d1 < cx.epsd_cut ? 0.0f : d1;
-    }
-  }
-}
 
 // The closeness table is first written by this stage, tens of megabytes at
 // full capacity that the system zeroes page by page as they are first
@@ -647,7 +439,7 @@ float closeness_of(float dist, int32_t total_length) {
 }
 
 void fill_name_closeness(WorkingState& state, int32_t weights_mode, float epsd_cut,
-                         OutFile& console, OutFile& log, DistanceLanes lanes) {
+                         OutFile& console, OutFile& log, KernelPath path) {
   const ListTables& L = state.lists;
   DistanceTables& D = state.distance;
   const int32_t rows = L.koldif_1;
@@ -669,8 +461,7 @@ void fill_name_closeness(WorkingState& state, int32_t weights_mode, float epsd_c
   // In lanes: blocks of rows on the workers, each block's rows grouped by
   // length, up to sixteen (weight mode 1) or eight (weight mode 2) side by
   // side; the calling thread takes the blocks in row order as below.
-  const bool lanes_here = lanes == DistanceLanes::automatic &&
-                          (unit_costs ? DamLevLanes::available() : PhoneticLanes::available());
+  const bool lanes_here = runnable_up_to(path) != KernelPath::scalar;
   std::unique_ptr<UnitCostTables> unit_tables;
   if (lanes_here && unit_costs) unit_tables = std::make_unique<UnitCostTables>(L, names, epsd_cut);
   std::vector<int32_t> phonetic_order;
@@ -740,7 +531,7 @@ void fill_name_closeness(WorkingState& state, int32_t weights_mode, float epsd_c
 void unit_20_d_01_DL_F(WorkingState& state, Io& io) {
   const ListTables& L = state.lists;
   DistanceTables& D = state.distance;
-  OutFile log = OutFile::replace("temp-20d.txt");
+  OutFile log = io.files.log("temp-20d.txt");
 
   echo(io.out, log, {"koldif_1 = ", L.koldif_1, "  koldif_2 = ", L.koldif_2});
 
@@ -752,8 +543,8 @@ void unit_20_d_01_DL_F(WorkingState& state, Io& io) {
   const std::string unit_line = cp1251("если вес любой замены равен 1 введите \"1\"");
   const std::string weights_line =
       cp1251("если веса замен берутся из файла \"RV-VESA.TXT\", введите \"2\"");
-  int32_t answer = 0;
-  ask_until_accepted(
+  int32_t answer = io.answers.weight_answer.value_or(0);
+  if (!io.answers.weight_answer) ask_until_accepted(
       io, Prompt::weight_mode, answer,
       [&] {
         io.say(unit_line);

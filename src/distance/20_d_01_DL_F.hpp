@@ -7,6 +7,7 @@
 
 #include "io/console.hpp"
 #include "io/record_io.hpp"
+#include "parallel/kernel_paths.hpp"
 #include "state/working_state.hpp"
 
 namespace nl {
@@ -25,17 +26,15 @@ ClosenessCutOff closeness_cut_off();
 // given distance, before the cut-off.
 float closeness_of(float dist, int32_t total_length);
 
-// How the phonetic distances are computed: eight working names at a time in
-// 256-bit lanes where the processor has them (automatic), or one pair at a
-// time (scalar). Both give the same bits.
-enum class DistanceLanes { automatic, scalar };
-
 // Fills columns 1..koldif_2 of rows 1..koldif_1 of name_closeness with the
 // distance of weight mode 1 (unit costs) or 70 (phonetic), printing "i=" on
 // the console before each row. A closeness out of [0,1] is logged and stops
-// the run, as do the name checks of the unit-cost distance.
+// the run, as do the name checks of the unit-cost distance. On the scalar
+// path one pair at a time; on the wider ones sixteen (weight mode 1) or
+// eight (weight mode 70) working names side by side in 256-bit lanes. Every
+// path gives the same bits.
 void fill_name_closeness(WorkingState& state, int32_t weights_mode, float epsd_cut,
                          OutFile& console, OutFile& log,
-                         DistanceLanes lanes = DistanceLanes::automatic);
+                         KernelPath path = kernel_path());
 
 }  // namespace nl

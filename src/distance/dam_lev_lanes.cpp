@@ -1,6 +1,5 @@
 #include "distance/dam_lev_lanes.hpp"
 
-#include "parallel/lanes.hpp"
 #include "state/capacities.hpp"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -14,8 +13,6 @@ constexpr int kLanes = DamLevLanes::kLanes;
 constexpr int kStride = cap::kNameLen + 2;  // columns 0..61 of the carries
 constexpr int16_t kFar = 0x2000;            // far beyond any distance
 }  // namespace
-
-bool DamLevLanes::available() { return lanes::has_avx2(); }
 
 void DamLevLanes::prepare(const unsigned char* const* names, const int* lengths, int count,
                           int longest) {

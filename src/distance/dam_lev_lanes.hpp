@@ -27,9 +27,7 @@ class DamLevLanes {
  public:
   static constexpr int kLanes = 16;
 
-  // Whether this processor runs the lanes (AVX2); dam_lev_core otherwise.
-  static bool available();
-
+  // Only where kernel_path_runs(KernelPath::avx2).
   // Takes names[0 .. count-1] (1 <= count <= 16), name l being lengths[l]
   // letters long (1 <= lengths[l] <= 60); the lanes past count repeat the
   // first name. The other names will be at most longest letters long

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <limits>
 
-#include "parallel/lanes.hpp"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -23,8 +22,6 @@ inline size_t at_letter(int i, int q) { return (size_t(i) * 256 + size_t(q)) * k
 // where that edit applies (never before the table) take them.
 constexpr size_t kTablePad = (3 * size_t(kSide) + 3) * kLanes;
 }  // namespace
-
-bool PhoneticLanes::available() { return lanes::has_avx2(); }
 
 void PhoneticLanes::prepare(const unsigned char* const* words, int count, int m,
                             const PhoneticCosts& k) {

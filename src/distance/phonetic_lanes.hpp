@@ -18,9 +18,7 @@ class PhoneticLanes {
  public:
   static constexpr int kLanes = 8;
 
-  // Whether this processor runs the lanes (AVX2); phonetic_core otherwise.
-  static bool available();
-
+  // Only where kernel_path_runs(KernelPath::avx2).
   // Takes words[0 .. count-1] (1 <= count <= 8), each m letters long
   // (1 <= m <= 60), left-justified and trimmed; the lanes past count repeat
   // the first word.

@@ -15,6 +15,10 @@
 
 namespace nl {
 
+// `namelinks survey`, defined on the floor above the viewer (survey/), whose
+// objects the program links.
+void add_survey_command(CLI::App& app, int& status);
+
 namespace {
 
 // Every subcommand registers itself with one of these: it adds its
@@ -29,6 +33,7 @@ using AddCommand = void (*)(CLI::App& app, int& status);
 const std::vector<AddCommand> kCommands = {
     add_import_command,
     add_check_command,
+    add_survey_command,
 };
 
 const char* const kDescription = N_(
@@ -37,7 +42,7 @@ const char* const kDescription = N_(
     "\n"
     "Запускается без аргументов в папке с входными файлами: у каждого файла\n"
     "постоянное имя в рабочей папке, диалог идёт на консоли по-русски.\n"
-    "Команды (init, import, check) - со своей справкой --help.\n");
+    "Команды (init, import, check, survey) - со своей справкой --help.\n");
 
 const char* const kFooter = N_(
     "Консоль:\n"
@@ -85,7 +90,10 @@ const char* const kFooter = N_(
     "\n"
     "Переменные окружения:\n"
     "  NAMELINKS_THREADS=n   число рабочих потоков, целое 1..1024 (по умолчанию\n"
-    "                        все ядра; больше числа ядер сокращается до него)\n"
+    "                        столько, сколько процессоров доступно расчёту по его\n"
+    "                        привязке и квоте cgroup; больше сокращается до них)\n"
+    "  NAMELINKS_KERNELS=auto (по умолчанию) | scalar | avx2 | avx2-fma  задаёт\n"
+    "                        набор команд ядер (результаты на каждом одни и те же)\n"
     "  NAMELINKS_STRICT=1    код 3 для остановки на ошибке (не для ответа 2)\n"
     "  LANG, LC_MESSAGES, LC_ALL  язык текстов: ru (по умолчанию) или en\n"
     "\n"
@@ -93,8 +101,8 @@ const char* const kFooter = N_(
     "NAMELINKS_STRICT=1, если ответ был не 2), 1 после ошибки ввода или вывода\n"
     "(о ней сказано в stderr) или когда папку занял другой расчёт, 2 при ошибке в\n"
     "командной строке или недопустимом значении NAMELINKS_CONSOLE,\n"
-    "NAMELINKS_THREADS или NAMELINKS_STRICT, 130/143/129 после SIGINT, SIGTERM\n"
-    "или SIGHUP.\n"
+    "NAMELINKS_THREADS, NAMELINKS_KERNELS или NAMELINKS_STRICT, 130/143/129/141\n"
+    "после SIGINT, SIGTERM, SIGHUP или SIGPIPE (закрыт канал консоли).\n"
     "У каждой команды своя справка --help; подробнее: man namelinks.\n");
 
 // Writes a UTF-8 text for the user to standard output, in the console's

@@ -3,6 +3,7 @@
 // ends the run.
 #include <cstdio>
 #include <exception>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,12 +19,10 @@
 #include "io/interrupt.hpp"
 #include "io/notice.hpp"
 #include "io/texts.hpp"
+#include "parallel/kernel_paths.hpp"
 #include "parallel/threads.hpp"
-#include "histogram/40_gistogram.hpp"
-#include "links/30_ncros_r_d.hpp"
-#include "lists/10_uprcod.hpp"
-#include "distance/20_d_01_DL_F.hpp"
-#include "matrix/50_matrica.hpp"
+#include "parallel/usable_cpus.hpp"
+#include "api/run.hpp"
 #include "parallel/heap.hpp"
 #include "state/working_state.hpp"
 #include "tools/check.hpp"
@@ -46,7 +45,7 @@ namespace {
 // when the value is refused.
 bool apply_thread_setting() {
   const ThreadSetting t =
-      thread_setting(std::getenv("NAMELINKS_THREADS"), std::thread::hardware_concurrency());
+      thread_setting(std::getenv("NAMELINKS_THREADS"), static_cast<unsigned>(usable_cpus()));
   if (!t.error.empty()) {
     notice("namelinks", trf("переменная NAMELINKS_THREADS должна быть целым числом от 1 до {max} "
                             "(числом потоков), а не \"{value}\"; задайте её так или уберите",
@@ -56,8 +55,10 @@ bool apply_thread_setting() {
   }
   if (t.capped) {
     notice("namelinks",
-           trnf("NAMELINKS_THREADS={asked} больше числа ядер машины; работа идёт на {n} ядре",
-                "NAMELINKS_THREADS={asked} больше числа ядер машины; работа идёт на {n} ядрах",
+           trnf("NAMELINKS_THREADS={asked} больше числа процессоров, доступных расчёту ({n}); "
+                "работа идёт на {n} процессоре",
+                "NAMELINKS_THREADS={asked} больше числа процессоров, доступных расчёту ({n}); "
+                "работа идёт на {n} процессорах",
                 t.count, {{"asked", std::to_string(t.asked)}}));
   }
   set_thread_count(t.count);
@@ -69,6 +70,26 @@ bool apply_thread_setting() {
                 "на них",
                 started, {{"wanted", std::to_string(wanted)}}));
   });
+  return true;
+}
+
+// NAMELINKS_KERNELS, checked before anything runs: false (after the message)
+// when the value names no kernel path or one this processor cannot execute.
+bool apply_kernel_setting() {
+  const char* value = std::getenv("NAMELINKS_KERNELS");
+  const KernelSetting k = kernel_setting(value);
+  if (!k.error.empty()) {
+    const std::string all = "auto, " + kernel_path_names({std::begin(kKernelPaths), std::end(kKernelPaths)});
+    notice("namelinks",
+           k.unknown ? trf("переменная NAMELINKS_KERNELS может быть одним из: {all}, а не "
+                           "\"{value}\"; задайте одно из них или уберите её",
+                           {{"all", all}, {"value", value}})
+                     : trf("этот процессор не выполняет ядра {value} (NAMELINKS_KERNELS); он "
+                           "выполняет: {runnable}; задайте одно из них или уберите переменную",
+                           {{"value", value}, {"runnable", kernel_path_names(runnable_kernel_paths())}}));
+    return false;
+  }
+  set_kernel_path(k.path);
   return true;
 }
 
@@ -102,6 +123,7 @@ int main(int argc, char** argv) {
   nl::keep_large_blocks_out_of_the_heap();
 
   if (!nl::apply_thread_setting()) return 2;
+  if (!nl::apply_kernel_setting()) return 2;
   const int strict = nl::strict_setting();
   if (strict < 0) return 2;
 
@@ -129,16 +151,14 @@ int main(int argc, char** argv) {
     io.alphabets = nl::load_console_alphabets();
     nl::WorkingStatePtr state = nl::make_working_state();
     nl::StageClock clock;
-    clock.run("10_uprcod", [&] { nl::unit_10_uprcod(*state, io); });
-    clock.run("20_d_01_DL_F", [&] { nl::unit_20_d_01_DL_F(*state, io); });
-    clock.run("30_ncros_r_d", [&] { nl::unit_30_ncros_r_d(*state, io); });
-    clock.run("40_gistogram", [&] { nl::unit_40_gistogram(*state, io); });
     std::string answer = " ";
-    for (;;) {
-      clock.run("50_matrica", [&] { nl::unit_50_matrica(*state, io); });
-      nl::set_running_stage("00_razvilka");
-      nl::unit_00_razvilka(io, answer);
-    }
+    // The run through the library interface, with this console's dialogue.
+    nl::api::console_run(
+        *state, io, [&](const char* stage, const std::function<void()>& run) { clock.run(stage, run); },
+        [&] {
+          nl::set_running_stage("00_razvilka");
+          nl::unit_00_razvilka(io, answer);
+        });
   } catch (const nl::StopRun& stop) {
     if (strict == 1 && !stop.by_user) status = 3;
     try {

@@ -122,13 +122,19 @@ Finding refused_norma_parameter(const NormaParameters& p) {
 }
 
 void unit_41_norma(WorkingState& state, Io& io) {
-  std::optional<InFile> param = InFile::try_open_old(kParamFile);
+  std::optional<InFile> param = io.files.try_open_old(kParamFile);
   if (!param) throw stop_for_missing("FILE rv-param MISSING => PROGRAM TERMINATED", kParamFile);
-  OutFile log = OutFile::replace("temp-41n.txt");
+  OutFile log = io.files.log("temp-41n.txt");
   WalkTables& w = state.walk;
   read_parameters(w, io, log, *param);
   scan_working_list(state, io, log);
+  normalise(state, io, log);
+  log.close_keep();
+  param->close_keep();
+}
 
+void normalise(WorkingState& state, Io& io, OutFile& log) {
+  WalkTables& w = state.walk;
   // Every valid pair's link S / (t1 t2) in single precision, on the
   // workers; the largest link, the largest coincidence count and the number
   // of pairs do not depend on the order, the mean is summed in double
@@ -199,8 +205,6 @@ void unit_41_norma(WorkingState& state, Io& io) {
   echo(io, log, max_text, {max_link});
   const std::string done_text = cp1251("ПОДПРОГРАММА NORM ЗАКОНЧИЛА РАБОТУ");
   echo(io, log, done_text);
-  log.close_keep();
-  param->close_keep();
 }
 
 }  // namespace nl

@@ -44,4 +44,11 @@ void scan_working_list(WorkingState& state, Io& io, OutFile& log);
 
 void unit_41_norma(WorkingState& state, Io& io);
 
+// The normalisation proper, after the parameters and the coded working list:
+// one walk over all window pairs gives ismax and XNORMA (state.walk), told
+// on the console and in `log`; stops when every link is zero. Depends on the
+// order of the coded working list and on nothing the earlier stages made
+// from that order, so a reordered list is normalised by this alone.
+void normalise(WorkingState& state, Io& io, OutFile& log);
+
 }  // namespace nl

@@ -33,18 +33,37 @@ std::string histogram_record(const SmoothedHistogram& smoothed, int R) {
   return record;
 }
 
-void unit_42_gist(WorkingState& state, Io& io) {
+void unit_42_gist(WorkingState& state, Io& io) { histogram_stage(state, io); }
+
+PairCounts histogram_stage(WorkingState& state, Io& io) {
   const WalkTables& w = state.walk;
   const StemFields fields = stem_fields(state, w.k, w.np);
-  const std::string stem = stem_through_scratch("temp42.txt", result_file_stem(fields));
+  const std::string stem = stem_through_scratch(io.files, "temp42.txt", result_file_stem(fields));
   const std::string copy_name = "$rvd" + std::string(rtrim(stem)) + ".txt";
 
-  OutFile rvd = OutFile::replace("rvd.txt");
-  OutFile copy = OutFile::replace(copy_name);
-  OutFile log = OutFile::replace("temp-42g.txt");
+  io.files.check_can_replace({"rvd.txt", copy_name}, {"temp-42g.txt"});
+  OutFile rvd = io.files.result("rvd.txt");
+  OutFile copy = io.files.result(copy_name);
+  OutFile log = io.files.log("temp-42g.txt");
 
   echo(io.out, log, {"k= ", w.k, " XNORMA = ", w.XNORMA, " ismax = ", w.ismax});
+  PairCounts c = count_window_pairs(state, io, log);
+  for (int R = 0; R < kFileLinks; ++R) {
+    const std::string record = histogram_record(*c.smoothed, R);
+    rvd.line(record);
+    copy.line(record);
+  }
 
+  const std::string done_text = cp1251("ПОДПРОГРАММА GIST ЗАКОНЧИЛА РАБОТУ");
+  echo(io, log, done_text);
+  rvd.close_keep();
+  copy.close_keep();
+  log.close_keep();
+  return c;
+}
+
+PairCounts count_window_pairs(WorkingState& state, Io& io, OutFile& log) {
+  const WalkTables& w = state.walk;
   // ismax > 0 whenever the normalisation has finished: it found a valid pair.
   if (w.ismax <= 0) throw std::logic_error("histogram run before the normalisation");
   // The pairs are counted on the workers, each into a histogram of its
@@ -135,17 +154,12 @@ void unit_42_gist(WorkingState& state, Io& io) {
   auto smoothed = std::make_unique<SmoothedHistogram>();
   for (auto& row : *smoothed) row.fill(0);
   smooth_histogram(*counts, *smoothed);
-  for (int R = 0; R < kFileLinks; ++R) {
-    const std::string record = histogram_record(*smoothed, R);
-    rvd.line(record);
-    copy.line(record);
-  }
-
-  const std::string done_text = cp1251("ПОДПРОГРАММА GIST ЗАКОНЧИЛА РАБОТУ");
-  echo(io, log, done_text);
-  rvd.close_keep();
-  copy.close_keep();
-  log.close_keep();
+  PairCounts result;
+  result.counts = std::move(counts);
+  result.smoothed = std::move(smoothed);
+  result.largest_link = largest_link;
+  result.clipped_links = clipped_links;
+  return result;
 }
 
 }  // namespace nl

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "io/console.hpp"
@@ -28,5 +29,19 @@ void smooth_histogram(const PairHistogram& counts, SmoothedHistogram& smoothed);
 std::string histogram_record(const SmoothedHistogram& smoothed, int R);
 
 void unit_42_gist(WorkingState& state, Io& io);
+
+// The counting of the histogram, without its files: every valid window pair
+// by coincidence class and normalised link (links above 200 counted at 195),
+// the largest link, the number clipped, and the smoothed histogram; told on
+// the console and in `log` as the stage tells them.
+struct PairCounts {
+  std::unique_ptr<PairHistogram> counts;
+  std::unique_ptr<SmoothedHistogram> smoothed;
+  int32_t largest_link = 0;
+  int32_t clipped_links = 0;
+};
+PairCounts count_window_pairs(WorkingState& state, Io& io, OutFile& log);
+// The stage (unit_42_gist), giving its counts.
+PairCounts histogram_stage(WorkingState& state, Io& io);
 
 }  // namespace nl

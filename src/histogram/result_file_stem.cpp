@@ -36,14 +36,14 @@ std::string result_file_stem_with_thresholds(const StemFields& f,
   return s;
 }
 
-std::string stem_through_scratch(const std::string& scratch_name, const std::string& record,
+std::string stem_through_scratch(RunFiles& files, const std::string& scratch_name, const std::string& record,
                                  bool keep_scratch) {
   {
-    OutFile out = OutFile::replace(scratch_name);
+    OutFile out = files.result(scratch_name);
     out.line(record);
     out.close_keep();
   }
-  InFile in = InFile::open_old(scratch_name);
+  InFile in = files.open_written(scratch_name);
   std::string item;
   in.read({text(item, 64)});
   if (keep_scratch) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "io/run_files.hpp"
 #include "state/working_state.hpp"
 
 namespace nl {
@@ -28,7 +29,7 @@ std::string result_file_stem_with_thresholds(const StemFields& f,
 // Writes `record` as one fixed-layout record to the scratch file, reads it
 // back as one free-form 64-character text item, and deletes the scratch file
 // unless keep_scratch. Returns the 64-character item.
-std::string stem_through_scratch(const std::string& scratch_name, const std::string& record,
+std::string stem_through_scratch(RunFiles& files, const std::string& scratch_name, const std::string& record,
                                  bool keep_scratch = false);
 
 }  // namespace nl

@@ -1,16 +1,15 @@
-// The window-pair walk with an explicit number of worker threads, for the
-// tests and the benchmark; the stages use the default count.
+// The window-pair walk with an explicit number of worker threads and kernel
+// path, for the tests and the benchmark; the stages use the defaults.
 #pragma once
 
 #include "histogram/window_pair_walk.hpp"
+#include "parallel/kernel_paths.hpp"
 
 namespace nl {
 
-// The lane sums in the widest vectors the processor has (automatic), or in
-// 128-bit vectors on any processor (narrow); both give the same bits.
-enum class WalkLanes { automatic, narrow };
-
+// The lane sums in 256-bit vectors on the avx2 paths, in 128-bit vectors on
+// the scalar path; every path gives the same bits.
 void window_pair_walk(WorkingState& state, Io& io, const WalkActions& actions, int threads,
-                      WalkLanes lanes = WalkLanes::automatic);
+                      KernelPath path = kernel_path());
 
 }  // namespace nl

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "io/record_io.hpp"
+#include "io/run_files.hpp"
 
 namespace nl {
 
@@ -39,6 +40,10 @@ class Io {
   OutFile out;  // console output
   InFile in;    // console input
   ConsoleAlphabets alphabets;
+  // Where the stages read and write their files (the working folder unless
+  // a caller of the library says otherwise), and the answers it gives.
+  RunFiles files;
+  StageAnswers answers;
 
   // The recoded 64-character form of a CP1251 text.
   std::string recode(std::string_view cp1251_text) const;

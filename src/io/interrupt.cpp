@@ -45,8 +45,9 @@ StageWords stage_words[] = {
     {"40_gistogram", N_("гистограмма"), {}},
     {"50_matrica", N_("проход матрицы связей и рисунки"), {}},
     {"00_razvilka", N_("ожидание ответа 1 или 2"), {}},
+    {"import", N_("запись списка из таблицы"), {}},
 };
-std::string said_interrupted, said_in_stage, said_removed;
+std::string said_interrupted, said_in_stage, said_removed, said_closed_pipe;
 
 void put(const char* s, size_t n) {
   while (n > 0) {
@@ -78,6 +79,8 @@ const char* signal_name(int sig) {
       return "SIGTERM";
     case SIGHUP:
       return "SIGHUP";
+    case SIGPIPE:
+      return "SIGPIPE";
   }
   return "signal";
 }
@@ -109,6 +112,10 @@ extern "C" void on_interrupt(int sig) {
   put(said_interrupted);
   put(" (");
   put(signal_name(sig));
+  if (sig == SIGPIPE) {
+    put(": ");
+    put(said_closed_pipe);
+  }
   put(") ");
   if (words != nullptr) {
     put(said_in_stage);
@@ -133,6 +140,7 @@ void install_interrupt_handlers() {
   said_interrupted = for_stderr(tr("прервано"));
   said_in_stage = for_stderr(tr("на этапе"));
   said_removed = for_stderr(tr("удалены начатые этапом файлы:"));
+  said_closed_pipe = for_stderr(tr("закрыт канал, в который шёл вывод"));
   for (StageWords& w : stage_words) w.shown = for_stderr(tr(w.russian));
   struct sigaction sa{};
   sa.sa_handler = on_interrupt;
@@ -140,7 +148,10 @@ void install_interrupt_handlers() {
   sigaddset(&sa.sa_mask, SIGINT);
   sigaddset(&sa.sa_mask, SIGTERM);
   sigaddset(&sa.sa_mask, SIGHUP);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+  sigaddset(&sa.sa_mask, SIGPIPE);
+  // A closed pipe (the console's reader gone, as with `| head`) ends the run
+  // as an interruption does, instead of killing it with its files half made.
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaction(sig, &sa, nullptr);
   // A file-size limit then shows as a write error naming the file instead of
   // ending the process without a word.
   signal(SIGXFSZ, SIG_IGN);

@@ -1,11 +1,12 @@
-// An interrupted run (SIGINT, SIGTERM, SIGHUP) leaves no half-written file
+// An interrupted run (SIGINT, SIGTERM, SIGHUP, and SIGPIPE: a write into a
+// pipe whose reader has gone) leaves no half-written file
 // beside whole ones: the output layer keeps, in a table that a signal handler
 // may read, the files opened for writing that are still open, and the files
 // closed since the program last read an answer at the console or a stage
 // ended (a stage's scratch files and the results of a pass still under
 // way). On such a signal the handler removes those files, writes one line on
 // stderr naming the stage that was running, and ends the process with status
-// 128 + the signal's number (130, 143, 129). Files closed before that are finished
+// 128 + the signal's number (130, 143, 129, 141). Files closed before that are finished
 // results and stay; inputs are never in the table.
 //
 // Files are opened and closed on the calling thread of the stages; the

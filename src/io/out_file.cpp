@@ -3,6 +3,7 @@
 #include "io/record_io.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -72,6 +73,8 @@ struct OutFile::Impl {
   uint64_t written = 0;  // bytes written out of buf so far
   int begun_slot = -1;  // in the table of files an interruption removes
   ConsoleSink* sink = nullptr;  // the console's display, when it has one
+  bool discard = false;         // memory: the bytes are counted and dropped
+  std::shared_ptr<std::string> target;  // memory: where the bytes go at the close
 
   void write_out() {
     if (sink != nullptr) {
@@ -96,12 +99,22 @@ struct OutFile::Impl {
   }
   void maybe_flush() {
     if (sink != nullptr) return sink->take(buf);
+    if (discard) {
+      written += buf.size();
+      buf.clear();
+      return;
+    }
     if (!memory && buf.size() >= kFlushAt) write_out();
   }
   void close_fd() {
     if (!open) return;
     open = false;
-    if (memory) return;
+    if (memory) {
+      if (target) target->append(buf);
+      buf.clear();
+      target.reset();
+      return;
+    }
     // The descriptor is closed whatever the last write gave.
     std::optional<IoFailure> failure;
     try {
@@ -165,6 +178,25 @@ OutFile OutFile::over(int fd, bool owns_fd, bool memory, std::string name) {
   return f;
 }
 
+void check_can_replace(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0) {
+      if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
+      const int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+      if (fd < 0) throw IoFailure("open", name, std::strerror(errno));
+      ::close(fd);
+      continue;
+    }
+    if (errno != ENOENT) throw IoFailure("open", name, std::strerror(errno));
+    const size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+      throw IoFailure("open", name, std::strerror(errno));
+    }
+  }
+}
+
 OutFile OutFile::replace(const std::string& name) {
   // In the table of begun files before the file is made: a signal between
   // its creation and its entry would otherwise leave it.
@@ -194,6 +226,18 @@ OutFile OutFile::console(ConsoleSink& sink) {
 }
 
 OutFile OutFile::memory() { return over(-1, false, true, "memory"); }
+
+OutFile OutFile::memory_into(std::shared_ptr<std::string> target, std::string name) {
+  OutFile f = over(-1, false, true, std::move(name));
+  f.impl_->target = std::move(target);
+  return f;
+}
+
+OutFile OutFile::discard(std::string name) {
+  OutFile f = over(-1, false, true, std::move(name));
+  f.impl_->discard = true;
+  return f;
+}
 
 void OutFile::rec(std::initializer_list<FreeItem> items) { rec_items(items.begin(), items.size()); }
 

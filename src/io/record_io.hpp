@@ -164,6 +164,12 @@ class OutFile {
   static OutFile console(ConsoleSink& sink);
   // A memory buffer (tests): contents() gives what was written.
   static OutFile memory();
+  // A memory buffer whose contents are added to *target when the file is
+  // closed (kept or deleted alike).
+  static OutFile memory_into(std::shared_ptr<std::string> target, std::string name);
+  // A file whose records go nowhere: they are laid out and counted (size())
+  // and dropped, so that nothing is kept however much is written.
+  static OutFile discard(std::string name);
 
   OutFile(OutFile&&) noexcept;
   OutFile& operator=(OutFile&&) noexcept;
@@ -198,6 +204,14 @@ class OutFile {
   static Impl* must_be_open(const std::unique_ptr<Impl>& impl);
   std::unique_ptr<Impl> impl_;
 };
+
+// Before a step replaces any of its outputs: that each of them can be
+// opened for writing, so that a step that cannot write one of them leaves
+// the old files of all of them as they were. An existing regular file (or a
+// folder) is opened without truncating it; a missing one needs a folder
+// that takes new files; other kinds (a FIFO, a device) are left to their
+// own open. The first that cannot is the IoFailure its open would give.
+void check_can_replace(const std::vector<std::string>& names);
 
 // ---------------------------------------------------------------------------
 // Input

@@ -53,6 +53,10 @@ void set_up() {
     // The texts come as UTF-8 whatever the program's character type locale
     // ("C": the program works byte by byte).
     ::bind_textdomain_codeset(kDomain, "UTF-8");
+    // The C library's own words (strerror) stay its English ones, whatever
+    // language is chosen: they would come in the "C" character type as
+    // transliterations; system_error_text() says them in the language.
+    ::bindtextdomain("libc", g_locale_folder.empty() ? "/" : g_locale_folder.c_str());
     if (std::setlocale(LC_MESSAGES, "C.UTF-8") == nullptr) std::setlocale(LC_MESSAGES, "C.utf8");
     choose(language_from_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
                                 std::getenv("LANG")));

@@ -196,8 +196,8 @@ void unit_30_ncros_r_d(WorkingState& state, Io& io) {
   io.out.rec({kEquals42});
   io.say(cp1251("НАЧИНАЕМ СЧЕТ СВЯЗЕЙ ИМЕН ПО 2-му СПИСКУ"));
   io.out.rec({kEquals42});
-  OutFile log = OutFile::replace("temp-30n.txt");
-  std::optional<InFile> param = InFile::try_open_old("rv-param.txt");
+  OutFile log = io.files.log("temp-30n.txt");
+  std::optional<InFile> param = io.files.try_open_old("rv-param.txt");
   if (!param) throw stop_for_missing("File rv-param.TXT is missing (ncros)", "rv-param.txt");
   io.out.rec({kEquals25});
   io.out.rec({"Reading from rv-param.txt"});
@@ -261,8 +261,11 @@ void unit_30_ncros_r_d(WorkingState& state, Io& io) {
 
   // PL of every pair u <= v, on the worker threads, into name_links; with
   // two threads or more the finished rows go into the log meanwhile.
+  // Without a log (a caller of the library that asks for none) the records
+  // are not laid out at all: the links and the stop are the same.
+  const bool logged = io.files.logs_wanted();
   std::optional<RowWriter> writer;
-  if (thread_count() > 1) writer.emplace(log, links, last, rows);
+  if (logged && thread_count() > 1) writer.emplace(log, links, last, rows);
   indirect_products(
       links, listed ? &simple : nullptr, K1, K2, ProductForms{},
       [&](int32_t u_begin, int32_t u_end, int32_t v_begin, int32_t v_end, const double* t,
@@ -279,6 +282,14 @@ void unit_30_ncros_r_d(WorkingState& state, Io& io) {
         if (writer) writer->hand(b, e);
       });
 
+  if (!logged) {
+    for (int32_t u = 1; u <= rows; ++u) {
+      io.out.progress({"name1 ", u}, K1);
+      if (stops_here[u]) throw StopRun::with_text("OTRICATELNAYA KRATNOST. STOP (ncros)");
+    }
+    log.close_keep();
+    return;
+  }
   if (writer && writer->complete()) {
     // The progress records, and the buffered head of the log written when
     // the record layer would have written it had the records gone through

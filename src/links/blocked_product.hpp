@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "parallel/kernel_paths.hpp"
+
 namespace nl::product {
 
 // Blocking: micro tiles of kMR x kNR, row chunks of kMC, depth slices of
@@ -44,15 +46,14 @@ class Doubles {
   size_t n_ = 0;
 };
 
-// The micro tile: 128-bit vectors (any processor), 256-bit vectors with a
-// separate multiply and add (AVX2), or with fused multiply-add (AVX2 and
-// FMA). Asking for one the processor lacks gives the next narrower one.
-enum class Kernel { narrow, wide, fused };
-
 // c[kMR x kNR] (row stride ldc) += a-panel x b-panel over kc steps; the
 // a-panel holds kMR values per step, the b-panel kNR.
 using MicroKernel = void (*)(int kc, const double* a, const double* b, double* c, int ldc);
-MicroKernel pick_kernel(Kernel kernel);
+// The micro tile of a kernel path: 128-bit vectors on the scalar path (any
+// processor), 256-bit vectors with a separate multiply and add on avx2, with
+// fused multiply-adds on avx2-fma. A path the processor lacks gives the
+// widest narrower one it runs.
+MicroKernel pick_kernel(KernelPath path);
 
 // y[0..n) += s x[0..n), n even.
 void axpy(double* y, double s, const double* x, int n);

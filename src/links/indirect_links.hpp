@@ -31,9 +31,9 @@ enum class ProductForm { automatic, sparse, dense };
 struct ProductForms {
   ProductForm simple_links = ProductForm::automatic;
   ProductForm closeness = ProductForm::automatic;
-  // The micro tile of the dense blocks: the widest the processor has up to
-  // the one asked for (the same results, sooner).
-  product::Kernel kernel = product::Kernel::fused;
+  // The kernel path of the dense blocks' micro tile (the same results on
+  // every path, sooner on a wider one).
+  KernelPath kernel = kernel_path();
 };
 
 // Receives T(u, v) for u in [u_begin, u_end) and v in [v_begin, v_end) at

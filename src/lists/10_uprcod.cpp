@@ -151,6 +151,7 @@ bool normalise_list(ListRecord* records, int32_t count, const LetterTables& lett
 }
 
 int32_t ask_simplification_mode(Io& io) {
+  if (io.answers.simplification_mode) return *io.answers.simplification_mode;
   int32_t mode = 0;
   ask_until_accepted(
       io, Prompt::simplification_mode, mode,
@@ -186,13 +187,14 @@ void simplify_names(ListRecord* records, int32_t count, int32_t mode,
 void unit_10_uprcod(WorkingState& state, Io& io) {
   ListTables& t = state.lists;
 
-  InFile list1 = InFile::open_old(kList1.file);
-  InFile list2 = InFile::open_old(kList2.file);
-  InFile small_letters = InFile::open_old("azbuka-mal.TXT");
-  InFile capital_letters = InFile::open_old("azbuka-bol.TXT");
-  OutFile log = OutFile::replace("temp-10u.TXT");
-  OutFile char_log_1 = OutFile::replace("temp-11u.TXT");
-  OutFile char_log_2 = OutFile::replace("temp-12u.TXT");
+  InFile list1 = io.files.open_old(kList1.file);
+  InFile list2 = io.files.open_old(kList2.file);
+  InFile small_letters = io.files.open_old("azbuka-mal.TXT");
+  InFile capital_letters = io.files.open_old("azbuka-bol.TXT");
+  io.files.check_can_replace({}, {"temp-10u.TXT", "temp-11u.TXT", "temp-12u.TXT"});
+  OutFile log = io.files.log("temp-10u.TXT");
+  OutFile char_log_1 = io.files.log("temp-11u.TXT");
+  OutFile char_log_2 = io.files.log("temp-12u.TXT");
 
   read_list(list1, kList1, 1,
             {t.working_list_records.data(), &t.kolnam_1, &t.list_number_1, &t.lnam1,

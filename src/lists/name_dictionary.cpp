@@ -116,4 +116,25 @@ void order_positions(PositionEntry* positions, int32_t n) {
   }
 }
 
+std::vector<int32_t> working_position_entries(const ListTables& t) {
+  const int32_t n = std::clamp(t.kolnam_1, 0, cap::kWorkingEntries - 1);
+  std::vector<int32_t> entry(size_t(n) + 1, 0);
+  for (int32_t p = 1; p <= n; ++p) entry[size_t(p)] = p;
+  auto earlier = [&](int32_t a, int32_t b) {
+    return mid_year_of(t.working_list_records[a]) < mid_year_of(t.working_list_records[b]);
+  };
+  int32_t begin = 1;
+  while (begin <= n) {
+    if (is_separator(t.working_list_records[begin])) {
+      ++begin;
+      continue;
+    }
+    int32_t end = begin;
+    while (end <= n && !is_separator(t.working_list_records[end])) ++end;
+    std::stable_sort(entry.begin() + begin, entry.begin() + end, earlier);
+    begin = end;
+  }
+  return entry;
+}
+
 }  // namespace nl

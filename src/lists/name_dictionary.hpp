@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "state/list_tables.hpp"
 
@@ -23,5 +24,12 @@ void check_dictionary_limits(int32_t koldif, int32_t koldif_1, int32_t koldif_2)
 // Orders positions[1..n] by mid_year, keeping equal years in their order;
 // separators (name_code 0) stay where they are and nothing crosses them.
 void order_positions(PositionEntry* positions, int32_t n);
+
+// The entry of the working list file at each position after the ordering:
+// result[p] is the record number (1..kolnam_1) whose name stands at
+// position p (result[0] is 0). The same ordering as order_positions, made
+// on the record numbers, so that a position can be told by the years its
+// entry gives (year_from, year_to) rather than by its middle year.
+std::vector<int32_t> working_position_entries(const ListTables& t);
 
 }  // namespace nl

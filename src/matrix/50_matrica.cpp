@@ -18,7 +18,7 @@ void unit_50_matrica(WorkingState& state, Io& io) { run_matrix_steps(state, io, 
 // A step that stops the run leaves the log behind with the steps finished so
 // far, which shows where the run ended.
 void run_matrix_steps(WorkingState& state, Io& io, const MatrixSteps& steps) {
-  OutFile log = OutFile::replace("temp-50m.txt");
+  OutFile log = io.files.log("temp-50m.txt");
   struct Entry {
     MatrixSteps::Step step;
     const char* console;

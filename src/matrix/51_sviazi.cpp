@@ -36,9 +36,10 @@ void unit_51_sviazi(WorkingState& state, Io& io) {
   m.matrix_k = w.k;
   m.matrix_np = w.np;
 
-  OutFile table = OutFile::replace("sviazi.txt");
-  OutFile log = OutFile::replace("temp-51m.txt");
-  std::optional<InFile> porog = InFile::try_open_old(kThresholdFile);
+  io.files.check_can_replace({"sviazi.txt"}, {"temp-51m.txt"});
+  OutFile table = io.files.result("sviazi.txt");
+  OutFile log = io.files.log("temp-51m.txt");
+  std::optional<InFile> porog = io.files.try_open_old(kThresholdFile);
   if (!porog) {
     throw stop_for_missing("FILE RV-POROG IS MISSING => PROGRAM TERMINATED", kThresholdFile);
   }

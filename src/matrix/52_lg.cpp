@@ -30,7 +30,7 @@ void unit_52_lg(WorkingState& state, Io& io) {
   const int32_t n = w.working_list_length;
   const int32_t k2 = 2 * w.k;
 
-  OutFile log = OutFile::replace("temp-52l.txt");
+  OutFile log = io.files.log("temp-52l.txt");
   log.rec({"SUBROUTINE lg STARTED"});
   if (k2 <= 0) throw stop_because("ERROR: k<=0 (lg)", finding("param.k_zero", "rv-param.txt"));
 

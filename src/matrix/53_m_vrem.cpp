@@ -157,15 +157,16 @@ void unit_53_m_vrem(WorkingState& state, Io& io) {
   // The stem with the first six thresholds, through the scratch file.
   const StemFields fields = stem_fields(state, walk.k, walk.np);
   const std::string stem = stem_through_scratch(
-      "temp53.txt", result_file_stem_with_thresholds(fields, mx.threshold_table));
+      io.files, "temp53.txt", result_file_stem_with_thresholds(fields, mx.threshold_table));
   const std::string copy_name = "$gist_m_y" + std::string(rtrim(stem)) + ".txt";
 
   // The links table in, the log and the three results out.
-  IntegerRecordFile links = IntegerRecordFile::open_old("sviazi.txt");
-  OutFile log = OutFile::replace("temp-53m.txt");
-  OutFile m_vrem = OutFile::replace("m_vrem.txt");
-  OutFile gist = OutFile::replace("gist_m_y.txt");
-  OutFile gist_copy = OutFile::replace(copy_name);
+  IntegerRecordFile links = io.files.open_integers("sviazi.txt");
+  io.files.check_can_replace({"m_vrem.txt", "gist_m_y.txt", copy_name}, {"temp-53m.txt"});
+  OutFile log = io.files.log("temp-53m.txt");
+  OutFile m_vrem = io.files.result("m_vrem.txt");
+  OutFile gist = io.files.result("gist_m_y.txt");
+  OutFile gist_copy = io.files.result(copy_name);
   io.out.rec({"53_m_vrem STARTED"});
   log.rec({"SUBROUTINE 53_m_vrem STARTED"});
 

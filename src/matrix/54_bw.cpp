@@ -18,13 +18,14 @@ void unit_54_bw(WorkingState& state, Io& io) {
   // The image name, from the stem with the first six thresholds.
   const StemFields fields = stem_fields(state, mx.matrix_k, mx.matrix_np);
   const std::string stem = stem_through_scratch(
-      "temp54.txt", result_file_stem_with_thresholds(fields, mx.threshold_table));
+      io.files, "temp54.txt", result_file_stem_with_thresholds(fields, mx.threshold_table));
   const std::string image_name = "#" + std::string(rtrim(stem)) + ".bmp";
 
   // The image and the log out, the links table in.
-  OutFile image = OutFile::replace(image_name);
-  IntegerRecordFile links = IntegerRecordFile::open_old("sviazi.txt");
-  OutFile log = OutFile::replace("temp-54b.txt");
+  io.files.check_can_replace({image_name}, {"temp-54b.txt"});
+  OutFile image = io.files.result(image_name);
+  IntegerRecordFile links = io.files.open_integers("sviazi.txt");
+  OutFile log = io.files.log("temp-54b.txt");
   log.rec({"SUBROUTINE BW STARTED"});
 
   // Geometry. The working list never exceeds its capacity of 7699

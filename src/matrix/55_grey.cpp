@@ -138,21 +138,22 @@ void unit_55_grey(WorkingState& state, Io& io) {
   // result names added to it (the file is kept).
   const StemFields fields = stem_fields(state, mx.matrix_k, mx.matrix_np);
   const std::string stem =
-      stem_through_scratch("temp55g.txt", result_file_stem_with_thresholds(fields, mx.threshold_table),
+      stem_through_scratch(io.files, "temp55g.txt", result_file_stem_with_thresholds(fields, mx.threshold_table),
                            /*keep_scratch=*/true);
   const std::string trimmed(rtrim(stem));
   const std::string image_name = "@" + trimmed + ".bmp";
   const std::string report_name = "$" + trimmed + ".txt";
   {
-    OutFile names = OutFile::append("temp55g.txt");
+    OutFile names = io.files.append_result("temp55g.txt");
     names.rec({pad(image_name, 64), ", ", pad(report_name, 64)});
     names.close_keep();
   }
 
   // The image and the report out, the time matrix in.
-  OutFile image = OutFile::replace(image_name);
-  OutFile report = OutFile::replace(report_name);
-  InFile m_vrem = InFile::open_old("m_vrem.txt");
+  io.files.check_can_replace({image_name, report_name});
+  OutFile image = io.files.result(image_name);
+  OutFile report = io.files.result(report_name);
+  InFile m_vrem = io.files.open_written("m_vrem.txt");
 
   write_report(report, state, io, stem);
 

@@ -1,5 +1,7 @@
 #include "parallel/threads.hpp"
 
+#include "parallel/usable_cpus.hpp"
+
 #include <pthread.h>
 #include <signal.h>
 
@@ -13,10 +15,7 @@ namespace nl {
 
 namespace {
 
-int machine_cores() {
-  const unsigned hw = std::thread::hardware_concurrency();
-  return hw == 0 ? 1 : static_cast<int>(hw);
-}
+int machine_cores() { return usable_cpus(); }
 
 std::atomic<int> configured_count{0};
 std::atomic<int> starts_left{-1};

@@ -1,5 +1,5 @@
 // Worker threads for the hot loops. NAMELINKS_THREADS sets the count
-// (default: all cores). Results never depend on the count: callers split
+// (default: the CPUs this process may use, see usable_cpus.hpp). Results never depend on the count: callers split
 // independent rows and merge in a fixed order.
 #pragma once
 
@@ -13,20 +13,20 @@ namespace nl {
 // The largest NAMELINKS_THREADS accepted.
 constexpr int kMaxThreads = 1024;
 
-// What NAMELINKS_THREADS asks for, checked against the machine's cores.
+// What NAMELINKS_THREADS asks for, checked against the CPUs the process may use.
 struct ThreadSetting {
   int count = 1;        // the threads the run will use
-  bool capped = false;  // the value asked for more threads than the machine has cores
+  bool capped = false;  // the value asked for more threads than the process has CPUs
   int asked = 0;        // the value asked for (when valid)
   std::string error;    // not empty: the value is refused (not a whole number 1..kMaxThreads)
 };
 // `value` is the variable's text (nullptr when it is not set); `cores` the
-// machine's cores (0 when unknown, taken as 1).
+// CPUs the process may use (usable_cpus(); 0 when unknown, taken as 1).
 ThreadSetting thread_setting(const char* value, unsigned cores);
 
 // The count of threads the loops use: set by set_thread_count (main does so
 // from NAMELINKS_THREADS before anything runs; 0 goes back to the default),
-// otherwise the machine's cores.
+// otherwise the CPUs the process may use.
 int thread_count();
 void set_thread_count(int n);
 

@@ -48,25 +48,25 @@ std::string leading_name(const std::string& what) {
 std::string command_line_error_text(const CLI::Error& error) {
   const std::string what = error.what();
   if (language() == Language::en) return what;
-  const std::string kind = error.get_name();
-  if (kind == "ExtrasError") return trf("лишние аргументы: {args}", {{"args", after_colon(what)}});
-  if (kind == "RequiredError") {
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr)
+    return trf("лишние аргументы: \"{args}\"", {{"args", after_colon(what)}});
+  if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
     const size_t at = what.find(" is required");
     if (at != std::string::npos && what.find(' ') == at)
       return trf("не задан обязательный параметр {name}", {{"name", what.substr(0, at)}});
     if (what.find("ubcommand") != std::string::npos) return tr("не задана команда");
     return tr("не задан обязательный параметр");
   }
-  if (kind == "ConversionError") {
+  if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr) {
     const std::string detail = after_colon(what);
     return trf("значение не читается: {value}", {{"value", detail}});
   }
-  if (kind == "ArgumentMismatch") {
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
     const std::string name = leading_name(what);
     return name.empty() ? tr("не хватает значения параметра")
                         : trf("{name}: не хватает значения", {{"name", name}});
   }
-  if (kind == "ValidationError") {
+  if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr) {
     const std::string name = leading_name(what);
     // Our own validators speak the language already; CLI11's own do not.
     const std::string detail = after_colon(what);
@@ -81,7 +81,8 @@ std::string command_line_error_text(const CLI::Error& error) {
     return name.empty() ? tr("недопустимое значение")
                         : trf("{name}: недопустимое значение", {{"name", name}});
   }
-  if (kind == "ExcludesError" || kind == "RequiresError")
+  if (dynamic_cast<const CLI::ExcludesError*>(&error) != nullptr ||
+      dynamic_cast<const CLI::RequiresError*>(&error) != nullptr)
     return tr("эти параметры нельзя задать вместе");
   return tr("ошибка в командной строке");
 }

@@ -1,6 +1,8 @@
 #include "tools/import_table.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "io/interrupt.hpp"
 #include "io/terminal.hpp"
 #include "io/texts.hpp"
 #include "io/utf8.hpp"
@@ -549,11 +552,15 @@ std::string iconv_command(const std::string& from, const std::string& table) {
 // stand (the zero high bytes of ASCII characters).
 std::optional<std::string> utf16_kind(std::string_view s) {
   if (s.substr(0, 2) == "\xFF\xFE" || s.substr(0, 2) == "\xFE\xFF") return "UTF-16";
+  const size_t n = std::min<size_t>(s.size(), 4096);
   size_t even = 0, odd = 0;
-  for (size_t i = 0; i < std::min<size_t>(s.size(), 4096); ++i) {
+  for (size_t i = 0; i < n; ++i) {
     if (s[i] == '\0') ++(i % 2 == 0 ? even : odd);
   }
-  if (even + odd == 0) return std::nullopt;
+  // UTF-16 text has a zero byte in every ASCII character (digits, tabs, line
+  // ends), nearly all on one side; a stray zero in UTF-8 text is not that.
+  const size_t zeros = even + odd;
+  if (zeros == 0 || zeros * 8 < n || std::max(even, odd) * 10 < zeros * 9) return std::nullopt;
   return odd >= even ? "UTF-16LE" : "UTF-16BE";
 }
 
@@ -687,6 +694,14 @@ ImportResult convert_table(std::string_view table, const ImportSettings& setting
     return result;
   }
   if (table.substr(0, 3) == "\xEF\xBB\xBF") table.remove_prefix(3);
+  // A zero byte is no character of a table; iconv would keep it.
+  if (const size_t zero = table.find('\0'); zero != std::string_view::npos) {
+    const int64_t line = 1 + std::count(table.begin(), table.begin() + static_cast<ptrdiff_t>(zero), '\n');
+    problems.add(line, tr("нулевой байт (0x00): в тексте таблицы его не бывает, так выглядит "
+                          "испорченный или не текстовый файл; уберите его или сохраните таблицу "
+                          "заново как UTF-8"));
+    return result;
+  }
 
   const std::optional<std::string> header = header_line(settings, problems);
 
@@ -742,6 +757,12 @@ ImportResult convert_table(std::string_view table, const ImportSettings& setting
                       "в таблице {n} записей, а список вмещает {capacity} (имена и разделители "
                       "вместе); сократите таблицу",
                       entries, {{"capacity", std::to_string(settings.capacity)}}));
+  }
+  // A list of no names would replace a real one (with --force) and give a
+  // run that stops at once.
+  if (entries == 0) {
+    problems.add(0, tr("в таблице нет ни одной записи (имя, первый год, последний год): пустой "
+                       "список не записывается; впишите записи в таблицу"));
   }
   if (!problems.any()) result.list = std::move(list);
   return result;
@@ -824,6 +845,8 @@ int32_t capacity_for(const std::string& output, int32_t number) {
   return cap::kLinkingEntries - 1;
 }
 
+void (*temp_written_hook)() = nullptr;
+
 // Puts the finished bytes in place: through a new file beside the output,
 // which then takes the output's name (with --force, replacing it at once, so
 // that the old file stays whole until then; without, only if no file of
@@ -834,7 +857,20 @@ int write_list(const std::string& output, const std::string& bytes, bool force,
   const fs::path out(output);
   const fs::path dir = out.parent_path().empty() ? fs::path(".") : out.parent_path();
   std::string temp = (dir / ("." + out.filename().string() + ".import-XXXXXX")).string();
+  // The temporary file is in the table of begun files from its creation on,
+  // so that an interruption removes it.
+  sigset_t interruptions, before;
+  sigemptyset(&interruptions);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&interruptions, sig);
+  pthread_sigmask(SIG_BLOCK, &interruptions, &before);
   const int fd = ::mkstemp(temp.data());
+  const int slot = fd >= 0 ? begun_file_opened(temp.c_str()) : -1;
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  // Whatever the end, the temporary name is no longer the import's to remove.
+  struct Settled {
+    int slot;
+    ~Settled() { begun_file_dropped(slot); }
+  } settled{slot};
   if (fd < 0) {
     const int e = errno;
     tell(trf("не записывается {file}: {detail}", {{"file", output}, {"detail", errno_text(e)}}));
@@ -854,6 +890,7 @@ int write_list(const std::string& output, const std::string& bytes, bool force,
     ok = false;
     e = errno;
   }
+  if (ok && temp_written_hook != nullptr) temp_written_hook();
   if (ok) {
     if (force) {
       ok = ::rename(temp.c_str(), output.c_str()) == 0;
@@ -881,7 +918,14 @@ int write_list(const std::string& output, const std::string& bytes, bool force,
 
 }  // namespace
 
+namespace testing {
+void on_import_temp_written(void (*hook)()) { temp_written_hook = hook; }
+}  // namespace testing
+
 int run_import(const ImportOptions& o) {
+  // Ctrl-C, SIGTERM, SIGHUP: the temporary file goes, one line says so.
+  install_interrupt_handlers();
+  set_running_stage("import");
   const std::string output = o.output.empty() ? default_output(o.number) : o.output;
   std::string table;
   if (!read_table(o.table, table)) return 1;
@@ -925,13 +969,46 @@ int run_import(const ImportOptions& o) {
     tell(trf("{file}: это папка; укажите имя файла (--output)", {{"file", output}}));
     return 1;
   }
+  // The list takes the place of the name itself: a device, a FIFO or a
+  // socket there would be replaced by a regular file (as root even
+  // /dev/null), so only a regular file or a symbolic link is replaced.
   struct stat link_st {};
-  const bool name_taken = out_exists || ::lstat(output.c_str(), &link_st) == 0;
-  if (name_taken && !o.force) {
-    tell(trf("файл {file} уже есть; чтобы заменить его, добавьте --force", {{"file", output}}));
+  const bool name_taken = ::lstat(output.c_str(), &link_st) == 0;
+  const bool is_link = name_taken && S_ISLNK(link_st.st_mode);
+  if (name_taken && !is_link && !S_ISREG(link_st.st_mode)) {
+    const bool fifo = S_ISFIFO(link_st.st_mode);
+    const bool socket = S_ISSOCK(link_st.st_mode);
+    tell(trf(fifo     ? N_("{file}: это не обычный файл, а именованный канал (FIFO); список "
+                           "пишется только в обычный файл: укажите другое имя (--output)")
+             : socket ? N_("{file}: это не обычный файл, а сокет; список пишется только в "
+                           "обычный файл: укажите другое имя (--output)")
+                      : N_("{file}: это не обычный файл, а устройство; список пишется только в "
+                           "обычный файл: укажите другое имя (--output)"),
+             {{"file", output}}));
     return 1;
   }
-  if (write_list(output, result.list, o.force, out_exists ? &out_st : nullptr) != 0) return 1;
+  // What a symbolic link names stays as it is: the link gives way to the list.
+  std::string link_target;
+  if (is_link) {
+    std::error_code ec;
+    link_target = std::filesystem::read_symlink(output, ec).string();
+  }
+  if (name_taken && !o.force) {
+    if (is_link) {
+      tell(trf("файл {file} уже есть: это ссылка на {target}; чтобы заменить саму ссылку "
+               "списком, добавьте --force ({target} останется как есть)",
+               {{"file", output}, {"target", link_target}}));
+    } else {
+      tell(trf("файл {file} уже есть; чтобы заменить его, добавьте --force", {{"file", output}}));
+    }
+    return 1;
+  }
+  const bool keep_mode = out_exists && S_ISREG(out_st.st_mode);
+  if (write_list(output, result.list, o.force, keep_mode ? &out_st : nullptr) != 0) return 1;
+  if (is_link) {
+    tell(trf("ссылка {file} на {target} заменена списком; {target} не изменён",
+             {{"file", output}, {"target", link_target}}));
+  }
   for (const ImportProblem& w : result.warnings) {
     tell(trf("{table}, строка {n}: предупреждение: {text}",
              {{"table", o.table}, {"n", std::to_string(w.line)}, {"text", w.text}}));

@@ -73,6 +73,12 @@ struct ImportOptions {
 // what was written or why nothing was. Status 0 written, 1 refused.
 int run_import(const ImportOptions& options);
 
+namespace testing {
+// Called once the temporary file beside the output is written, before it
+// takes the output's name (nullptr: nothing).
+void on_import_temp_written(void (*hook)());
+}  // namespace testing
+
 // Adds the subcommand `import` to the command line; after the parse its
 // callback runs the import and sets `status`.
 void add_import_command(CLI::App& app, int& status);

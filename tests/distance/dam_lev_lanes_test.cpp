@@ -1,6 +1,7 @@
 // Sixteen names side by side in 256-bit lanes against the scalar kernel, on
 // random names where repeated letters make transpositions across other
 // letters frequent, and at the longest names.
+#include "parallel/kernel_paths.hpp"
 #include "distance/dam_lev_lanes.hpp"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ std::string word(std::mt19937& rng, const std::string& alphabet, int length) {
 }
 
 TEST(DamLevLanes, EveryLaneEqualsTheScalarKernel) {
-  if (!DamLevLanes::available()) GTEST_SKIP() << "no AVX2 on this processor";
+  if (!kernel_path_runs(KernelPath::avx2)) GTEST_SKIP() << "no AVX2 on this processor";
   const std::string wide = cp1251("АОЯЕИБПДХГ Qа"), narrow = cp1251("АОБХ");
   DamLevWork work;
   DamLevLanes lanes;
@@ -71,7 +72,7 @@ TEST(DamLevLanes, EveryLaneEqualsTheScalarKernel) {
 // transposition: as the prefixes of these names are among them, this covers
 // every cell of every table the lanes build for them, not only the last.
 TEST(DamLevLanes, EveryShortPairOverThreeLettersEqualsTheStraightforwardForm) {
-  if (!DamLevLanes::available()) GTEST_SKIP() << "no AVX2 on this processor";
+  if (!kernel_path_runs(KernelPath::avx2)) GTEST_SKIP() << "no AVX2 on this processor";
   constexpr int kLanes = DamLevLanes::kLanes;
   std::vector<std::string> all{""};
   for (size_t k = 0; k < all.size(); ++k)

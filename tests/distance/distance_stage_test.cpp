@@ -279,8 +279,8 @@ TEST_F(DistanceStage, RowsInLanesEqualOneByOne) {
   for (int32_t mode : {1, 70}) {
     WorkingStatePtr lanes = make_state(working, linked), scalar = make_state(working, linked);
     OutFile console = OutFile::memory(), log = OutFile::memory();
-    fill_name_closeness(*lanes, mode, cut, console, log, DistanceLanes::automatic);
-    fill_name_closeness(*scalar, mode, cut, console, log, DistanceLanes::scalar);
+    fill_name_closeness(*lanes, mode, cut, console, log, widest_kernel_path());
+    fill_name_closeness(*scalar, mode, cut, console, log, KernelPath::scalar);
     const ListTables& L = lanes->lists;
     for (int32_t i = 1; i <= L.koldif_1; ++i) {
       ASSERT_EQ(std::memcmp(&lanes->distance.name_closeness[i][1],
@@ -317,7 +317,7 @@ TEST_F(DistanceStage, AFaultyNameStopsTheRowsInLanesAtTheSameCell) {
       OutFile console = OutFile::memory(), log = OutFile::memory();
       stops[k] = test::stop_of([&] {
                    fill_name_closeness(*states[k], 1, cut, console, log,
-                                       k == 0 ? DistanceLanes::automatic : DistanceLanes::scalar);
+                                       k == 0 ? widest_kernel_path() : KernelPath::scalar);
                  }).value_or("");
     }
     EXPECT_EQ(stops[0], c.stop);

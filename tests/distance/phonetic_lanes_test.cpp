@@ -1,6 +1,7 @@
 // Eight words side by side in 256-bit lanes against the scalar kernel, bit
 // for bit, on random words where doubled letters, transpositions and jumps
 // are frequent, and at the longest words.
+#include "parallel/kernel_paths.hpp"
 #include "distance/phonetic_lanes.hpp"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ std::string word(std::mt19937& rng, const std::string& alphabet, int length) {
 }
 
 TEST(PhoneticLanes, EveryLaneEqualsTheScalarKernel) {
-  if (!PhoneticLanes::available()) GTEST_SKIP() << "no AVX2 on this processor";
+  if (!kernel_path_runs(KernelPath::avx2)) GTEST_SKIP() << "no AVX2 on this processor";
   const std::string wide = cp1251("АОЯЕИБПДХГ Qа"), narrow = cp1251("АОБХ");
   const PhoneticCosts& costs = phonetic_costs();
   PhoneticWork work;
@@ -70,7 +71,7 @@ TEST(PhoneticLanes, EveryLaneEqualsTheScalarKernel) {
 // the beginning of the one before): the columns kept from the call before
 // give the same bits as a table made anew.
 TEST(PhoneticLanes, WordsSharingTheirStartEqualTheScalarKernel) {
-  if (!PhoneticLanes::available()) GTEST_SKIP() << "no AVX2 on this processor";
+  if (!kernel_path_runs(KernelPath::avx2)) GTEST_SKIP() << "no AVX2 on this processor";
   const std::string alphabet = cp1251("АОБХ");
   const PhoneticCosts& costs = phonetic_costs();
   PhoneticWork work;

@@ -1,12 +1,13 @@
 // The console as people meet it: the program on a pseudo-terminal in UTF-8
 // mode (readable Russian, prompts on the screen before an answer is typed),
-// on a terminal in CP866 mode (the golden bytes), and through a pipe (the
-// first progress counter of a long stage arrives while the stage runs).
+// on a terminal in CP866 mode (the golden bytes), and through a pipe (a
+// progress counter arrives while its stage runs).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <set>
 
+#include "e2e/bad_input_run.hpp"
 #include "support/harness.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -258,38 +260,20 @@ TEST(ConsoleMode, AWrongValueIsRefusedBeforeAnythingRuns) {
   }
 }
 
-// A list whose distance stage takes about a second; the run ends right after
-// it (no parameter file). The first "i=" counter must come out of the pipe
-// well before the stage's end, not with it.
-TEST(ConsoleThroughAPipe, TheFirstDistanceCounterArrivesWhileTheStageRuns) {
-  const int working = kSanitized ? 500 : 1500;
-  const int linking = kSanitized ? 800 : 2500;
-  std::set<std::string> names;
-  uint32_t seed = 12345;
-  auto next_name = [&] {
-    for (;;) {
-      std::string n;
-      seed = seed * 1103515245u + 12345u;
-      const int len = 6 + static_cast<int>((seed >> 16) % 7);
-      for (int i = 0; i < len; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        n.push_back(static_cast<char>(0xC0 + (seed >> 16) % 32));  // CP1251 capitals
-      }
-      if (names.insert(n).second) return n;
-    }
-  };
-  auto list = [&](int number, int entries) {
-    std::string s = std::to_string(number) + " \"L" + std::to_string(number) + "\"\r\n";
-    for (int i = 1; i <= entries; ++i) {
-      s += next_name() + " " + std::to_string(i) + " " + std::to_string(i) + "\r\n";
-    }
-    return s;
-  };
-  Files inputs = standard_alphabets();
-  inputs["rv-spsk-1.TXT"] = list(1, working);
-  inputs["rv-spsk-2.TXT"] = list(2, linking);
-  inputs["answers"] = "0\n2\n";
+// The last counter of the grey image's rows comes out of the pipe while the
+// matrix pass is held: the image is a FIFO that the test opens but reads
+// only once that counter has arrived, so the pass cannot end first, however
+// fast the machine. No other record follows the counter before the image's
+// held write: the display's timer writes it.
+TEST(ConsoleThroughAPipe, AHeldBackCounterArrivesWhileTheStageIsHeld) {
+  const bad_input::Workdir s = bad_input::complete_run();
+  Files inputs = s.files;
+  inputs["answers"] = s.answers;
   TempFolder folder(inputs);
+  const fs::path grey = folder.dir / "@0001_0002_L2_01-01-00-01-06_050050050050050050.bmp";
+  ASSERT_EQ(mkfifo(grey.c_str(), 0644), 0);
+  const int image = open(grey.c_str(), O_RDONLY | O_NONBLOCK);  // the run's open does not wait
+  ASSERT_GE(image, 0);
 
   int out[2];
   ASSERT_EQ(pipe(out), 0);
@@ -300,35 +284,51 @@ TEST(ConsoleThroughAPipe, TheFirstDistanceCounterArrivesWhileTheStageRuns) {
     int in = open("answers", O_RDONLY);
     dup2(in, 0);
     dup2(out[1], 1);
+    int err = open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(err, 2);
     close(out[0]);
-    setenv("NAMELINKS_THREADS", "1", 1);
+    close(image);
     unsetenv("NAMELINKS_CONSOLE");
     execl(NAMELINKS_BINARY, NAMELINKS_BINARY, static_cast<char*>(nullptr));
     _exit(127);
   }
   close(out[1]);
   std::string got;
-  Clock::time_point first_counter{};
-  Clock::time_point stage_end{};
+  auto read_until = [&](const std::string& text, size_t after) {
+    const auto until = Clock::now() + std::chrono::seconds(kSanitized ? 120 : 60);  // against a hang
+    while (got.find(text, after) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+      struct pollfd p = {out[0], POLLIN, 0};
+      if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+      char buf[65536];
+      const ssize_t n = read(out[0], buf, sizeof buf);
+      if (n <= 0) return false;
+      got.append(buf, static_cast<size_t>(n));
+    }
+    return true;
+  };
+  const std::string bw_done = " 4) <bw_rv> finished (matrica)\r\n";
+  const bool pass_begun = read_until(bw_done, 0);
+  const bool counter_came = pass_begun && read_until(" i=          1\r\n", got.find(bw_done));
+  // Still held: the run has not ended, and the pass has not said its end.
+  const bool held = waitpid(pid, nullptr, WNOHANG) == 0 &&
+                    got.find("5) <grey> and <matrica> finished (matrica)") == std::string::npos;
+
+  // The image read to its end lets the run go on.
+  fcntl(image, F_SETFL, fcntl(image, F_GETFL) & ~O_NONBLOCK);
+  std::string image_bytes;
   char buf[65536];
-  for (;;) {
-    ssize_t n = read(out[0], buf, sizeof buf);
-    if (n <= 0) break;
-    const Clock::time_point t = Clock::now();
-    got.append(buf, static_cast<size_t>(n));
-    if (first_counter == Clock::time_point{} && got.find(" i=          1\r\n") != std::string::npos)
-      first_counter = t;
-    if (stage_end == Clock::time_point{} && got.find("(ncros)") != std::string::npos)
-      stage_end = t;
-  }
+  for (ssize_t n; (n = read(image, buf, sizeof buf)) > 0;) image_bytes.append(buf, static_cast<size_t>(n));
+  close(image);
+  read_until("Stopped by user in GISTOGRAMMA", 0);
   close(out[0]);
   int raw = 0;
   waitpid(pid, &raw, 0);
-  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << got;
-  ASSERT_NE(first_counter, Clock::time_point{}) << got;
-  ASSERT_NE(stage_end, Clock::time_point{}) << got;
-  const double ahead = std::chrono::duration<double>(stage_end - first_counter).count();
-  EXPECT_GT(ahead, 0.2) << "the first counter came only " << ahead << " s before the stage's end";
+  ASSERT_TRUE(pass_begun) << got;
+  EXPECT_TRUE(counter_came) << "the last row counter did not come while the image was held:\n" << got;
+  EXPECT_TRUE(held);
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << got;
+  EXPECT_EQ(image_bytes.size(), 1078u + 624u * 622u);  // headers, palette and the rows of the grey image
 }
 
 }  // namespace

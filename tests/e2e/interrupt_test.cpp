@@ -207,5 +207,56 @@ TEST(Interrupt, InAMatrixPassEveryFileOfThePassGoes) {
   }
 }
 
+// The console's reader gone, as with `namelinks < answers | head -c N`:
+// the next console write ends the run as an interruption does (the begun
+// files removed, one line, status 141). The pipe is closed once the
+// normalisation has said its result; the histogram (rvd.txt a FIFO, whose
+// open waits for the test) is begun after it.
+TEST(Interrupt, AClosedConsolePipeEndsTheRunWithoutHalfMadeFiles) {
+  const Workdir s = complete_run();
+  TempDir temp;
+  const fs::path& dir = temp.path();
+  for (const auto& [name, bytes] : s.files) temp.write(name, bytes);
+  temp.write(".answers", s.answers);
+  ASSERT_EQ(mkfifo((dir / "rvd.txt").c_str(), 0644), 0);
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(99);
+    dup2(open(".answers", O_RDONLY), 0);
+    dup2(open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
+    execl(NAMELINKS_BINARY, NAMELINKS_BINARY, static_cast<char*>(nullptr));
+    _exit(98);
+  }
+  close(out[1]);
+  std::string console;
+  char buf[4096];
+  for (ssize_t n; console.find(" norm = ") == std::string::npos && (n = read(out[0], buf, sizeof buf)) > 0;) {
+    console.append(buf, static_cast<size_t>(n));
+  }
+  close(out[0]);
+  const int histogram = open((dir / "rvd.txt").c_str(), O_RDONLY | O_NONBLOCK);  // lets its open go on
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  close(histogram);
+  ASSERT_NE(console.find(" norm = "), std::string::npos) << console;
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 141);
+  const std::string err = temp.read(".stderr");
+  EXPECT_EQ(count_of(err, for_stderr("прервано")), 1u) << err;
+  EXPECT_NE(err.find(for_stderr("прервано (SIGPIPE: закрыт канал, в который шёл вывод) на этапе "
+                                "\"гистограмма\"; удалены начатые этапом файлы: ")),
+            std::string::npos)
+      << err;
+  EXPECT_FALSE(fs::exists(dir / "$rvd0001_0002_L2_01-01-00-01-06.txt"));
+  EXPECT_FALSE(fs::is_regular_file(dir / "rvd.txt"));
+  EXPECT_FALSE(fs::exists(dir / "temp-42g.txt"));
+  for (const auto& [name, bytes] : s.files) EXPECT_EQ(temp.read(name), bytes) << name;
+}
+
 }  // namespace
 }  // namespace nl::test

@@ -112,5 +112,33 @@ TEST(WriteErrors, AnInjectedFailingWriteIsNeverSwallowed) {
   }
 }
 
+// A step whose one output cannot be opened (here a folder stands in its
+// place, as a read-only file does for a user who cannot write it) leaves
+// the old files of its other outputs as they were.
+TEST(WriteErrors, AnOutputThatCannotBeOpenedLeavesItsPartnersAsTheyWere) {
+  struct Case {
+    const char* what;
+    std::string blocked;
+    std::string partner;
+  } cases[] = {
+      {"the histogram's copy", "$rvd0001_0002_L2_01-01-00-01-06.txt", "rvd.txt"},
+      {"the pass report", "$0001_0002_L2_01-01-00-01-06_050050050050050050.txt",
+       "@0001_0002_L2_01-01-00-01-06_050050050050050050.bmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workdir s = complete_run();
+    s.folders = {c.blocked};
+    s.files[c.partner] = "the old file";
+    const RunResult r = run(s);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(utf8_to_cp866("ошибка при выполнении: не открывается " + c.blocked +
+                                       ": это папка")),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.files.at(c.partner), "the old file");
+  }
+}
+
 }  // namespace
 }  // namespace nl::test

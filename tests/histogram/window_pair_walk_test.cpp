@@ -27,7 +27,7 @@ struct Walked {
   std::string console;
 };
 
-Walked walk(WorkingState& s, int threads, WalkLanes lanes = WalkLanes::automatic) {
+Walked walk(WorkingState& s, int threads, KernelPath path = widest_kernel_path()) {
   Io io = memory_io();
   Walked w;
   WalkActions actions;
@@ -36,7 +36,7 @@ Walked walk(WorkingState& s, int threads, WalkLanes lanes = WalkLanes::automatic
     w.pairs.insert(w.pairs.end(), row.begin(), row.end());
   };
   actions.on_jpr_violation = [](const JprViolation&) { ADD_FAILURE() << "attribute check failed"; };
-  window_pair_walk(s, io, actions, threads, lanes);
+  window_pair_walk(s, io, actions, threads, path);
   w.console = io.out.contents();
   return w;
 }
@@ -104,8 +104,8 @@ TEST(WindowPairWalk, MatchesRecomputationOnRandomLists) {
     for (int round = 0; round < 3; ++round) {
       SCOPED_TRACE("n=" + std::to_string(sh.n) + " k=" + std::to_string(sh.k));
       random_case(*s, rng, sh.n, sh.k, sh.names, sh.separators);
-      expect_matches_recomputation(*s, walk(*s, 1));
-      expect_matches_recomputation(*s, walk(*s, 1, WalkLanes::narrow));
+      for (const KernelPath path : runnable_kernel_paths())
+        expect_matches_recomputation(*s, walk(*s, 1, path));
       expect_matches_recomputation(*s, walk(*s, 3));
     }
   }
@@ -130,8 +130,8 @@ TEST(WindowPairWalk, MatchesRecomputationOnRisingCodes) {
     for (int32_t a = 1; a <= n / 2 + 1; ++a) {
       for (int32_t b = a; b <= n / 2 + 1; ++b) set_link(*s, a, b, unit(rng) < 0.2f ? 0.0f : unit(rng));
     }
-    expect_matches_recomputation(*s, walk(*s, 1));
-    expect_matches_recomputation(*s, walk(*s, 1, WalkLanes::narrow));
+    for (const KernelPath path : runnable_kernel_paths())
+      expect_matches_recomputation(*s, walk(*s, 1, path));
     expect_matches_recomputation(*s, walk(*s, 3));
   }
 }
@@ -142,7 +142,7 @@ TEST(WindowPairWalk, OneAndManyThreadsGiveIdenticalPairs) {
   random_case(*s, rng, 700, 25, 120, 0.003);
   // One thread with the widest lanes against eight with 128-bit lanes.
   const Walked one = walk(*s, 1);
-  const Walked many = walk(*s, 8, WalkLanes::narrow);
+  const Walked many = walk(*s, 8, KernelPath::scalar);
   ASSERT_EQ(one.pairs.size(), many.pairs.size());
   EXPECT_EQ(one.rows, many.rows);
   EXPECT_EQ(one.console, many.console);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "io/notice.hpp"
 #include "support/harness.hpp"
@@ -60,6 +61,51 @@ TEST(FolderLock, ARunInABusyFolderRefusesAtOnceAndWritesNothing) {
   EXPECT_NE(err.find(for_stderr("папка " + folder + " занята")), std::string::npos) << err;
   // No alphabet file was created: the run did not start.
   EXPECT_FALSE(test::ScratchDir::exists("azbuka_win.txt"));
+}
+
+}  // namespace
+}  // namespace nl
+
+namespace nl {
+namespace {
+
+// The moment between the run's failed try to take its folder lock back and
+// its wait for it: a viewer command still writes. A second run tried then
+// must be refused, and the viewer command then ends so that the run gets on.
+std::optional<FolderLock>* g_writing_viewer = nullptr;
+FolderLock::State g_second_run = FolderLock::State::not_locked;
+void second_run_while_the_viewer_writes() {
+  g_second_run = FolderLock(".").state();
+  g_writing_viewer->reset();
+}
+
+TEST(FolderLock, TheRunIsNeverWithoutItsLockWhileItWaitsForTheViewer) {
+  test::ScratchDir dir;
+  FolderLock run(".");
+  ASSERT_EQ(run.state(), FolderLock::State::held);
+  set_run_lock(&run);
+  std::optional<FolderLock> viewer;
+  g_writing_viewer = &viewer;
+  set_take_back_hook(second_run_while_the_viewer_writes);
+  testing::internal::CaptureStderr();
+  {
+    const ViewerMayWrite waiting;
+    viewer.emplace(".", FolderLock::Kind::viewer);
+    ASSERT_EQ(viewer->state(), FolderLock::State::held);
+    // A second viewer command waits for the first.
+    EXPECT_EQ(FolderLock(".", FolderLock::Kind::viewer).state(), FolderLock::State::busy);
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  set_take_back_hook(nullptr);
+  set_run_lock(nullptr);
+  EXPECT_EQ(g_second_run, FolderLock::State::busy);
+  EXPECT_FALSE(viewer.has_value());
+  EXPECT_NE(err.find(for_stderr("namelinks-view ещё пишет в папке " + run.folder() + "; расчёт ждёт")),
+            std::string::npos)
+      << err;
+  // The run computes again: the viewer and a second run are refused.
+  EXPECT_EQ(FolderLock(".", FolderLock::Kind::viewer).state(), FolderLock::State::busy);
+  EXPECT_EQ(FolderLock(".").state(), FolderLock::State::busy);
 }
 
 }  // namespace

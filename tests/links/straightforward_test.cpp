@@ -89,8 +89,7 @@ TEST(Straightforward, EveryProductFormGivesTheSameTAndPL) {
     for (const SimpleLinkList* s_list : sources) {
       for (ProductForm s_form : forms) {
         for (ProductForm p_form : forms) {
-          for (product::Kernel kernel :
-               {product::Kernel::narrow, product::Kernel::wide, product::Kernel::fused}) {
+          for (const KernelPath kernel : runnable_kernel_paths()) {
             std::vector<double> T(static_cast<size_t>(K1) * K1, -1.0);
             std::vector<float> PL(static_cast<size_t>(K1) * K1, -1.0f);
             indirect_products(
@@ -110,7 +109,7 @@ TEST(Straightforward, EveryProductFormGivesTheSameTAndPL) {
               for (int32_t v = u; v <= K1; ++v) {
                 const size_t i = static_cast<size_t>(u - 1) * K1 + (v - 1);
                 ASSERT_EQ(T[i], static_cast<double>(ref.T[i]))
-                    << c.what << " forms " << int(s_form) << int(p_form) << int(kernel)
+                    << c.what << " forms " << int(s_form) << int(p_form) << kernel_path_name(kernel)
                     << (s_list ? " listed" : "") << " u=" << u << " v=" << v;
                 ASSERT_EQ(std::bit_cast<uint32_t>(PL[i]), std::bit_cast<uint32_t>(ref.PL[i]))
                     << c.what << " u=" << u << " v=" << v;
@@ -139,8 +138,7 @@ TEST(Straightforward, EveryTileGivesTheExactTAtTheLargestValues) {
   }
   const double want = 100.0 * 100.0 * 32760.0 * K2 * K2;
   for (const ProductForm form : {ProductForm::dense, ProductForm::sparse}) {
-    for (const product::Kernel kernel :
-         {product::Kernel::narrow, product::Kernel::wide, product::Kernel::fused}) {
+    for (const KernelPath kernel : runnable_kernel_paths()) {
       int64_t cells = 0;
       indirect_products(
           st->links, K1, K2, ProductForms{form, form, kernel},
@@ -152,7 +150,7 @@ TEST(Straightforward, EveryTileGivesTheExactTAtTheLargestValues) {
               }
             }
           });
-      EXPECT_EQ(cells, int64_t(K1) * (K1 + 1) / 2) << int(form) << " " << int(kernel);
+      EXPECT_EQ(cells, int64_t(K1) * (K1 + 1) / 2) << int(form) << " " << kernel_path_name(kernel);
     }
   }
 }

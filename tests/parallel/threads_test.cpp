@@ -57,7 +57,7 @@ TEST(ThreadSetting, ACountAboveTheCoresIsCutToThemWithALine) {
   const test::bad_input::Workdir s = test::bad_input::complete_run();
   const test::RunResult r = test::run_namelinks(s.files, s.answers, "", "NAMELINKS_THREADS=1024");
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.err.find(utf8_to_cp866("NAMELINKS_THREADS=1024 больше числа ядер машины")),
+  EXPECT_NE(r.err.find(utf8_to_cp866("NAMELINKS_THREADS=1024 больше числа процессоров")),
             std::string::npos)
       << r.err;
 }

@@ -96,7 +96,7 @@ std::string without_quotes(const std::string& text) {
 // settings or codes: a word of letters only with a small letter in it.
 std::set<std::string> english_words(const std::string& text) {
   static const std::set<std::string> names = {
-      "namelinks", "iconv", "mv", "head", "tail", "check", "import", "init", "auto", "utf",
+      "namelinks", "iconv", "mv", "head", "tail", "check", "import", "init", "survey", "auto", "utf",
       "cp866", "np", "k", "istep", "view", "txt", "bmp"};
   std::set<std::string> found;
   static const std::regex token("[^\\s,;:()]+");

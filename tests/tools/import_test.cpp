@@ -5,13 +5,23 @@
 // itself, nothing written on a refusal.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "io/record_io.hpp"
+#include "io/notice.hpp"
 #include "io/terminal.hpp"
 #include "state/capacities.hpp"
 #include "support/harness.hpp"
+#include "support/scratch_dir.hpp"
 #include "tools/import_table.hpp"
 
 namespace nl {
@@ -68,8 +78,8 @@ TEST(Import, TablesBecomeListFiles) {
        "to,name,from\n2,\"Лев \"\"Ж\"\"\",1\n4,\"Анна\nМария\",3\r5,Ян,  4 \n", settings(),
        header + win("Лев_\"Ж\" 1 2\r\nАнна_Мария 3 4\r\nЯн 4 5\r\n")},
       {"a name of 60 letters", name60 + ",1,2\n", settings(), header + win(name60) + " 1 2\r\n"},
-      {"an empty table", "", settings(), header},
-      {"title with a quote", "", settings("\"Q\""), "7 \"\"\"Q\"\"\"\r\n"},
+      {"title with a quote", "Лин\t67\t76\n", settings("\"Q\""),
+       "7 \"\"\"Q\"\"\"\r\n" + win("Лин 67 76\r\n")},
       {"headers that begin with a known name",
        "Имя;Начало правления;Конец правления\nЛин;67;76\n", settings(),
        header + win("Лин 67 76\r\n")},
@@ -141,6 +151,12 @@ TEST(Import, RefusedTablesSayLineAndReason) {
       {"UTF-16 without it", std::string("\0L\0i\0n", 6), named("p"), 0,
        "таблица в кодировке UTF-16, а нужна UTF-8: сохраните её как UTF-8 или перекодируйте: "
        "iconv -f UTF-16BE -t UTF-8 'p' > 'p.utf8' и импортируйте новый файл"},
+      {"one zero byte in UTF-8 text", "Пётр\t30\t67\nЛин\t6\0\t76\n" + std::string(4, '\0') +
+       "Анаклет\t76\t88\n" + repeated("Лин\t67\t76\n", 10), named("p.tsv"), 2,
+       "нулевой байт (0x00): в тексте таблицы его не бывает"},
+      {"an empty table", "", settings(), 0, "в таблице нет ни одной записи"},
+      {"a header row and blank rows only", "Имя;От;До\n;;\n\n", settings(), 0,
+       "в таблице нет ни одной записи"},
       {"a Latin letter among Cyrillic ones", "Климeнт\t88\t99\n", settings(), 1,
        "в имени \"Климeнт\" латинская буква e (5-я буква имени) среди русских: при сравнении "
        "имён латинские буквы ничего не дают; напишите её русской буквой, а номер вроде I, II "
@@ -235,6 +251,76 @@ TEST(ImportCommand, ExistingFilesAndTheTableItselfAreKept) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.files["t.tsv"], kPopes);
   EXPECT_NE(r.err.find(utf8_to_cp866("это сама таблица")), std::string::npos) << r.err;
+}
+
+// Only a regular file gives way to the list: a FIFO (or a device, or a
+// socket) stays what it is; a symbolic link is replaced itself, and the
+// file it names stays as it was.
+TEST(ImportCommand, OnlyARegularFileOrALinkIsReplaced) {
+  test::TempDir dir;
+  dir.write("t.tsv", kPopes);
+  dir.write("old.TXT", "old");
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+  std::filesystem::create_symlink("old.TXT", dir / "rv-spsk-1.TXT");
+  const std::string utf8 = "NAMELINKS_CONSOLE=utf-8";
+  test::RunResult r = test::run_namelinks_in(dir.path(), "", "import t.tsv -n 1 -t x -o fifo --force", utf8);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo"));
+  EXPECT_NE(r.err.find("fifo: это не обычный файл, а именованный канал (FIFO); список пишется "
+                       "только в обычный файл"),
+            std::string::npos)
+      << r.err;
+  r = test::run_namelinks_in(dir.path(), "", "import t.tsv -n 1 -t x", utf8);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("файл rv-spsk-1.TXT уже есть: это ссылка на old.TXT"), std::string::npos)
+      << r.err;
+  r = test::run_namelinks_in(dir.path(), "", "import t.tsv -n 1 -t x --force", utf8);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "rv-spsk-1.TXT"));
+  EXPECT_EQ(dir.read("rv-spsk-1.TXT"), "1 \"x\"\r\n" + win("Пётр 30 67\r\nЛин 67 76\r\n"));
+  EXPECT_EQ(dir.read("old.TXT"), "old");
+  EXPECT_NE(r.err.find("ссылка rv-spsk-1.TXT на old.TXT заменена списком; old.TXT не изменён"),
+            std::string::npos)
+      << r.err;
+}
+
+// SIGTERM while the list waits under its temporary name: the temporary
+// file goes, the old list stays, one line says so, status 143.
+TEST(ImportCommand, AnInterruptionLeavesNoTemporaryFile) {
+  test::TempDir dir;
+  dir.write("t.tsv", kPopes);
+  dir.write("rv-spsk-1.TXT", "old");
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    const int err = open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(err, 2);
+    testing::on_import_temp_written([] { raise(SIGTERM); });
+    ImportOptions o;
+    o.table = "t.tsv";
+    o.number = 1;
+    o.title = "x";
+    o.force = true;
+    run_import(o);
+    _exit(0);
+  }
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 143);
+  const std::string err = dir.read(".stderr");
+  EXPECT_NE(err.find(for_stderr("прервано (SIGTERM) на этапе \"запись списка из таблицы\"; удалены "
+                                "начатые этапом файлы: 1")),
+            std::string::npos)
+      << err;
+  std::filesystem::remove(dir / ".stderr");
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    left.push_back(e.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"rv-spsk-1.TXT", "t.tsv"}));
+  EXPECT_EQ(dir.read("rv-spsk-1.TXT"), "old");
 }
 
 TEST(ImportCommand, AWarningLeavesTheFileWritten) {

@@ -22,6 +22,7 @@
 #include "viewer/pages/page.hpp"
 #include "viewer/pictures/png.hpp"
 #include "viewer/run/run_folder.hpp"
+#include "viewer/example_run.hpp"
 #include "viewer/self_contained.hpp"
 #include "viewer/small_histogram.hpp"
 
@@ -31,20 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using nl::test::ScratchDir;
 
-// The bundled example run once, its files left in the scratch folder.
-void run_example() {
-  const std::string examples = nl::test::fixture_path("../../examples");
-  nl::test::Files in;
-  for (const char* f : {"rv-spsk-1.TXT", "rv-spsk-2.TXT", "azbuka-mal.TXT", "azbuka-bol.TXT", "azbuka_win.txt",
-                        "azbuka_dos.txt", "rv-param.txt", "rv-porog.txt"})
-    in[f] = nl::test::read_file(examples + "/" + f);
-  const nl::test::RunResult r = nl::test::run_namelinks(in, nl::test::read_file(examples + "/answers"));
-  ASSERT_EQ(r.status, 0) << r.err;
-  for (const auto& [name, bytes] : r.files) ScratchDir::write(name, bytes);
-  // The histogram made after its inputs, as in a real run.
-  const auto now = fs::file_time_type::clock::now();
-  for (const char* f : {"rv-spsk-1.TXT", "rv-spsk-2.TXT", "rv-param.txt"}) fs::last_write_time(f, now - std::chrono::hours(1));
-}
+using testing::run_example;
 
 bool has_warning(const RunFolder& f, const std::string& key) {
   for (const Note& n : f.warnings)

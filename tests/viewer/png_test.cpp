@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "viewer/pictures/picture.hpp"
 #include "viewer/pictures/png.hpp"
 #include "viewer/png_reader.hpp"
 
@@ -97,6 +98,23 @@ TEST(ViewerPng, PaletteIsFilledUpToTheBitDepth) {
   EXPECT_EQ(png.palette[0], (std::array<uint8_t, 3>{255, 0, 0}));
   EXPECT_EQ(png.palette[1], (std::array<uint8_t, 3>{0, 255, 0}));
   EXPECT_EQ(png.palette[2], (std::array<uint8_t, 3>{0, 0, 0}));
+}
+
+// A palette shorter than the pixels can address ("colours used" below 2^bits)
+// gives every pixel a colour in the framed picture too: a grey image that
+// names 200 colours and holds the shade 255, a 1-bit image that names one.
+TEST(ViewerPng, AShortPaletteIsFramedLikeAFullOne) {
+  std::vector<uint32_t> ramp;
+  for (uint32_t i = 0; i < 200; ++i) ramp.push_back(i << 16 | i << 8 | i);
+  std::string grey = bmp(2, 1, 8, ramp, std::string("\xFF\x10\x00\x00", 4));
+  grey[46] = static_cast<char>(200);
+  std::string bw = bmp(8, 1, 1, {0x000000}, std::string("\xF0\x00\x00\x00", 4));
+  bw[46] = 1;
+  for (const std::string& file : {grey, bw}) {
+    const IndexedImage img = read_bmp(file, "x.bmp");
+    EXPECT_EQ(img.palette.size(), size_t{1} << img.bits);
+    EXPECT_NO_THROW(framed_picture(img, 1, {}, {}, {0, 255}));
+  }
 }
 
 TEST(ViewerPng, UnsupportedOrDamagedImagesAreNamed) {

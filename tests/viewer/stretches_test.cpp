@@ -13,7 +13,7 @@
 #include "findings_fixture.hpp"
 #include "io/notice.hpp"
 #include "viewer/findings/findings_pass.hpp"
-#include "viewer/findings/stretches.hpp"
+#include "findings/stretches.hpp"
 
 namespace nl::view {
 namespace {
@@ -102,12 +102,12 @@ TEST(Stretches, NameSharesEqualThoseSummedPairByPairFromTheWalksTerms) {
   std::string origin;
   const auto thresholds = pass_thresholds(*pass, origin);
   const Recomputation run = recompute_pass(*pass);
-  StretchFinder finder(run, thresholds, 0, 3);
+  StretchFinder finder(run.state(), thresholds, 0, 3);
   walk_checked(*pass, run, thresholds, [&](int32_t i, std::span<const PairValue> row) { finder.row(i, row); });
   const std::vector<StretchPair> found = finder.finish();
   ASSERT_EQ(found.size(), 3u);
   for (const StretchPair& r : found) {
-    const std::vector<NamePairShare> slow = name_shares_pair_by_pair(run, r);
+    const std::vector<NamePairShare> slow = name_shares_pair_by_pair(run.state(), r);
     ASSERT_EQ(r.top_names.size(), size_t(kTopNamePairs));
     double total = 0;
     for (const NamePairShare& s : slow) total += s.share;
@@ -144,7 +144,7 @@ TEST(Stretches, RegionsAreEightConnectedAndOverlappingWindowsStayOut) {
       {{"###########", ".##########"}, {}},
   };
   for (const Case& c : cases) {
-    StretchFinder finder(run, thresholds, 1, 0);
+    StretchFinder finder(run.state(), thresholds, 1, 0);
     std::vector<PairValue> row;
     for (size_t i = 1; i <= c.rows.size(); ++i) {
       row.clear();
@@ -166,7 +166,7 @@ TEST(Stretches, RegionsAreEightConnectedAndOverlappingWindowsStayOut) {
       // The names behind these regions of gapped rows, against the walk's
       // terms pair by pair (the drawn pairs' own links are not the walk's, so
       // the shares are compared relative to the first).
-      const std::vector<NamePairShare> slow = name_shares_pair_by_pair(run, r);
+      const std::vector<NamePairShare> slow = name_shares_pair_by_pair(run.state(), r);
       ASSERT_FALSE(r.top_names.empty());
       for (size_t n = 0; n < r.top_names.size(); ++n) {
         EXPECT_EQ(r.top_names[n].a, slow[n].a);

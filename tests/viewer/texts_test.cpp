@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "viewer/texts/numbers.hpp"
 #include "viewer/texts/texts.hpp"
 
 namespace nl::view {
@@ -48,6 +49,29 @@ TEST(ViewerTexts, LanguageFromTheLocale) {
   Texts en(Lang::en);
   EXPECT_EQ(en("hist-title", {"rvd.txt"}), "Link histogram: rvd.txt");
   EXPECT_THROW(en("no-such-key"), std::logic_error);
+}
+
+// One rule for the word after a number, in both languages.
+TEST(ViewerTexts, PluralFormsAndDecimalSeparators) {
+  struct Case {
+    int64_t n;
+    const char *ru, *en;
+  };
+  const Case cases[] = {
+      {1, "1 запись", "1 entry"},       {2, "2 записи", "2 entries"},     {5, "5 записей", "5 entries"},
+      {11, "11 записей", "11 entries"}, {21, "21 запись", "21 entries"},  {102, "102 записи", "102 entries"},
+      {0, "0 записей", "0 entries"},    {12, "12 записей", "12 entries"}, {111, "111 записей", "111 entries"},
+      {24, "24 записи", "24 entries"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(counted(c.n, "запись|записи|записей", Lang::ru), c.ru);
+    EXPECT_EQ(counted(c.n, "entry|entries", Lang::en), c.en);
+  }
+  EXPECT_EQ(decimal_text(1.68871, 2, Lang::ru), "1,69");
+  EXPECT_EQ(decimal_text(126.94, 1, Lang::en), "126.9");
+  EXPECT_EQ(shortest_text(862.5f, Lang::ru), "862,5");
+  EXPECT_EQ(shortest_text(862.0f, Lang::ru), "862");
+  EXPECT_EQ(with_separator("4.62%", Lang::ru), "4,62%");
 }
 
 }  // namespace

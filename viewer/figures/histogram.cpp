@@ -7,6 +7,8 @@
 #include <limits>
 #include <sstream>
 
+#include "viewer/run/input_file.hpp"
+
 namespace nl::view {
 
 namespace {
@@ -141,12 +143,10 @@ RvdTable parse_rvd(std::string_view contents, std::string_view name) {
 }
 
 RvdTable read_rvd_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw RvdError(path + ": файл не открывается", path + ": cannot open the file");
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  if (in.bad()) throw RvdError(path + ": файл не читается", path + ": cannot read the file");
-  return parse_rvd(buf.str(), path);
+  Words why;
+  const std::optional<std::string> bytes = read_input_file(path, &why);
+  if (!bytes) throw RvdError(why.ru, why.en);
+  return parse_rvd(*bytes, path);
 }
 
 bool parse_share(std::string_view text, ShareBp& share) {

@@ -1,10 +1,12 @@
 #include "viewer/findings/findings_page.hpp"
 
 #include <algorithm>
+#include <functional>
 
 #include "viewer/findings/findings_pass.hpp"
-#include "viewer/findings/repeats.hpp"
-#include "viewer/findings/stretches.hpp"
+#include "findings/repeats.hpp"
+#include "findings/stretches.hpp"
+#include "viewer/texts/numbers.hpp"
 
 namespace nl::view {
 namespace {
@@ -14,20 +16,59 @@ constexpr size_t kMaxOutlineRuns = 4000;
 
 std::string n(int64_t v) { return std::to_string(v); }
 
-// The cell of a column of a findings table.
-const std::string& cell(const FindingsTable& t, size_t row, std::string_view column) {
-  for (size_t c = 0; c < t.columns.size(); ++c) {
-    if (t.columns[c] == column) return t.rows[row][c];
-  }
-  static const std::string none;
-  return none;
+// A stretch as the page shows it: positions, the years its list gives, the
+// names at its ends.
+template <class Row>
+std::string stretch_text(const Row& r, char which, Lang lang) {
+  const bool a = which == 'a';
+  return n(a ? r.a_from_pos : r.b_from_pos) + "\u2013" + n(a ? r.a_to_pos : r.b_to_pos) + " (" +
+         shortest_text(a ? r.a_first_year : r.b_first_year, lang) + "\u2013" +
+         shortest_text(a ? r.a_last_year : r.b_last_year, lang) + "; " + (a ? r.a_first_name : r.b_first_name) +
+         " \u2026 " + (a ? r.a_last_name : r.b_last_name) + ")";
 }
 
-std::string stretch_text(const FindingsTable& t, size_t r, char which) {
-  const std::string w(1, which);
-  return cell(t, r, w + "_from_pos") + "\u2013" + cell(t, r, w + "_to_pos") + " (" + cell(t, r, w + "_from_year") +
-         "\u2013" + cell(t, r, w + "_to_year") + "; " + cell(t, r, w + "_first_name") + " \u2026 " +
-         cell(t, r, w + "_last_name") + ")";
+// The years between the end of A and the start of B, marked where they overlap.
+template <class Row>
+std::string apart_text(const Texts& tr, const Row& r) {
+  const std::string years = shortest_text(r.years_apart, tr.lang());
+  return r.overlap ? years + " " + tr("fd-overlap-mark") : years;
+}
+
+// The top name pairs, those linked only through close names marked.
+std::string top_names_text(const Texts& tr, const StretchRow& r) {
+  std::string out;
+  size_t from = 0;
+  const std::string close = "; " + r.close_only_pairs + ";";
+  while (from < r.top_names.size()) {
+    size_t end = r.top_names.find("; ", from);
+    if (end == std::string::npos) end = r.top_names.size();
+    const std::string item = r.top_names.substr(from, end - from);
+    const size_t colon = item.rfind(':');
+    const std::string pair = item.substr(0, colon);
+    if (!out.empty()) out += "; ";
+    out += pair + (close.find("; " + pair + ";") != std::string::npos ? " \u2248" : "") + ": " +
+           with_separator(item.substr(colon + 1), tr.lang());
+    from = end + 2;
+  }
+  return out;
+}
+
+// What carries a row: the lead name pair, and the other rows it carries.
+std::string carrier_text(const Texts& tr, const StretchRow& r) {
+  if (r.lead_pair.empty()) return "";
+  const Lang lang = tr.lang();
+  const std::string share = decimal_text(r.lead_pair_share.value, 2, lang);
+  const std::string others = counted(r.lead_pair_other_rows, tr("fd-w-stretch-pairs"), lang);
+  std::string t;
+  if (r.carried_by_lead_pair) {
+    t = r.lead_pair_other_rows > 0 ? tr("fd-carried-more", {r.lead_pair, share, others})
+                                   : tr("fd-carried-alone", {r.lead_pair, share});
+  } else {
+    t = r.lead_pair_other_rows > 0 ? tr("fd-lead-more", {r.lead_pair, share, others})
+                                   : tr("fd-lead-alone", {r.lead_pair, share});
+  }
+  if (r.lead_pair_other_rows > 0) t += " " + tr("fd-other-ranks", {r.lead_pair_other_ranks});
+  return t;
 }
 
 // The names of list positions from..to, ", " between them.
@@ -51,46 +92,49 @@ void outline_json(std::string& js, const FindingsOutline& o) {
   js += "]}";
 }
 
-// A table of the page: one column per entry, headed by the text of its key;
-// its cell joins the table's cells named: "A" or "B" a stretch in full,
-// "(name" the cell in brackets, "/name" the cell after a slash.
-void table(Markup& m, const Texts& tr, const char* id, const FindingsTable& t,
-           const std::vector<std::pair<const char*, std::vector<std::string>>>& columns) {
+// A table of the page: one column per entry, headed by the text of its key,
+// its cell the text the function gives for the row.
+template <class Row>
+void table(Markup& m, const Texts& tr, const char* id, const std::vector<Row>& rows,
+           const std::vector<std::pair<const char*, std::function<std::string(const Row&)>>>& columns) {
   m.open("table", {{"class", "num findings"}, {"id", id}});
   m.open("tr");
-  for (const auto& [key, cols] : columns) {
-    (void)cols;
-    m.element_raw("th", {{"class", "text"}}, tr(key));
-  }
+  for (const auto& column : columns) m.element_raw("th", {{"class", "text"}}, tr(column.first));
   m.close();
-  for (size_t r = 0; r < t.rows.size(); ++r) {
+  for (size_t r = 0; r < rows.size(); ++r) {
     m.open("tr", {{"data-row", int(r)}});
-    for (const auto& [key, cols] : columns) {
-      std::string text;
-      for (const std::string& c : cols) {
-        if (c == "A" || c == "B") {
-          text += stretch_text(t, r, char(c[0] - 'A' + 'a'));
-        } else if (c.front() == '(') {
-          text += " (" + cell(t, r, c.substr(1)) + ")";
-        } else if (c.front() == '/') {
-          text += " / " + cell(t, r, c.substr(1));
-        } else {
-          text += cell(t, r, c);
-        }
-      }
-      m.element("td", {{"class", "text"}}, text);
-    }
+    for (const auto& column : columns) m.element("td", {{"class", "text"}}, column.second(rows[r]));
     m.close();
   }
   m.close();
 }
 
+// What the filters left out, in words; empty when nothing.
+std::string left_out_text(const Texts& tr, const FindingsFilter& f, const char* forms) {
+  const Lang lang = tr.lang();
+  std::string t;
+  if (f.left_out_overlap > 0) t += tr("fd-left-overlap", {counted(f.left_out_overlap, tr(forms), lang)});
+  if (f.left_out_years > 0) {
+    if (!t.empty()) t += " ";
+    const double y = f.min_years_apart.value_or(0);
+    // A whole number of years takes its plural form; a fraction that of 2.
+    const std::string years = shortest_text(float(y), lang);
+    const int64_t whole = y == double(int64_t(y)) ? int64_t(y) : 2;
+    t += tr("fd-left-years", {counted(f.left_out_years, tr(forms), lang),
+                              years + " " + std::string(plural_word(tr("fd-w-years"), whole, lang))});
+  }
+  return t;
+}
+
 }  // namespace
 
-PassFindings pass_findings(const RunFolder& folder, const MatrixPass& pass, const Recomputation& run) {
+PassFindings pass_findings(const RunFolder& folder, const MatrixPass& pass, const Recomputation& run,
+                           const FindingsFilter& filter) {
   PassFindings f;
   f.stretch_min_score = kDefaultStretchMinScore;
   f.repeat_min_score = kDefaultRepeatMinScore;
+  f.stretch_filter = filter;
+  f.repeat_filter = filter;
   try {
     PassFiles files;
     files.folder = folder.dir;
@@ -103,21 +147,24 @@ PassFindings pass_findings(const RunFolder& folder, const MatrixPass& pass, cons
     files.report = pass.report.empty() ? folder.dir / ("$" + pass.key + ".txt") : pass.report;
     std::string origin;
     const std::array<int32_t, 21> thresholds = pass_thresholds(files, origin);
-    StretchFinder finder(run, thresholds, f.stretch_min_score, kPageFindingsRows);
+    StretchFinder finder(run.state(), thresholds, f.stretch_min_score, kPageCarrierRows, [&](const StretchPair& r) {
+      return f.stretch_filter.keep(run, r.a_from, r.a_to, r.b_from, r.b_to, r.score >= f.stretch_min_score);
+    });
     walk_checked(files, run, thresholds, [&](int32_t i, std::span<const PairValue> row) { finder.row(i, row); });
     const std::vector<StretchPair> stretches = finder.finish();
     RepeatOptions options;
     options.top = kPageFindingsRows;
+    options.keep = [&](const RepeatedStretch& r) { return f.repeat_filter.keep(run, r.a_from, r.a_to, r.b_from, r.b_to); };
     const std::vector<RepeatedStretch> repeats = find_repeats(run.state().walk, run.k(), options);
-    f.stretches = stretches_table(run, stretches);
-    f.repeats = repeats_table(run, repeats);
-    // Names of both stretches, for the details of a chosen row.
-    f.stretches.columns.push_back("a_names");
-    f.stretches.columns.push_back("b_names");
-    for (size_t r = 0; r < stretches.size(); ++r) {
+    // The carriers are counted among the first kPageCarrierRows rows; the
+    // page shows the first kPageFindingsRows.
+    f.stretches = stretch_rows(run, stretches);
+    if (f.stretches.size() > size_t(kPageFindingsRows)) f.stretches.resize(size_t(kPageFindingsRows));
+    f.repeats = repeat_rows(run, repeats);
+    for (size_t r = 0; r < f.stretches.size(); ++r) {
       const StretchPair& s = stretches[r];
-      f.stretches.rows[r].push_back(names_between(run, s.a_from, s.a_to));
-      f.stretches.rows[r].push_back(names_between(run, s.b_from, s.b_to));
+      f.stretch_a_names.push_back(names_between(run, s.a_from, s.a_to));
+      f.stretch_b_names.push_back(names_between(run, s.b_from, s.b_to));
       f.stretch_outlines.push_back({s.i_from, s.i_to, s.j_from, s.j_to, s.runs, 0});
     }
     const int32_t k2 = 2 * run.k();
@@ -138,32 +185,48 @@ void findings_section(Markup& m, const Texts& tr, const PassFindings& f) {
     m.open("div", {{"class", "box warn"}}).element("p", {}, tr("fd-problem")).element("pre", {}, f.problem).close();
     return;
   }
+  const Lang lang = tr.lang();
   m.element("h3", {{"id", "stretches"}}, tr("fd-stretches"));
   m.element_raw("p", {}, tr("fd-stretches-help", {n(f.stretch_min_score)}));
-  if (f.stretches.rows.empty()) {
+  m.element_raw("p", {}, tr(f.stretch_filter.keep_overlap ? "fd-filter-overlap-kept" : "fd-filter-overlap"));
+  if (const std::string left = left_out_text(tr, f.stretch_filter, "fd-w-stretch-pairs"); !left.empty()) {
+    m.element("p", {{"class", "left-out"}, {"id", "stretches-left-out"}}, left);
+  }
+  if (f.stretches.empty()) {
     m.element("p", {}, tr("fd-none-stretches", {n(f.stretch_min_score)}));
   } else {
-    table(m, tr, "stretch-table", f.stretches,
-          {{"fd-col-rank", {"rank"}},
-           {"fd-col-a", {"A"}},
-           {"fd-col-b", {"B"}},
-           {"fd-col-apart", {"years_apart"}},
-           {"fd-col-pairs", {"pairs", "(class3_pairs"}},
-           {"fd-col-link", {"mean_link", "/max_link"}},
-           {"fd-col-score", {"score"}}});
+    table<StretchRow>(m, tr, "stretch-table", f.stretches,
+          {{"fd-col-rank", [](const StretchRow& r) { return n(r.rank); }},
+           {"fd-col-a", [&](const StretchRow& r) { return stretch_text(r, 'a', lang); }},
+           {"fd-col-b", [&](const StretchRow& r) { return stretch_text(r, 'b', lang); }},
+           {"fd-col-apart", [&](const StretchRow& r) { return apart_text(tr, r); }},
+           {"fd-col-pairs", [](const StretchRow& r) { return n(r.pairs) + " (" + n(r.class3_pairs) + ")"; }},
+           {"fd-col-link", [&](const StretchRow& r) {
+              return decimal_text(r.mean_link.value, 1, lang) + " / " + n(r.max_link);
+            }},
+           {"fd-col-score", [](const StretchRow& r) { return n(r.score); }},
+           {"fd-col-lead", [&](const StretchRow& r) {
+              if (r.lead_pair.empty()) return std::string("\u2014");
+              std::string t = r.lead_pair + " (" + decimal_text(r.lead_pair_share.value, 2, lang) + ")";
+              if (r.lead_pair_other_rows > 0) t += " " + tr("fd-lead-cell", {n(r.lead_pair_other_rows)});
+              return t;
+            }}});
   }
   m.element("h3", {{"id", "repeats"}}, tr("fd-repeats"));
   m.element_raw("p", {}, tr("fd-repeats-help"));
-  if (f.repeats.rows.empty()) {
+  if (const std::string left = left_out_text(tr, f.repeat_filter, "fd-w-repeats"); !left.empty()) {
+    m.element("p", {{"class", "left-out"}, {"id", "repeats-left-out"}}, left);
+  }
+  if (f.repeats.empty()) {
     m.element("p", {}, tr("fd-none-repeats"));
   } else {
-    table(m, tr, "repeat-table", f.repeats,
-          {{"fd-col-rank", {"rank"}},
-           {"fd-col-a", {"A"}},
-           {"fd-col-b", {"B"}},
-           {"fd-col-apart", {"years_apart"}},
-           {"fd-col-score", {"score"}},
-           {"fd-col-same", {"same_names", "/length"}}});
+    table<RepeatRow>(m, tr, "repeat-table", f.repeats,
+          {{"fd-col-rank", [](const RepeatRow& r) { return n(r.rank); }},
+           {"fd-col-a", [&](const RepeatRow& r) { return stretch_text(r, 'a', lang); }},
+           {"fd-col-b", [&](const RepeatRow& r) { return stretch_text(r, 'b', lang); }},
+           {"fd-col-apart", [&](const RepeatRow& r) { return apart_text(tr, r); }},
+           {"fd-col-score", [&](const RepeatRow& r) { return decimal_text(r.score.value, 1, lang); }},
+           {"fd-col-same", [](const RepeatRow& r) { return n(r.same_names) + " / " + n(r.length); }}});
   }
   m.open("div", {{"class", "box"}, {"id", "fd-details"}}).element("p", {}, tr("fd-choose")).close();
   m.element_raw("p", {}, tr("fd-tsv"));
@@ -180,21 +243,21 @@ void findings_section(Markup& m, const Texts& tr, const PassFindings& f) {
     outline_json(js, f.repeat_outlines[r]);
   }
   js += "],sd:[";
-  for (size_t r = 0; r < f.stretches.rows.size(); ++r) {
-    const FindingsTable& t = f.stretches;
-    js += std::string(r ? "," : "") + "[" +
-          js_string(tr("fd-d-a", {stretch_text(t, r, 'a'), cell(t, r, "a_names")})) + "," +
-          js_string(tr("fd-d-b", {stretch_text(t, r, 'b'), cell(t, r, "b_names")})) + "," +
-          js_string(tr("fd-d-top", {cell(t, r, "top_names")})) + "," +
-          js_string(tr("fd-d-shared", {cell(t, r, "shared_names").empty() ? "\u2014" : cell(t, r, "shared_names")})) +
-          "]";
+  for (size_t r = 0; r < f.stretches.size(); ++r) {
+    const StretchRow& t = f.stretches[r];
+    js += std::string(r ? "," : "") + "[" + js_string(tr("fd-d-a", {stretch_text(t, 'a', lang), f.stretch_a_names[r]})) +
+          "," + js_string(tr("fd-d-b", {stretch_text(t, 'b', lang), f.stretch_b_names[r]})) + "," +
+          js_string(tr("fd-d-top", {top_names_text(tr, t)}));
+    if (!t.lead_pair.empty()) js += "," + js_string(carrier_text(tr, t));
+    if (!t.close_only_pairs.empty()) js += "," + js_string(tr("fd-d-close", {t.close_only_pairs}));
+    js += "," + js_string(tr("fd-d-shared", {t.shared_names.empty() ? "\u2014" : t.shared_names})) + "]";
   }
   js += "],rd:[";
-  for (size_t r = 0; r < f.repeats.rows.size(); ++r) {
-    const FindingsTable& t = f.repeats;
-    js += std::string(r ? "," : "") + "[" + js_string(tr("fd-d-ra", {stretch_text(t, r, 'a')})) + "," +
-          js_string(tr("fd-d-rb", {stretch_text(t, r, 'b'), cell(t, r, "offset")})) + "," +
-          js_string(tr("fd-d-names", {cell(t, r, "names")})) + "]";
+  for (size_t r = 0; r < f.repeats.size(); ++r) {
+    const RepeatRow& t = f.repeats[r];
+    js += std::string(r ? "," : "") + "[" + js_string(tr("fd-d-ra", {stretch_text(t, 'a', lang)})) + "," +
+          js_string(tr("fd-d-rb", {stretch_text(t, 'b', lang), n(t.offset)})) + "," +
+          js_string(tr("fd-d-names", {t.names})) + "]";
   }
   js += "]};\n";
   js += R"JS(document.addEventListener('DOMContentLoaded',function(){

@@ -19,6 +19,9 @@ namespace nl::view {
 
 // Rows shown on a pass page; the command line gives all of them.
 constexpr int32_t kPageFindingsRows = 20;
+// Rows among which the page counts what the lead name pair of a row also
+// carries.
+constexpr int32_t kPageCarrierRows = 100;
 
 struct FindingsOutline {
   int32_t i_from, i_to, j_from, j_to;  // window starts (rows and columns of the image)
@@ -30,14 +33,19 @@ struct PassFindings {
   std::string problem;  // why nothing is shown (the check's message); empty when all is well
   int64_t stretch_min_score = 0;
   double repeat_min_score = 0;
-  FindingsTable stretches, repeats;
+  std::vector<StretchRow> stretches;
+  std::vector<RepeatRow> repeats;
+  std::vector<std::string> stretch_a_names, stretch_b_names;  // all names of both stretches, per row
+  FindingsFilter stretch_filter, repeat_filter;  // the filters, with what they left out
   std::vector<FindingsOutline> stretch_outlines, repeat_outlines;
 };
 
 // Checks the pass against the recomputed run (as --stretches does) and
-// finds the first rows of both tables; a refusal or a damaged file goes to
+// finds the first rows of both tables with the filters given (by default
+// overlapping stretches left out); a refusal or a damaged file goes to
 // `problem`.
-PassFindings pass_findings(const RunFolder& folder, const MatrixPass& pass, const Recomputation& run);
+PassFindings pass_findings(const RunFolder& folder, const MatrixPass& pass, const Recomputation& run,
+                           const FindingsFilter& filter = {});
 
 // The section of the pass page: both tables, the names of the chosen row,
 // and the script that outlines it (it expects the page's global P of the

@@ -11,6 +11,7 @@
 #include "matrix/links_table_reader.hpp"
 #include "matrix/51_sviazi.hpp"
 #include "viewer/pictures/png.hpp"
+#include "viewer/run/input_file.hpp"
 #include "viewer/run/run_folder.hpp"
 
 namespace nl::view {
@@ -35,12 +36,9 @@ bool pass_name_shape(const std::string& name) {
 }
 
 std::string slurp(const fs::path& p, bool& ok) {
-  std::ifstream in(p, std::ios::binary);
-  ok = bool(in);
-  std::ostringstream s;
-  s << in.rdbuf();
-  ok = ok && !in.bad();
-  return s.str();
+  std::optional<std::string> bytes = read_input_file(p);
+  ok = bytes.has_value();
+  return bytes ? std::move(*bytes) : std::string();
 }
 
 // The thresholds give the pass's name, written as the matrix stage writes it.
@@ -89,7 +87,10 @@ std::array<int32_t, 21> pass_thresholds(const PassFiles& pass, std::string& orig
   const fs::path porog = pass.folder / "rv-porog.txt";
   std::array<int32_t, 21> t{};
   try {
-    InFile in = InFile::open_old(porog.string());
+    // Read whole first: a FIFO or a device there is refused, not waited for.
+    std::optional<std::string> bytes = read_input_file(porog);
+    if (!bytes) throw IoFailure("open", porog.string(), "cannot be read");
+    InFile in = InFile::memory(std::move(*bytes), porog.string());
     t = read_threshold_file(in).thresholds;
   } catch (const StopRun&) {
     throw FindingsError(porog.string() + ": файл порогов не читается, а отчёта прохода " +

@@ -110,7 +110,10 @@ int64_t nice_step(int64_t max, int most) {
 void page_head(Markup& m, const Texts& tr, const std::string& title) {
   m.raw("<!DOCTYPE html>\n");
   m.open("html", {{"lang", tr.code()}});
-  m.open("head").leaf("meta", {{"charset", "utf-8"}}).element("title", {}, title);
+  // The generator's mark tells a later run of the viewer that the file is a
+  // page it may replace (run/output_file.hpp).
+  m.open("head").leaf("meta", {{"charset", "utf-8"}}).leaf("meta", {{"name", "generator"}, {"content", "namelinks-view"}});
+  m.element("title", {}, title);
   m.element_raw("style", {}, kPageStyle);
   m.close().raw("\n");
   m.open("body").element("div", {{"id", "tip"}}, "").raw("\n");

@@ -122,6 +122,10 @@ IndexedImage read_bmp(std::string_view b, std::string_view name) {
     img.palette.push_back({static_cast<uint8_t>(b[at + 2]), static_cast<uint8_t>(b[at + 1]),
                            static_cast<uint8_t>(b[at])});
   }
+  // A palette of fewer colours than the pixels can address (the field
+  // "colours used" below 2^bits) is filled up with black, as the PNG's is:
+  // every pixel value then has a colour.
+  img.palette.resize(max_colours, {0, 0, 0});
   const size_t stride = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
   const size_t needed = static_cast<size_t>(offset) + stride * static_cast<size_t>(height);
   if (b.size() < needed)

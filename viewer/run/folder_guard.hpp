@@ -1,7 +1,8 @@
 // The viewer's commands that change a run folder (--write-thresholds, --png)
-// take the folder's lock first, shared (the program's FolderLock): they
-// refuse while a namelinks run computes there, and may work while the run
-// waits for the answer 1 or 2 (when the user is to write the thresholds).
+// take the folder's lock first (the program's FolderLock, exclusive): they
+// refuse while a namelinks run computes there or another such command
+// writes, and may work while the run waits for the answer 1 or 2 (when the
+// user is to write the thresholds).
 #pragma once
 
 #include <iosfwd>

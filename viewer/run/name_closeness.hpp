@@ -1,11 +1,13 @@
 // How alike the names of the two lists are under each weight mode: the share
 // of (working name, linking name) pairs whose closeness passes the cut-off,
-// from the program's own list loading and distance stage run on the folder's
-// lists in a private temporary folder.
+// from the program's own list loading and distance stage (the library
+// interface, api/run.hpp) on the folder's lists.
 #pragma once
 
 #include <optional>
 #include <string>
+
+#include "viewer/run/recompute.hpp"
 
 namespace nl::view {
 
@@ -17,6 +19,10 @@ struct CloseNameShares {
 // nullopt (with `why`) when the lists cannot be loaded.
 std::optional<CloseNameShares> close_name_shares(const std::string& folder, int simplification_mode,
                                                  std::string& why);
+// The share in one weight mode (1 or 70) for a recomputed run: its own
+// mode's from its own distances, the other's by the distance stage alone.
+// Throws api::RunError.
+double close_name_share(const Recomputation& run, int weights_mode);
 
 // The rule of the page: the names are too alike when more than half of the
 // name pairs are close in the run's weight mode; weight mode 1 is proposed

@@ -1,24 +1,13 @@
 #include "viewer/run/recompute.hpp"
 
-#include <stdlib.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <cmath>
 #include <filesystem>
 #include <iterator>
 #include <vector>
 
-#include "distance/20_d_01_DL_F.hpp"
-#include "histogram/41_norma.hpp"
-#include "io/console.hpp"
 #include "io/record_io.hpp"
-#include "links/30_ncros_r_d.hpp"
-#include "lists/10_uprcod.hpp"
-#include "histogram/pair_quantities.hpp"
-#include "matrix/51_sviazi.hpp"
+#include "lists/name_dictionary.hpp"
 
 namespace nl::view {
 namespace {
@@ -28,49 +17,6 @@ namespace fs = std::filesystem;
 // The files the four preparation stages read.
 const char* const kInputs[] = {"rv-spsk-1.TXT", "rv-spsk-2.TXT", "azbuka-mal.TXT",
                                "azbuka-bol.TXT", "rv-param.txt"};
-
-// A fresh temporary folder made the working directory for the life of the
-// object; the old working directory comes back and the folder is removed.
-class PrivateFolder {
- public:
-  PrivateFolder() {
-    std::error_code ec;
-    old_ = fs::current_path(ec);
-    if (ec) throw RecomputeError("текущая папка не читается: " + ec.message(), "cannot read the current folder: " + ec.message());
-    std::string tmpl = (fs::temp_directory_path(ec) / "namelinks-view-XXXXXX").string();
-    if (ec || mkdtemp(tmpl.data()) == nullptr) {
-      throw RecomputeError("не удаётся создать временную папку для пересчёта",
-                           "cannot make a temporary folder for the recomputation");
-    }
-    dir_ = tmpl;
-  }
-  ~PrivateFolder() {
-    std::error_code ec;
-    if (entered_) fs::current_path(old_, ec);
-    fs::remove_all(dir_, ec);
-  }
-  PrivateFolder(const PrivateFolder&) = delete;
-  PrivateFolder& operator=(const PrivateFolder&) = delete;
-
-  const fs::path& path() const { return dir_; }
-  // The stages' logs go nowhere: the link log alone is some hundreds of MB
-  // at full capacity, and nothing here reads them.
-  void discard_logs() {
-    for (const char* log : {"temp-10u.TXT", "temp-11u.TXT", "temp-12u.TXT", "temp-20d.txt", "temp-30n.txt",
-                            "temp-41n.txt"}) {
-      std::error_code ec;
-      fs::create_symlink("/dev/null", dir_ / log, ec);  // when it cannot be made, the log is written
-    }
-  }
-  void enter() {
-    fs::current_path(dir_);
-    entered_ = true;
-  }
-
- private:
-  fs::path old_, dir_;
-  bool entered_ = false;
-};
 
 // A field of digits, or of asterisks (a value that did not fit): -1.
 bool two_digits(std::string_view s, size_t at, int32_t& v) {
@@ -90,38 +36,32 @@ bool four_digits(std::string_view s, size_t at, int32_t& v) {
   return true;
 }
 
-// Copies the named inputs of `source` into the private folder.
-void copy_inputs(const fs::path& source, const PrivateFolder& work, size_t count) {
+// The named inputs of `source` must be there and readable: the first one
+// that is not is named.
+void check_inputs(const fs::path& source, size_t count) {
   for (size_t n = 0; n < count; ++n) {
-    const char* name = kInputs[n];
-    std::error_code ec;
-    fs::copy_file(source / name, work.path() / name, ec);
-    if (ec) {
-      throw RecomputeError((source / name).string() + ": файл не читается: " + ec.message(),
-                           (source / name).string() + ": cannot be read: " + ec.message());
+    const fs::path file = source / kInputs[n];
+    if (!InFile::try_open_old(file.string())) {
+      const std::string why = std::error_code(errno, std::generic_category()).message();
+      throw RecomputeError(file.string() + ": файл не читается: " + why, file.string() + ": cannot be read: " + why);
     }
   }
 }
 
-// Runs `stages` on a fresh working state in the private folder, with the
-// dialogue answers given; the program's stops and I/O failures become
-// RecomputeError.
-template <class Stages>
-WorkingStatePtr run_stages(const fs::path& source, const std::string& answers, Stages stages) {
-  WorkingStatePtr state = make_working_state();
+// Runs `prepare` (a call of the library interface); the program's stops and
+// I/O failures become RecomputeError.
+template <class Prepare>
+api::Run run_stages(const fs::path& source, Prepare prepare) {
   try {
-    Io io(OutFile::memory(), InFile::memory(answers, "answers"), ConsoleAlphabets{});
-    stages(*state, io);
-  } catch (const StopRun& stop) {
-    throw RecomputeError("на входных файлах " + source.string() + " программа останавливается: " +
-                             (stop.has_text ? stop.message : std::string("(без сообщения)")),
-                         "the program stops on the inputs of " + source.string() + ": " +
-                             (stop.has_text ? stop.message : std::string("(no message)")));
-  } catch (const IoFailure& failure) {
-    throw RecomputeError("пересчёт из " + source.string() + ": " + failure.what(),
-                         std::string("recomputing from ") + source.string() + ": " + failure.what());
+    return prepare();
+  } catch (const api::RunError& e) {
+    if (e.is_stop) {
+      throw RecomputeError("на входных файлах " + source.string() + " программа останавливается: " + e.what(),
+                           "the program stops on the inputs of " + source.string() + ": " + e.what());
+    }
+    throw RecomputeError("пересчёт из " + source.string() + ": " + e.what(),
+                         std::string("recomputing from ") + source.string() + ": " + e.what());
   }
-  return state;
 }
 
 // The names of the list positions: the dictionary name of each position's
@@ -129,14 +69,25 @@ WorkingStatePtr run_stages(const fs::path& source, const std::string& answers, S
 // ordered by year alone, so their order does not depend on the mode). When
 // that loading stops (more distinct names than the dictionary holds without
 // simplification) the simplified names are used.
+// The first and last years of the entry at every working-list position.
+std::vector<std::pair<float, float>> years_of_positions(const ListTables& lists) {
+  const std::vector<int32_t> entry = working_position_entries(lists);
+  std::vector<std::pair<float, float>> years(entry.size(), {0.0f, 0.0f});
+  for (size_t p = 1; p < entry.size(); ++p) {
+    const ListRecord& r = lists.working_list_records[size_t(entry[p])];
+    years[p] = {r.year_from, r.year_to};
+  }
+  return years;
+}
+
 std::vector<std::string> names_of_positions(const fs::path& source, const WorkingState& simplified) {
   const ListTables* lists = &simplified.lists;
-  WorkingStatePtr plain;
+  std::optional<api::Run> plain;
   if (simplified.lists.simplification_mode != 0) {
     try {
-      plain = run_stages(source, "0\n", [](WorkingState& s, Io& io) { unit_10_uprcod(s, io); });
-      lists = &plain->lists;
-    } catch (const RecomputeError&) {
+      plain.emplace(api::Run::lists_only(api::Inputs::in_folder(source.string()), 0));
+      lists = &plain->state().lists;
+    } catch (const api::RunError&) {
     }
   }
   std::vector<std::string> names(size_t(lists->kolnam_1) + 1);
@@ -150,15 +101,6 @@ std::vector<std::string> names_of_positions(const fs::path& source, const Workin
     }
   }
   return names;
-}
-
-// Gives the whole pages inside [p, p + n) back to the system; they read as
-// zero afterwards (private anonymous memory, as the working state is).
-void release_pages(void* p, size_t n) {
-  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-  const uintptr_t from = (uintptr_t(p) + page - 1) / page * page;
-  const uintptr_t to = (uintptr_t(p) + n) / page * page;
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
 }  // namespace
@@ -193,32 +135,20 @@ Recomputation Recomputation::run(const std::string& folder, const StemFields& st
                              std::to_string(stem.weights_mode) + "; only 01 and 70 exist");
   }
   const fs::path source = fs::absolute(folder);
-  PrivateFolder work;
-  copy_inputs(source, work, std::size(kInputs));
-  work.discard_logs();
-  work.enter();
-
-  // The answers of the dialogue: the simplification mode, then the weight
-  // mode (answer 1 for unit weights, 2 for the phonetic weights).
-  const std::string answers = std::to_string(stem.simplification_mode) + "\n" +
-                              (stem.weights_mode == 1 ? "1" : "2") + "\n";
-  WorkingStatePtr full = run_stages(source, answers, [](WorkingState& s, Io& io) {
-    unit_10_uprcod(s, io);
-    unit_20_d_01_DL_F(s, io);
-    unit_30_ncros_r_d(s, io);
-    // From here on only the lists, the walk tables and the link table of
-    // the working names are needed: the pages of the other large tables
-    // (the closeness, its percentages, the simple links) go back to the
-    // system and read as zero, so that the walks add their copy of the link
-    // table to much less than the run itself holds at that point.
-    release_pages(&s.distance.name_closeness, sizeof s.distance.name_closeness);
-    release_pages(&s.links.closeness_percent, sizeof s.links.closeness_percent);
-    release_pages(&s.links.simple_links, sizeof s.links.simple_links);
-    unit_41_norma(s, io);
-  });
+  check_inputs(source, std::size(kInputs));
+  api::Settings settings;
+  settings.simplification_mode = stem.simplification_mode;
+  settings.weights_mode = stem.weights_mode;
+  // No files, no link log; the tables only the preparation needs go back to
+  // the system once the links are counted.
+  api::Output output;
+  output.release_preparation_tables = true;
   Recomputation r;
-  r.state_ = std::move(full);
-  r.position_names_ = names_of_positions(source, *r.state_);
+  r.run_ = std::make_unique<api::Run>(run_stages(source, [&] {
+    return api::Run::prepare(api::Inputs::in_folder(source.string()), settings, output);
+  }));
+  r.position_names_ = names_of_positions(source, r.state());
+  r.position_years_ = years_of_positions(r.state().lists);
   return r;
 }
 
@@ -230,59 +160,22 @@ Recomputation Recomputation::run_lists(const std::string& folder, int32_t simpli
                              " does not exist; only 0, 1 and 2");
   }
   const fs::path source = fs::absolute(folder);
-  PrivateFolder work;
-  copy_inputs(source, work, 4);
-  work.discard_logs();
-  work.enter();
+  check_inputs(source, 4);
   Recomputation r;
-  // The list loading, then the coded list with its years as the
-  // normalisation makes them (its own step, which also refuses a list whose
-  // years go back inside a segment).
-  r.state_ = run_stages(source, std::to_string(simplification_mode) + "\n", [](WorkingState& s, Io& io) {
-    unit_10_uprcod(s, io);
-    OutFile log = OutFile::memory();
-    scan_working_list(s, io, log);
-  });
-  r.position_names_ = names_of_positions(source, *r.state_);
+  r.run_ = std::make_unique<api::Run>(run_stages(source, [&] {
+    return api::Run::lists_only(api::Inputs::in_folder(source.string()), simplification_mode);
+  }));
+  r.position_names_ = names_of_positions(source, r.state());
+  r.position_years_ = years_of_positions(r.state().lists);
   return r;
 }
 
-std::string Recomputation::stem() const {
-  return result_file_stem(stem_fields(*state_, state_->walk.k, state_->walk.np));
-}
+std::string Recomputation::stem() const { return run_->stem(); }
 
 void Recomputation::walk(
     const std::array<int32_t, 21>& thresholds,
     const std::function<void(int32_t i, std::span<const PairValue> row)>& on_row) const {
-  const WalkTables& w = state_->walk;
-  std::array<ThresholdBand, 21> bands;
-  for (int c = 0; c <= 20; ++c) bands[c] = threshold_band(w.istep, thresholds[c]);
-  std::vector<PairValue> values;
-  Io quiet(OutFile::memory(), InFile::memory(""), ConsoleAlphabets{});
-  WalkActions actions;
-  actions.on_row = [&](int32_t i, std::span<const WindowPair> row) {
-    values.resize(row.size());
-    for (size_t m = 0; m < row.size(); ++m) {
-      const WindowPair& p = row[m];
-      PairValue& v = values[m];
-      v.pair = p;
-      v.coincidence_class = 0;
-      v.normalised_link = 0;
-      v.link_class = 0;
-      if (p.valid && w.ismax > 0) {
-        // As the links table sorts a pair (a class above 20 cannot occur
-        // while ismax comes from the same pairs; it would stay class 0).
-        const int32_t cc = coincidence_class(p.coincidence_count, w.ismax);
-        v.normalised_link = normalised_link(w.XNORMA, p.t1, p.t2, p.S);
-        if (cc >= 0 && cc <= 20) {
-          v.coincidence_class = int32_t(cc);
-          v.link_class = link_class(v.normalised_link, bands[cc]);
-        }
-      }
-    }
-    on_row(i, std::span<const PairValue>(values.data(), values.size()));
-  };
-  window_pair_walk(*state_, quiet, actions);
+  run_->walk(thresholds, on_row);
 }
 
 }  // namespace nl::view

@@ -6,20 +6,21 @@
 //
 //   std::optional<nl::StemFields> stem = nl::view::parse_result_stem("0012_0345_L2_05-03-01-70-08");
 //   nl::view::Recomputation run = nl::view::Recomputation::run(folder, *stem);
-//   run.walk(thresholds, [&](int32_t i, std::span<const nl::view::PairValue> row) { ... });
+//   run.walk(thresholds, [&](int32_t i, std::span<const nl::PairValue> row) { ... });
 //
-// run() copies the input files of the folder (the two lists, the two letter
-// tables and "rv-param.txt") into a private temporary folder, runs there the
-// list loading, the distances, the link counting and the normalisation with
-// the simplification mode and weight mode of the stem, and removes that
-// folder again: nothing in `folder` is read but those five files, and nothing
-// in it is written. The stages' console output is thrown away.
+// run() prepares the run through the library interface (api/run.hpp) from
+// the input files of the folder (the two lists, the two letter tables and
+// "rv-param.txt") with the simplification mode and weight mode of the stem:
+// the list loading, the distances in that one weight mode, the link counting
+// without its log and the normalisation. Nothing in `folder` is read but
+// those five files, nothing anywhere is written, and the process's working
+// folder is never changed.
 //
-// Memory: while the stages run, the program's own working state; afterwards
-// the pages of the tables the walk does not need are given back, and what
-// is kept (the lists, the coded working list, the link table of the working
-// names) is about 40 MB at full capacity, plus the walk's own copy of the
-// link table while a walk runs.
+// Memory: while the stages run, the program's own working state; once the
+// links are counted the pages of the tables the walk does not need are given
+// back, and what is kept (the lists, the coded working list, the link table
+// of the working names) is about 40 MB at full capacity, plus the walk's own
+// copy of the link table while a walk runs.
 #pragma once
 
 #include <array>
@@ -30,10 +31,12 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "api/run.hpp"
+#include "findings/classified_walk.hpp"
 #include "histogram/result_file_stem.hpp"
-#include "histogram/window_pair_walk.hpp"
 #include "state/working_state.hpp"
 
 #include "viewer/texts/say.hpp"
@@ -54,14 +57,6 @@ struct RecomputeError : TwoLanguageError {
 // must be digits. nullopt when `stem` does not have that layout.
 std::optional<StemFields> parse_result_stem(std::string_view stem);
 
-// One window pair of the walk with the figures of the links table.
-struct PairValue {
-  WindowPair pair;            // as the walk hands it over (i, j, valid, t1, t2, S, count)
-  int32_t coincidence_class;  // coincidence_count x 20 / ismax; 0 for an invalid pair
-  int32_t normalised_link;    // XNORMA / (t1 t2) x S truncated; 0 for an invalid pair
-  int32_t link_class;         // 0..3 for the thresholds given to walk(); 0 when invalid
-};
-
 class Recomputation {
  public:
   // Recomputes lists, codes, distances, links and the normalisation from the
@@ -79,13 +74,19 @@ class Recomputation {
   // The name of list position p (1..n) as the list spells it, in capitals
   // and CP1251, before any simplification; a separator's text as read.
   const std::string& position_name(int32_t p) const { return position_names_[size_t(p)]; }
+  // The years the list file gives the entry at position p (1..n): its first
+  // year (year_from) and its last year (year_to), as read.
+  float position_first_year(int32_t p) const { return position_years_[size_t(p)].first; }
+  float position_last_year(int32_t p) const { return position_years_[size_t(p)].second; }
 
   // The recomputed state: lists (records, dictionary, positions), walk
   // tables (k, np, AVL, istep, codes, years, ismax, XNORMA), the link table
   // of the working names, iepsd and weights_mode. The other tables are zero.
-  const WorkingState& state() const { return *state_; }
-  int32_t n() const { return state_->walk.working_list_length; }
-  int32_t k() const { return state_->walk.k; }
+  const WorkingState& state() const { return run_->state(); }
+  int32_t n() const { return run_->n(); }
+  int32_t k() const { return run_->k(); }
+  // The run itself, for the findings and the shares of close names.
+  api::Run& run() const { return *run_; }
   // Number of window start positions, n - 2k (0 or less: no pairs).
   int32_t window_starts() const { return n() - 2 * k(); }
 
@@ -95,15 +96,16 @@ class Recomputation {
   // Runs the window-pair walk once and hands every row i = 1..N, in order,
   // to on_row with the pairs (i, i..N): the link class of each valid pair is
   // the one the links table gives it with these 21 thresholds and the run's
-  // istep. Uses NAMELINKS_THREADS workers; the result is the same for any
-  // number.
+  // istep (findings/classified_walk.hpp). Uses NAMELINKS_THREADS workers;
+  // the result is the same for any number.
   void walk(const std::array<int32_t, 21>& thresholds,
             const std::function<void(int32_t i, std::span<const PairValue> row)>& on_row) const;
 
  private:
   Recomputation() = default;
-  WorkingStatePtr state_;
+  std::unique_ptr<api::Run> run_;
   std::vector<std::string> position_names_;
+  std::vector<std::pair<float, float>> position_years_;
 };
 
 }  // namespace nl::view

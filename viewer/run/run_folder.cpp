@@ -10,6 +10,7 @@
 #include "io/record_io.hpp"
 #include "io/utf8.hpp"
 #include "matrix/51_sviazi.hpp"
+#include "viewer/run/input_file.hpp"
 #include "viewer/run/recompute.hpp"
 
 namespace nl::view {
@@ -148,14 +149,7 @@ std::string explain_threshold_file(std::string_view contents) {
 
 }  // namespace
 
-std::optional<std::string> read_whole_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return buf.str();
-}
+std::optional<std::string> read_whole_file(const fs::path& p) { return read_input_file(p); }
 
 std::string console_text_to_utf8(std::string_view text) {
   return code_page_to_utf8(kCp866UpperHalf, text);

@@ -89,7 +89,8 @@ std::optional<std::array<int32_t, 21>> thresholds_of_report(std::string_view rep
 // naming the record on damage.
 std::vector<StrongLinkRow> parse_strong_links(std::string_view contents, std::string_view name);
 
-// The whole contents of a file; nullopt when it cannot be read.
+// The whole contents of a file; nullopt when it cannot be read (also when it
+// is not a regular file or larger than any file of a run: run/input_file.hpp).
 std::optional<std::string> read_whole_file(const std::filesystem::path& p);
 
 // Console text (CP866, or plain Latin) as UTF-8.

@@ -20,12 +20,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
-#include "viewer/run/recompute.hpp"
+#include "findings/classified_walk.hpp"
+#include "state/working_state.hpp"
 
-namespace nl::view {
+namespace nl {
 
 // Regions whose score is below this are left out unless a smaller minimum
 // is asked for: about two pairs well above their threshold.
@@ -57,13 +59,19 @@ struct StretchPair {
   std::vector<int32_t> shared_names;     // codes in both stretches, in order of A
 };
 
-// Fed with the rows of one walk (Recomputation::walk or walk_checked), in
+// Fed with the rows of one classified walk (walk_classified) of `state`, in
 // order; finish() ranks the regions and works out the names behind the
 // first `top` of them (all when top <= 0; never more than kMaxStretchRows).
+// Reads k, XNORMA and the coded working list of state.walk, koldif_1 and
+// the link table of the working names; `state` must outlive the finder.
 class StretchFinder {
  public:
-  StretchFinder(const Recomputation& run, const std::array<int32_t, 21>& thresholds,
-                int64_t min_score, int32_t top);
+  // `keep`, when given, is asked about every region (its stretches and
+  // figures known, its names not yet): a region it refuses is left out
+  // before the minimum score and the top are applied, and is not counted
+  // in left_out().
+  StretchFinder(const WorkingState& state, const std::array<int32_t, 21>& thresholds,
+                int64_t min_score, int32_t top, std::function<bool(const StretchPair&)> keep = {});
   ~StretchFinder();
   StretchFinder(const StretchFinder&) = delete;
   StretchFinder& operator=(const StretchFinder&) = delete;
@@ -71,8 +79,8 @@ class StretchFinder {
   void row(int32_t i, std::span<const PairValue> row);
   std::vector<StretchPair> finish();
 
-  // The regions left out for scoring below the minimum, and the best score
-  // among them (0 when there were none); complete after finish().
+  // The regions left out for scoring below the minimum (of those `keep`
+  // let through), and the best score among them (0 when there were none); complete after finish().
   struct LeftOut {
     int64_t regions = 0;
     int64_t best_score = 0;
@@ -87,6 +95,6 @@ class StretchFinder {
 // The shares of the name pairs of one region, computed pair by pair from the
 // walk's terms (window_pair_terms), every name pair with a nonzero
 // contribution: the straightforward form of what finish() computes.
-std::vector<NamePairShare> name_shares_pair_by_pair(const Recomputation& run, const StretchPair& region);
+std::vector<NamePairShare> name_shares_pair_by_pair(const WorkingState& state, const StretchPair& region);
 
-}  // namespace nl::view
+}  // namespace nl

@@ -1,4 +1,4 @@
-#include "viewer/findings/stretches.hpp"
+#include "findings/stretches.hpp"
 
 #include <algorithm>
 #include <map>
@@ -7,7 +7,7 @@
 #include "histogram/pair_quantities.hpp"
 #include "histogram/window_pair_terms.hpp"
 
-namespace nl::view {
+namespace nl {
 namespace {
 
 // Ranking: score, then size, then the earlier stretches.
@@ -32,11 +32,12 @@ struct RowRun {
 }  // namespace
 
 struct StretchFinder::Impl {
-  const Recomputation& run;
+  const WorkingState& state;
   std::array<int32_t, 21> thresholds;
   int64_t min_score;
   int32_t top;
   int32_t k;
+  std::function<bool(const StretchPair&)> keep;
 
   std::vector<Component> nodes;
   std::vector<int32_t> free_ids;
@@ -48,8 +49,9 @@ struct StretchFinder::Impl {
   std::vector<int32_t> a_index_, b_index_, in_first_, in_second_;
   std::vector<double> entry_, B_;
 
-  Impl(const Recomputation& r, const std::array<int32_t, 21>& t, int64_t m, int32_t n)
-      : run(r), thresholds(t), min_score(m), top(n), k(r.k()) {}
+  Impl(const WorkingState& s, const std::array<int32_t, 21>& t, int64_t m, int32_t n,
+       std::function<bool(const StretchPair&)> f)
+      : state(s), thresholds(t), min_score(m), top(n), k(s.walk.k), keep(std::move(f)) {}
 
   int32_t find(int32_t x) {
     while (nodes[size_t(x)].parent != x) {
@@ -108,32 +110,36 @@ struct StretchFinder::Impl {
 
   void finalise(int32_t id) {
     StretchPair& f = nodes[size_t(id)].figures;
-    if (f.pairs == 0 || f.score < min_score) {
-      if (f.pairs > 0) {
-        if (left_out.regions == 0 || f.score > left_out.best_score) left_out.best_score = f.score;
-        ++left_out.regions;
-      }
+    if (f.pairs > 0) {
+      f.a_from = f.i_from;
+      f.a_to = f.i_to + 2 * k;
+      f.b_from = f.j_from;
+      f.b_to = f.j_to + 2 * k;
+    }
+    if (f.pairs == 0 || (keep && !keep(f))) {
+      std::vector<StretchRun>().swap(f.runs);
+      return;
+    }
+    if (f.score < min_score) {
+      if (left_out.regions == 0 || f.score > left_out.best_score) left_out.best_score = f.score;
+      ++left_out.regions;
       std::vector<StretchRun>().swap(f.runs);
       return;
     }
     f.mean_link /= double(f.pairs);
-    f.a_from = f.i_from;
-    f.a_to = f.i_to + 2 * k;
-    f.b_from = f.j_from;
-    f.b_to = f.j_to + 2 * k;
     results.push_back(std::move(f));
     f = StretchPair{};
     // Only the best need keeping: the top asked for, and never more than
     // kMaxStretchRows (a list of scattered strong pairs could make millions).
-    const size_t keep = top > 0 ? std::min(size_t(top), size_t(kMaxStretchRows)) : size_t(kMaxStretchRows);
-    if (results.size() >= keep * 2 + 64) {
-      std::nth_element(results.begin(), results.begin() + keep, results.end(), ranks_before);
-      results.resize(keep);
+    const size_t kept = top > 0 ? std::min(size_t(top), size_t(kMaxStretchRows)) : size_t(kMaxStretchRows);
+    if (results.size() >= kept * 2 + 64) {
+      std::nth_element(results.begin(), results.begin() + kept, results.end(), ranks_before);
+      results.resize(kept);
     }
   }
 
   void row(int32_t i, std::span<const PairValue> row) {
-    const double XNORMA = run.state().walk.XNORMA;
+    const double XNORMA = state.walk.XNORMA;
     current.clear();
     // Strong pairs of the row whose windows do not overlap: j >= i + 2k + 1.
     const size_t first = size_t(2 * k + 1);
@@ -220,7 +226,7 @@ struct StretchFinder::Impl {
   // B over the rows by differences: Q is subtracted when a enters the first
   // window and added when it leaves.
   void names_behind(StretchPair& r) {
-    const WorkingState& s = run.state();
+    const WorkingState& s = state;
     const WalkTables& w = s.walk;
     const int32_t* code = w.working_list_codes.data();
     const int32_t K = s.lists.koldif_1;
@@ -369,16 +375,15 @@ struct StretchFinder::Impl {
   }
 };
 
-StretchFinder::StretchFinder(const Recomputation& run, const std::array<int32_t, 21>& thresholds,
-                             int64_t min_score, int32_t top)
-    : impl_(new Impl(run, thresholds, min_score, top)) {}
+StretchFinder::StretchFinder(const WorkingState& state, const std::array<int32_t, 21>& thresholds,
+                             int64_t min_score, int32_t top, std::function<bool(const StretchPair&)> keep)
+    : impl_(new Impl(state, thresholds, min_score, top, std::move(keep))) {}
 StretchFinder::~StretchFinder() { delete impl_; }
 void StretchFinder::row(int32_t i, std::span<const PairValue> row) { impl_->row(i, row); }
 std::vector<StretchPair> StretchFinder::finish() { return impl_->finish(); }
 StretchFinder::LeftOut StretchFinder::left_out() const { return impl_->left_out; }
 
-std::vector<NamePairShare> name_shares_pair_by_pair(const Recomputation& run, const StretchPair& region) {
-  const WorkingState& s = run.state();
+std::vector<NamePairShare> name_shares_pair_by_pair(const WorkingState& s, const StretchPair& region) {
   std::map<std::pair<int32_t, int32_t>, double> sum;
   double total = 0.0;
   for (const StretchRun& r : region.runs) {
@@ -404,4 +409,4 @@ std::vector<NamePairShare> name_shares_pair_by_pair(const Recomputation& run, co
   return shares;
 }
 
-}  // namespace nl::view
+}  // namespace nl

@@ -14,19 +14,25 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "state/working_state.hpp"
 
-namespace nl::view {
+namespace nl {
 
 constexpr double kDefaultRepeatMinScore = 6.0;
 constexpr double kDefaultRepeatMismatch = 0.5;
+
+struct RepeatedStretch;
 
 struct RepeatOptions {
   double min_score = kDefaultRepeatMinScore;
   double mismatch = kDefaultRepeatMismatch;  // subtracted for different names
   int32_t top = 0;                           // rows kept, all when <= 0
+  // When given, asked about every repeat chosen: one it refuses is left out
+  // before the top is taken.
+  std::function<bool(const RepeatedStretch&)> keep;
 };
 
 struct RepeatedStretch {
@@ -42,4 +48,4 @@ struct RepeatedStretch {
 // length, then earlier positions.
 std::vector<RepeatedStretch> find_repeats(const WalkTables& w, int32_t k, const RepeatOptions& options);
 
-}  // namespace nl::view
+}  // namespace nl

@@ -1,8 +1,8 @@
-#include "viewer/findings/repeats.hpp"
+#include "findings/repeats.hpp"
 
 #include <algorithm>
 
-namespace nl::view {
+namespace nl {
 namespace {
 
 bool ranks_before(const RepeatedStretch& x, const RepeatedStretch& y) {
@@ -111,8 +111,9 @@ std::vector<RepeatedStretch> find_repeats(const WalkTables& w, int32_t k, const 
     emit(best_from, best_to, d, best);
   }
   std::vector<RepeatedStretch> chosen = Chooser(n).choose(candidates);
+  if (options.keep) std::erase_if(chosen, [&](const RepeatedStretch& r) { return !options.keep(r); });
   if (options.top > 0 && chosen.size() > size_t(options.top)) chosen.resize(size_t(options.top));
   return chosen;
 }
 
-}  // namespace nl::view
+}  // namespace nl

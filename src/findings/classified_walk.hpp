@@ -1,0 +1,35 @@
+// The window-pair walk with the figures of the links table: every pair with
+// its coincidence class, its normalised link and its link class for given
+// thresholds, exactly as the matrix pass sorts it. What the findings (the
+// linked stretch pairs) and the viewer's exact figures are computed from.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "histogram/window_pair_walk.hpp"
+#include "state/working_state.hpp"
+
+namespace nl {
+
+// One window pair of the walk with the figures of the links table.
+struct PairValue {
+  WindowPair pair;            // as the walk hands it over (i, j, valid, t1, t2, S, count)
+  int32_t coincidence_class;  // coincidence_count x 20 / ismax; 0 for an invalid pair
+  int32_t normalised_link;    // XNORMA / (t1 t2) x S truncated; 0 for an invalid pair
+  int32_t link_class;         // 0..3 for the thresholds given; 0 when invalid
+};
+
+using ClassifiedRow = std::function<void(int32_t i, std::span<const PairValue> row)>;
+
+// Runs the window-pair walk over the normalised state once and hands every
+// row i = 1..N, in order, to on_row with the pairs (i, i..N): the link class
+// of each valid pair is the one the links table gives it with these 21
+// thresholds and the state's istep. The walk writes the mirror half of the
+// link table (as every walk does) and prints nothing anywhere. Uses the
+// run's worker threads; the result is the same for any number.
+void walk_classified(WorkingState& state, const std::array<int32_t, 21>& thresholds, const ClassifiedRow& on_row);
+
+}  // namespace nl

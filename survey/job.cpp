@@ -1,0 +1,308 @@
+#include "survey/job.hpp"
+
+#include <sys/file.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "api/run.hpp"
+#include "io/utf8.hpp"
+#include "tools/check.hpp"
+#include "tools/import_table.hpp"
+#include "viewer/cli.hpp"
+#include "viewer/figures/histogram.hpp"
+
+namespace nl::survey {
+
+namespace {
+
+// A failure of one step, with its reason in Russian and in English.
+struct JobFailure {
+  std::string ru, en;
+};
+
+std::string read_all(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_all(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  out.close();
+  if (!out) throw JobFailure{p.string() + ": файл не записывается", p.string() + ": cannot write the file"};
+}
+
+// The lock of one job, so that two engines never run the same job at once:
+// an advisory flock on ".jobs/<name>.lock", taken without waiting.
+class JobLock {
+ public:
+  explicit JobLock(const fs::path& file) {
+    fd_ = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    held_ = fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0;
+  }
+  ~JobLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  JobLock(const JobLock&) = delete;
+  JobLock& operator=(const JobLock&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
+};
+
+// The list file of a plan's list in the folder: imported from its table as
+// `namelinks import` does, or copied.
+void make_list(const ListSource& s, int32_t capacity, const fs::path& target) {
+  if (!s.list.empty()) {
+    std::error_code ec;
+    fs::copy_file(s.list, target, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      throw JobFailure{s.list.string() + ": файл списка не копируется (" + ec.message() + ")",
+                       s.list.string() + ": the list file cannot be copied (" + ec.message() + ")"};
+    }
+    return;
+  }
+  std::ifstream in(s.table, std::ios::binary);
+  if (!in) {
+    throw JobFailure{s.table.string() + ": таблица не открывается", s.table.string() + ": the table cannot be opened"};
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  ImportSettings settings;
+  settings.number = s.number;
+  settings.title = s.title;
+  settings.capacity = capacity;
+  settings.yo_to_e = s.yo_to_e;
+  settings.table_name = s.table.filename().string();
+  const ImportResult r = convert_table(bytes.str(), settings);
+  if (r.list.empty()) {
+    JobFailure f{s.table.string() + ": таблица не импортируется", s.table.string() + ": the table is refused by the import"};
+    for (const ImportProblem& p : r.problems) {
+      const std::string line = p.line > 0 ? ", строка " + std::to_string(p.line) : "";
+      const std::string line_en = p.line > 0 ? ", line " + std::to_string(p.line) : "";
+      f.ru += "; " + s.table.filename().string() + line + ": " + p.text;
+      f.en += "; " + s.table.filename().string() + line_en + ": " + p.text;
+    }
+    throw f;
+  }
+  write_all(target, r.list);
+}
+
+std::string parameter_file(const Combination& c) {
+  const std::string lines[] = {
+      "Parameters of survey combination " + std::to_string(c.index) + ": " + c.name,
+      "# np", std::to_string(c.np),
+      "# k", std::to_string(c.k),
+      "# AVL", avl_text(c.avl),
+      "# istep", std::to_string(c.istep)};
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  return text;
+}
+
+// A stop or an I/O failure of the run as the reason of the job's failure:
+// the program's own message (its texts are CP1251) and, where there is one,
+// what the explanation for people is about.
+JobFailure run_failure(const api::RunError& e) {
+  std::string message = code_page_to_utf8(kCp1251UpperHalf, e.what());
+  while (!message.empty() && (message.back() == ' ' || message.back() == '\n' || message.back() == '\r')) {
+    message.pop_back();
+  }
+  std::string where;
+  if (!e.why.file.empty()) {
+    where = " (" + e.why.file + (e.why.record > 0 ? ", строка " + std::to_string(e.why.record) : "") + ")";
+  }
+  std::string where_en;
+  if (!e.why.file.empty()) {
+    where_en = " (" + e.why.file + (e.why.record > 0 ? ", line " + std::to_string(e.why.record) : "") + ")";
+  }
+  return JobFailure{std::string(e.is_stop ? "расчёт остановлен: " : "ошибка ввода-вывода: ") + message + where,
+                    std::string(e.is_stop ? "the run stopped: " : "an input or output failure: ") + message +
+                        where_en};
+}
+
+// A command of namelinks-view in-process (the same code as the viewer's own
+// command line); its output to `output`, its messages to `messages`.
+void run_viewer(const std::vector<std::string>& args, const fs::path& output, const fs::path& messages) {
+  std::ostringstream out, err;
+  const int status = view::run_cli(args, out, err);
+  if (!output.empty()) write_all(output, out.str());
+  write_all(messages, err.str());
+  if (status != 0) {
+    std::string words = err.str();
+    while (!words.empty() && words.back() == '\n') words.pop_back();
+    for (char& ch : words) {
+      if (ch == '\n') ch = ' ';
+    }
+    std::string command = "namelinks-view";
+    for (const std::string& a : args) command += " " + a;
+    throw JobFailure{command + ": код " + std::to_string(status) + ": " + words,
+                     command + ": status " + std::to_string(status) + ": " + words};
+  }
+}
+
+void do_job(const Plan& plan, const Combination& c, const fs::path& folder) {
+  const ListSource& working = plan.working[c.working];
+  const ListSource& linking = plan.linking[c.linking];
+  make_list(working, 7699, folder / "rv-spsk-1.TXT");
+  make_list(linking, 8999, folder / "rv-spsk-2.TXT");
+  for (const char* name : {"azbuka-mal.TXT", "azbuka-bol.TXT", "azbuka_win.txt", "azbuka_dos.txt"}) {
+    std::error_code ec;
+    fs::copy_file(plan.alphabets / name, folder / name, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      const std::string f = (plan.alphabets / name).string();
+      throw JobFailure{f + ": таблица букв не копируется (" + ec.message() + ")",
+                       f + ": the letter table cannot be copied (" + ec.message() + ")"};
+    }
+  }
+  write_all(folder / "rv-param.txt", parameter_file(c));
+
+  // The check, as `namelinks check` gives it; an error ends the job before
+  // the run. With suggested thresholds the threshold file is written only
+  // before the pass, so its absence here is no fault.
+  const bool suggested = plan.thresholds.kind == ThresholdRule::Kind::suggest;
+  CheckResult checked = check_folder(folder.string());
+  std::erase_if(checked.findings,
+                [&](const Finding& f) { return suggested && f.kind == "check.porog_missing"; });
+  write_all(folder / "check.txt", finding_lines(checked));
+  if (checked.errors() > 0) {
+    std::string first;
+    for (const Finding& f : checked.findings) {
+      if (f.error) {
+        first = f.file + (f.record > 0 ? ":" + std::to_string(f.record) : "") + " (" + f.kind + ")";
+        break;
+      }
+    }
+    throw JobFailure{"namelinks check: ошибок " + std::to_string(checked.errors()) + ", первая: " + first +
+                         " (см. check.txt)",
+                     "namelinks check: " + std::to_string(checked.errors()) + " errors, the first: " + first +
+                         " (see check.txt)"};
+  }
+
+  // The run through the library interface, its results written into the
+  // folder under the program's own names (without the stage logs, which at
+  // full capacity take hundreds of MB per combination): the preparation and
+  // the histogram, then per threshold setting the thresholds, the matrix
+  // pass and the findings tables.
+  std::string done = "combination\t" + std::to_string(c.index) + "\t" + c.name + "\n";
+  try {
+    api::Settings settings;
+    settings.simplification_mode = c.simplification;
+    settings.weights_mode = c.weights == 2 ? 70 : 1;
+    api::Output output;
+    output.folder = folder.string();
+    api::Run run = api::Run::prepare(api::Inputs::in_folder(folder.string()), settings, output);
+    const api::Histogram histogram = run.histogram();
+    for (size_t p = 1; p <= plan.thresholds.passes(); ++p) {
+      const std::string n = std::to_string(p);
+      std::string setting;
+      if (suggested) {
+        // The thresholds namelinks-view --write-thresholds would write.
+        const int32_t bp = plan.thresholds.tails_bp[p - 1];
+        const view::Suggestion s = view::suggest(view::parse_rvd(histogram.file_text, "rvd.txt"), bp);
+        write_all(folder / "rv-porog.txt", plan.thresholds.one ? view::porog_one_threshold(s)
+                                                               : view::porog_three_groups(s));
+        setting = "tail " + view::format_share(bp) + (plan.thresholds.one ? " one" : "");
+      } else {
+        const fs::path& f = plan.thresholds.files[p - 1];
+        std::error_code ec;
+        fs::copy_file(f, folder / "rv-porog.txt", fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+          throw JobFailure{f.string() + ": файл порогов не копируется (" + ec.message() + ")",
+                           f.string() + ": the threshold file cannot be copied (" + ec.message() + ")"};
+        }
+        setting = "file " + f.filename().string();
+      }
+      // The pass's thresholds, kept after the next pass has replaced
+      // rv-porog.txt.
+      {
+        std::error_code ec;
+        fs::copy_file(folder / "rv-porog.txt", folder / ("thresholds-" + n + ".txt"),
+                      fs::copy_options::overwrite_existing, ec);
+      }
+      // The pass reads rv-porog.txt, as the program's pass does.
+      run.pass();
+      // The tables as namelinks-view gives them for the folder's latest pass.
+      std::vector<std::string> test;
+      if (plan.permutations > 0) {
+        test = {"--permutations", std::to_string(plan.permutations), "--seed", std::to_string(plan.seed)};
+      }
+      std::vector<std::string> stretches = {"--stretches"}, repeats = {"--repeats"};
+      stretches.insert(stretches.end(), test.begin(), test.end());
+      repeats.insert(repeats.end(), test.begin(), test.end());
+      stretches.push_back(folder.string());
+      repeats.push_back(folder.string());
+      run_viewer(stretches, folder / ("stretches-" + n + ".tsv"), folder / ("stretches-" + n + ".log"));
+      run_viewer(repeats, folder / ("repeats-" + n + ".tsv"), folder / ("repeats-" + n + ".log"));
+      done += "pass\t" + n + "\t" + setting + "\tstretches-" + n + ".tsv\trepeats-" + n + ".tsv\n";
+    }
+  } catch (const api::RunError& e) {
+    throw run_failure(e);
+  } catch (const view::RvdError& e) {
+    throw JobFailure{e.words.ru, e.words.en};
+  }
+  write_all(folder / kDoneFile, done);
+}
+
+}  // namespace
+
+fs::path combination_folder(const Plan& plan, const Combination& c) { return plan.folder / c.name; }
+fs::path jobs_folder(const Plan& plan) { return plan.folder / kJobsFolder; }
+
+bool job_done(const Plan& plan, const Combination& c) {
+  std::error_code ec;
+  return fs::is_regular_file(combination_folder(plan, c) / kDoneFile, ec);
+}
+
+std::string job_failure(const Plan& plan, const Combination& c) {
+  const fs::path f = combination_folder(plan, c) / kFailedFile;
+  std::error_code ec;
+  if (!fs::is_regular_file(f, ec)) return {};
+  std::string text = read_all(f);
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+JobOutcome run_job(const Plan& plan, const Combination& c) {
+  const auto start = std::chrono::steady_clock::now();
+  JobOutcome outcome;
+  std::error_code ec;
+  fs::create_directories(jobs_folder(plan), ec);
+  JobLock lock(jobs_folder(plan) / (c.name + ".lock"));
+  if (!lock.held()) {
+    outcome.kind = JobOutcome::Kind::busy;
+    outcome.reason = "комбинацию уже считает другой процесс (the combination is being run by another process)";
+    return outcome;
+  }
+  const fs::path folder = combination_folder(plan, c);
+  if (job_done(plan, c)) {
+    outcome.kind = JobOutcome::Kind::already_done;
+    return outcome;
+  }
+  // An interrupted or failed job is redone from its start.
+  fs::remove_all(folder, ec);
+  fs::create_directories(folder, ec);
+  if (ec) {
+    outcome.reason = folder.string() + ": папка не создаётся (the folder cannot be made): " + ec.message();
+    return outcome;
+  }
+  try {
+    do_job(plan, c, folder);
+    outcome.kind = JobOutcome::Kind::done;
+  } catch (const JobFailure& f) {
+    outcome.reason = f.ru + "\n(" + f.en + ")";
+    std::ofstream(folder / kFailedFile, std::ios::binary) << outcome.reason << "\n";
+  }
+  outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return outcome;
+}
+
+}  // namespace nl::survey

@@ -1,0 +1,411 @@
+#include "survey/plan.hpp"
+
+#include <toml++/toml.h>
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace nl::survey {
+
+namespace {
+
+// The words of a refusal, with the plan file and the key in front.
+[[noreturn]] void refuse(const Plan& plan, const std::string& key, const std::string& ru,
+                         const std::string& en) {
+  const std::string where = plan.file.string() + (key.empty() ? "" : ", " + key);
+  throw PlanError(where + ": " + ru, where + ": " + en);
+}
+
+fs::path resolve(const Plan& plan, const std::string& path) {
+  fs::path p(path);
+  if (p.is_relative()) p = plan.file.parent_path() / p;
+  return p.lexically_normal();
+}
+
+// A key's value as one whole number or an array of them; `fallback` when the
+// key is absent.
+std::vector<int64_t> whole_numbers(const Plan& plan, const toml::table& t, const std::string& section,
+                                   const std::string& key, std::vector<int64_t> fallback) {
+  const toml::node* node = t.get(key);
+  const std::string name = section + "." + key;
+  if (node == nullptr) return fallback;
+  std::vector<int64_t> values;
+  auto take = [&](const toml::node& n) {
+    if (const auto v = n.value_exact<int64_t>()) {
+      values.push_back(*v);
+    } else {
+      refuse(plan, name, "ожидалось целое число или список целых чисел",
+             "a whole number or an array of whole numbers was expected");
+    }
+  };
+  if (const toml::array* a = node->as_array()) {
+    for (const toml::node& n : *a) take(n);
+  } else {
+    take(*node);
+  }
+  if (values.empty()) refuse(plan, name, "пустой список", "an empty array");
+  return values;
+}
+
+std::vector<double> real_numbers(const Plan& plan, const toml::table& t, const std::string& section,
+                                 const std::string& key, std::vector<double> fallback) {
+  const toml::node* node = t.get(key);
+  const std::string name = section + "." + key;
+  if (node == nullptr) return fallback;
+  std::vector<double> values;
+  auto take = [&](const toml::node& n) {
+    if (const auto v = n.value<double>(); v && (n.is_floating_point() || n.is_integer())) {
+      values.push_back(*v);
+    } else {
+      refuse(plan, name, "ожидалось число или список чисел", "a number or an array of numbers was expected");
+    }
+  };
+  if (const toml::array* a = node->as_array()) {
+    for (const toml::node& n : *a) take(n);
+  } else {
+    take(*node);
+  }
+  if (values.empty()) refuse(plan, name, "пустой список", "an empty array");
+  return values;
+}
+
+std::vector<int32_t> in_range(const Plan& plan, const std::string& name, const std::vector<int64_t>& values,
+                              int64_t low, int64_t high) {
+  std::vector<int32_t> out;
+  std::set<int64_t> seen;
+  for (int64_t v : values) {
+    if (v < low || v > high) {
+      refuse(plan, name,
+             "значение " + std::to_string(v) + " вне " + std::to_string(low) + ".." + std::to_string(high),
+             "the value " + std::to_string(v) + " is outside " + std::to_string(low) + ".." +
+                 std::to_string(high));
+    }
+    if (!seen.insert(v).second) {
+      refuse(plan, name, "значение " + std::to_string(v) + " дважды", "the value " + std::to_string(v) + " twice");
+    }
+    out.push_back(int32_t(v));
+  }
+  return out;
+}
+
+std::string text_of(const Plan& plan, const toml::table& t, const std::string& name, const std::string& key,
+                    bool required) {
+  const toml::node* node = t.get(key);
+  if (node == nullptr) {
+    if (required) refuse(plan, name + "." + key, "нет ключа", "the key is missing");
+    return {};
+  }
+  const auto v = node->value_exact<std::string>();
+  if (!v) refuse(plan, name + "." + key, "ожидалась строка в кавычках", "a quoted string was expected");
+  return *v;
+}
+
+bool good_list_name(const std::string& s) {
+  if (s.empty() || s.size() > 40) return false;
+  for (char c : s) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// A list name made from a file name: its stem with every character that is
+// not a Latin letter or digit as '-'.
+std::string name_from_path(const fs::path& p) {
+  std::string s;
+  for (char c : p.stem().string()) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (ok) s += c;
+    else if (!s.empty() && s.back() != '-') s += '-';
+  }
+  while (!s.empty() && s.back() == '-') s.pop_back();
+  if (s.size() > 40) s.resize(40);
+  return s;
+}
+
+void read_lists(Plan& plan, const toml::table& root, const std::string& key, std::vector<ListSource>& out,
+                int32_t default_number) {
+  const toml::node* node = root.get(key);
+  if (node == nullptr || !node->is_array_of_tables() || node->as_array()->empty()) {
+    refuse(plan, key, "нужен хотя бы один список: [[" + key + "]] с table или list",
+           "at least one list is needed: [[" + key + "]] with table or list");
+  }
+  size_t i = 0;
+  for (const toml::node& n : *node->as_array()) {
+    const toml::table& t = *n.as_table();
+    const std::string where = key + "[" + std::to_string(++i) + "]";
+    ListSource s;
+    const std::string table = text_of(plan, t, where, "table", false);
+    const std::string list = text_of(plan, t, where, "list", false);
+    if (table.empty() == list.empty()) {
+      refuse(plan, where, "нужен ровно один из ключей table (таблица для namelinks import) и list (файл списка)",
+             "exactly one of table (a table for namelinks import) and list (a list file) is needed");
+    }
+    if (!table.empty()) s.table = resolve(plan, table);
+    if (!list.empty()) s.list = resolve(plan, list);
+    s.name = text_of(plan, t, where, "name", false);
+    if (s.name.empty()) s.name = name_from_path(table.empty() ? s.list : s.table);
+    if (!good_list_name(s.name)) {
+      refuse(plan, where + ".name",
+             "имя \"" + s.name + "\" для имён папок: 1-40 латинских букв, цифр или '-'",
+             "the name \"" + s.name + "\" for the folder names: 1-40 Latin letters, digits or '-'");
+    }
+    s.number = int32_t(in_range(plan, where + ".number", whole_numbers(plan, t, where, "number", {default_number}),
+                                0, 9999)[0]);
+    s.title = text_of(plan, t, where, "title", !table.empty());
+    if (const toml::node* y = t.get("yo_to_e")) {
+      const auto v = y->value_exact<bool>();
+      if (!v) refuse(plan, where + ".yo_to_e", "ожидалось true или false", "true or false was expected");
+      s.yo_to_e = *v;
+    }
+    for (const ListSource& other : out) {
+      if (other.name == s.name) {
+        refuse(plan, where + ".name", "имя \"" + s.name + "\" уже есть", "the name \"" + s.name + "\" is taken");
+      }
+    }
+    out.push_back(s);
+  }
+}
+
+}  // namespace
+
+std::string avl_text(double avl) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, avl);
+  return std::string(buf, r.ptr);
+}
+
+Plan parse_plan(const std::string& text, const fs::path& file) {
+  Plan plan;
+  plan.file = fs::absolute(file).lexically_normal();
+  toml::table root;
+  try {
+    root = toml::parse(text, plan.file.string());
+  } catch (const toml::parse_error& e) {
+    const auto& where = e.source().begin;
+    refuse(plan, "строка " + std::to_string(where.line),
+           std::string("не читается как TOML: ") + std::string(e.description()),
+           std::string("not readable as TOML (line ") + std::to_string(where.line) + "): " +
+               std::string(e.description()));
+  }
+  static const std::set<std::string> known = {"folder", "alphabets", "working", "linking",
+                                              "grid", "thresholds", "permutations", "overview"};
+  for (const auto& [key, value] : root) {
+    if (!known.count(std::string(key.str()))) {
+      refuse(plan, std::string(key.str()), "неизвестный ключ", "an unknown key");
+    }
+  }
+  const std::string folder = text_of(plan, root, "", "folder", false);
+  plan.folder = folder.empty() ? plan.file.parent_path() / (plan.file.stem().string() + "-survey")
+                               : resolve(plan, folder);
+  const std::string alphabets = text_of(plan, root, "", "alphabets", true);
+  plan.alphabets = resolve(plan, alphabets);
+
+  read_lists(plan, root, "working", plan.working, 1);
+  read_lists(plan, root, "linking", plan.linking, 2);
+
+  const toml::table empty;
+  const toml::table* grid = root["grid"].as_table();
+  if (root.get("grid") && !grid) refuse(plan, "grid", "ожидалась таблица [grid]", "a table [grid] was expected");
+  const toml::table& g = grid ? *grid : empty;
+  for (const auto& [key, value] : g) {
+    static const std::set<std::string> keys = {"np", "k", "AVL", "istep", "simplification", "weights"};
+    if (!keys.count(std::string(key.str()))) refuse(plan, "grid." + std::string(key.str()), "неизвестный ключ", "an unknown key");
+  }
+  plan.grid.np = in_range(plan, "grid.np", whole_numbers(plan, g, "grid", "np", {1}), 1, 8999);
+  plan.grid.k = in_range(plan, "grid.k", whole_numbers(plan, g, "grid", "k", {3}), 1, 200);
+  plan.grid.avl = real_numbers(plan, g, "grid", "AVL", {80.0});
+  for (double a : plan.grid.avl) {
+    if (!(a > 0 && a <= 150)) {
+      refuse(plan, "grid.AVL", "AVL " + avl_text(a) + " вне (0, 150]", "AVL " + avl_text(a) + " is outside (0, 150]");
+    }
+  }
+  plan.grid.istep = in_range(plan, "grid.istep", whole_numbers(plan, g, "grid", "istep", {10}), 0, 100);
+  plan.grid.simplification =
+      in_range(plan, "grid.simplification", whole_numbers(plan, g, "grid", "simplification", {0}), 0, 2);
+  plan.grid.weights = in_range(plan, "grid.weights", whole_numbers(plan, g, "grid", "weights", {1}), 1, 2);
+
+  const toml::table* th = root["thresholds"].as_table();
+  if (root.get("thresholds") && !th) {
+    refuse(plan, "thresholds", "ожидалась таблица [thresholds]", "a table [thresholds] was expected");
+  }
+  const toml::table& t = th ? *th : empty;
+  const std::string rule = text_of(plan, t, "thresholds", "rule", false);
+  if (rule.empty() || rule == "suggest") {
+    plan.thresholds.kind = ThresholdRule::Kind::suggest;
+    for (double tail : real_numbers(plan, t, "thresholds", "tail", {5.0})) {
+      const double bp = tail * 100;
+      if (!(tail >= 0 && tail <= 100) || std::fabs(bp - std::round(bp)) > 1e-6) {
+        refuse(plan, "thresholds.tail", "доля хвоста " + avl_text(tail) + ": процент от 0 до 100, не больше двух знаков после точки",
+               "the tail share " + avl_text(tail) + ": a percentage 0 to 100 with at most two decimals");
+      }
+      plan.thresholds.tails_bp.push_back(int32_t(std::lround(bp)));
+    }
+    if (const toml::node* one = t.get("one")) {
+      const auto v = one->value_exact<bool>();
+      if (!v) refuse(plan, "thresholds.one", "ожидалось true или false", "true or false was expected");
+      plan.thresholds.one = *v;
+    }
+    if (t.get("file")) {
+      refuse(plan, "thresholds.file", "file - только с rule = \"file\"", "file goes with rule = \"file\" only");
+    }
+  } else if (rule == "file") {
+    plan.thresholds.kind = ThresholdRule::Kind::file;
+    const toml::node* f = t.get("file");
+    if (f == nullptr) refuse(plan, "thresholds.file", "нет ключа", "the key is missing");
+    auto take = [&](const toml::node& n) {
+      const auto v = n.value_exact<std::string>();
+      if (!v) refuse(plan, "thresholds.file", "ожидался путь в кавычках", "a quoted path was expected");
+      plan.thresholds.files.push_back(resolve(plan, *v));
+    };
+    if (const toml::array* a = f->as_array()) {
+      for (const toml::node& n : *a) take(n);
+    } else {
+      take(*f);
+    }
+    if (plan.thresholds.files.empty()) refuse(plan, "thresholds.file", "пустой список", "an empty array");
+    if (t.get("tail")) {
+      refuse(plan, "thresholds.tail", "tail - только с rule = \"suggest\"", "tail goes with rule = \"suggest\" only");
+    }
+  } else {
+    refuse(plan, "thresholds.rule", "\"" + rule + "\": ожидалось \"suggest\" или \"file\"",
+           "\"" + rule + "\": \"suggest\" or \"file\" was expected");
+  }
+
+  if (const toml::node* p = root.get("permutations")) {
+    const toml::table* pt = p->as_table();
+    if (!pt) refuse(plan, "permutations", "ожидалась таблица [permutations]", "a table [permutations] was expected");
+    plan.permutations = in_range(plan, "permutations.n", whole_numbers(plan, *pt, "permutations", "n", {0}), 0,
+                                 1000000)[0];
+    const std::vector<int64_t> seed = whole_numbers(plan, *pt, "permutations", "seed", {1});
+    if (seed.size() != 1 || seed[0] < 0) {
+      refuse(plan, "permutations.seed", "ожидалось одно целое число не меньше 0", "one whole number >= 0 was expected");
+    }
+    plan.seed = uint64_t(seed[0]);
+  }
+  if (const toml::node* o = root.get("overview")) {
+    const toml::table* ot = o->as_table();
+    if (!ot) refuse(plan, "overview", "ожидалась таблица [overview]", "a table [overview] was expected");
+    plan.top = in_range(plan, "overview.top", whole_numbers(plan, *ot, "overview", "top", {10}), 1, 1000)[0];
+  }
+  return plan;
+}
+
+Plan read_plan(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    const std::string f = file.string();
+    throw PlanError(f + ": план не открывается", f + ": the plan cannot be opened");
+  }
+  std::ostringstream s;
+  s << in.rdbuf();
+  return parse_plan(s.str(), file);
+}
+
+std::vector<Combination> combinations(const Plan& plan) {
+  std::vector<Combination> out;
+  int32_t index = 0;
+  const Grid& g = plan.grid;
+  for (size_t w = 0; w < plan.working.size(); ++w)
+    for (size_t l = 0; l < plan.linking.size(); ++l)
+      for (int32_t np : g.np)
+        for (int32_t k : g.k)
+          for (double avl : g.avl)
+            for (int32_t istep : g.istep)
+              for (int32_t s : g.simplification)
+                for (int32_t wm : g.weights) {
+                  Combination c;
+                  c.index = ++index;
+                  c.working = w;
+                  c.linking = l;
+                  c.np = np;
+                  c.k = k;
+                  c.avl = avl;
+                  c.istep = istep;
+                  c.simplification = s;
+                  c.weights = wm;
+                  c.name = plan.working[w].name + "_" + plan.linking[l].name + "_np" + std::to_string(np) +
+                           "_k" + std::to_string(k) + "_avl" + avl_text(avl) + "_istep" + std::to_string(istep) +
+                           "_s" + std::to_string(s) + "_w" + std::to_string(wm);
+                  out.push_back(c);
+                }
+  return out;
+}
+
+std::string example_plan() {
+  return R"(# A survey plan of namelinks: many lists and many parameter sets in one go.
+# `namelinks survey run PLAN` makes one folder per combination of the lists
+# and the grid below and runs it as a user would (import, check, the run,
+# thresholds, matrix passes, findings tables); `namelinks survey report PLAN`
+# puts the findings of all combinations side by side.
+# Relative paths are taken from the folder of this file.
+
+# The survey's folder: one folder per combination goes there, named by its
+# parameters (default: the plan's name with "-survey").
+folder = "popes-survey"
+
+# The folder with the four letter tables (azbuka-mal.TXT, azbuka-bol.TXT,
+# azbuka_win.txt, azbuka_dos.txt), copied into every combination.
+alphabets = "examples"
+
+# The working lists, each a [[working]] table: either `table`, a UTF-8
+# table (TSV or CSV) as `namelinks import` takes it, with `number` and
+# `title` (and `yo_to_e = true` to write ё as е), or `list`, a list file as
+# the run reads it. `name` (Latin letters, digits, '-') names the list in
+# the folder names; without it the file name is used.
+[[working]]
+name = "popes"
+table = "examples/sources/popes.tsv"
+number = 1
+title = "Папы римские"
+
+# A second working list would be one more [[working]] table:
+# [[working]]
+# name = "patriarchs"
+# list = "examples/rv-spsk-2.TXT"
+
+# The linking lists, the same way.
+[[linking]]
+name = "constantinople"
+table = "examples/sources/patriarchs_constantinople.tsv"
+number = 2
+title = "Патриархи константинопольские"
+
+# The grid: every key one value or an array of values; every combination of
+# them is run. np 1 and more, k 1..200, AVL above 0 and at most 150, istep
+# 0..100, simplification 0 (none), 1 (vowels and consonants by groups) or 2
+# (skeleton of consonants), weights 1 (unit costs) or 2 (phonetic weights).
+[grid]
+np = 1
+k = [3, 5]
+AVL = 80.0
+istep = 10
+simplification = 0
+weights = [1, 2]
+
+# The thresholds of the matrix passes. rule = "suggest": the suggestion of
+# namelinks-view (per coincidence class the smallest link value above which
+# at most `tail` percent of its pairs lie); one matrix pass per tail share,
+# so `tail = [5, 2]` makes two passes. `one = true` takes one common
+# threshold for every class. rule = "file": `file` names a threshold file
+# (rv-porog.txt) or an array of them, one pass each.
+[thresholds]
+rule = "suggest"
+tail = 5
+
+# The permutation test of the findings tables: n permutations (0: no test)
+# with the seed that fixes every draw.
+[permutations]
+n = 99
+seed = 1
+
+# The overview page: the best findings shown per combination.
+[overview]
+top = 10
+)";
+}
+
+}  // namespace nl::survey

@@ -1,0 +1,134 @@
+// The survey plan: the grid it spans, the folder names, the refusals; and
+// the matching of findings across combinations.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "survey/plan.hpp"
+#include "survey/report.hpp"
+
+namespace nl::survey {
+namespace {
+
+const std::string kLists = R"(alphabets = "letters"
+[[working]]
+name = "popes"
+table = "popes.tsv"
+title = "Папы"
+[[working]]
+list = "lists/Rulers of Rus.TXT"
+[[linking]]
+list = "patriarchs.TXT"
+)";
+
+TEST(SurveyPlan, GridSpansEveryCombinationInIndexOrder) {
+  const Plan plan = parse_plan(kLists + "[grid]\nk = [3, 5]\nAVL = [80, 12.5]\nweights = [1, 2]\n", "/data/plan.toml");
+  EXPECT_EQ(plan.folder, fs::path("/data/plan-survey"));
+  EXPECT_EQ(plan.working[0].table, fs::path("/data/popes.tsv"));
+  EXPECT_EQ(plan.working[1].name, "Rulers-of-Rus");
+  EXPECT_EQ(plan.working[1].number, 1);
+  EXPECT_EQ(plan.linking[0].number, 2);
+  const std::vector<Combination> all = combinations(plan);
+  ASSERT_EQ(all.size(), 16u);
+  EXPECT_EQ(all[0].name, "popes_patriarchs_np1_k3_avl80_istep10_s0_w1");
+  EXPECT_EQ(all[1].name, "popes_patriarchs_np1_k3_avl80_istep10_s0_w2");
+  EXPECT_EQ(all[2].name, "popes_patriarchs_np1_k3_avl12.5_istep10_s0_w1");
+  EXPECT_EQ(all[15].name, "Rulers-of-Rus_patriarchs_np1_k5_avl12.5_istep10_s0_w2");
+  EXPECT_EQ(all[15].index, 16);
+  EXPECT_EQ(plan.thresholds.passes(), 1u);
+  EXPECT_EQ(plan.thresholds.tails_bp[0], 500);
+}
+
+TEST(SurveyPlan, RefusesWhatCannotBeRunNamingTheKey) {
+  struct Case {
+    std::string text, key;
+  };
+  const Case cases[] = {
+      {"alphabets = \"x\"\n", "working"},
+      {kLists + "[grid]\nk = [3, 300]\n", "grid.k"},
+      {kLists + "[grid]\nk = [3, 3]\n", "grid.k"},
+      {kLists + "[grid]\nweights = 3\n", "grid.weights"},
+      {kLists + "[grid]\nAVL = 0\n", "grid.AVL"},
+      {kLists + "[grid]\nkk = 1\n", "grid.kk"},
+      {kLists + "[thresholds]\nrule = \"guess\"\n", "thresholds.rule"},
+      {kLists + "[thresholds]\ntail = 5.555\n", "thresholds.tail"},
+      {kLists + "[thresholds]\nrule = \"file\"\n", "thresholds.file"},
+      {kLists + "[[linking]]\nname = \"p q\"\nlist = \"a\"\n", "linking[2].name"},
+      {kLists + "[[linking]]\nlist = \"patriarchs.TXT\"\n", "linking[2].name"},
+      {kLists + "[[linking]]\ntable = \"a.tsv\"\n", "linking[2].title"},
+      {kLists + "[[linking]]\ntable = \"a.tsv\"\nlist = \"b\"\n", "linking[2]"},
+      {kLists + "grid = [1\n", "строка"},
+  };
+  for (const Case& c : cases) {
+    try {
+      parse_plan(c.text, "/data/plan.toml");
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const PlanError& e) {
+      EXPECT_NE(e.ru.find("/data/plan.toml, " + c.key), std::string::npos) << e.ru;
+    }
+  }
+}
+
+TEST(SurveyPlan, ExampleReadsAsAPlanOfFourCombinations) {
+  const Plan plan = parse_plan(example_plan(), "/x/plan.toml");
+  EXPECT_EQ(combinations(plan).size(), 4u);
+  EXPECT_EQ(plan.permutations, 99);
+}
+
+Finding finding(int32_t combination, int32_t a_from, int32_t a_to, int32_t b_from, int32_t b_to, double score) {
+  Finding f;
+  f.kind = "stretches";
+  f.combination = combination;
+  f.pass = 1;
+  f.a_from = a_from;
+  f.a_to = a_to;
+  f.b_from = b_from;
+  f.b_to = b_to;
+  f.score = score;
+  return f;
+}
+
+TEST(SurveyMatch, BothStretchesMustOverlapAndMatchesDoNotChain) {
+  // Combinations 1..3 share the working list, 4 has another one.
+  const std::vector<size_t> working_of = {0, 0, 0, 0, 1};
+  std::vector<Finding> f = {
+      finding(1, 10, 20, 100, 120, 90),   // leads group 1
+      finding(2, 15, 25, 110, 130, 50),   // matches the leader
+      finding(3, 20, 30, 120, 125, 40),   // matches the leader too (ends touch)
+      finding(2, 18, 19, 115, 116, 45),   // a second of combination 2: a group of its own
+      finding(3, 21, 40, 129, 140, 30),   // overlaps only the second, not the leader
+      finding(1, 10, 20, 200, 220, 80),   // A overlaps, B does not
+      finding(4, 10, 20, 100, 120, 99),   // another working list
+  };
+  f[6].combination = 4;
+  EXPECT_EQ(match_findings(f, working_of), 5);
+  EXPECT_EQ(f[0].group, 1);
+  EXPECT_EQ(f[1].group, 1);
+  EXPECT_EQ(f[2].group, 1);
+  EXPECT_NE(f[3].group, 1);
+  EXPECT_NE(f[4].group, 1);
+  EXPECT_NE(f[5].group, 1);
+  EXPECT_NE(f[6].group, 1);
+  Finding repeat = f[0];
+  repeat.kind = "repeats";
+  EXPECT_FALSE(findings_match(f[0], repeat));
+}
+
+TEST(SurveyMatch, ReadsATableByItsColumnNames) {
+  const std::string tsv =
+      "# a comment line\n"
+      "rank\tscore\tb_to_pos\ta_from_pos\ta_to_pos\tb_from_pos\tp_value\n"
+      "1\t12.5\t90\t3\t9\t80\t0.01\n";
+  const std::vector<Finding> f = read_findings_table(tsv, "repeats", 7, 2);
+  ASSERT_EQ(f.size(), 1u);
+  EXPECT_EQ(f[0].a_from, 3);
+  EXPECT_EQ(f[0].a_to, 9);
+  EXPECT_EQ(f[0].b_from, 80);
+  EXPECT_EQ(f[0].b_to, 90);
+  EXPECT_EQ(f[0].score, 12.5);
+  EXPECT_EQ(f[0].p_value, "0.01");
+  EXPECT_EQ(f[0].combination, 7);
+}
+
+}  // namespace
+}  // namespace nl::survey

@@ -1,0 +1,197 @@
+// Surveys through the binary with the real engines, on the bundled lists:
+// the process pool on 2 and on 8 jobs, GNU parallel from the jobs file and a
+// single-node Slurm from the array script all leave identical folders and
+// the same report; a failed combination is reported with its folder and
+// reason while the others go on; a finished combination is not run again.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "support/scratch_dir.hpp"
+
+namespace nl {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Shell {
+  int status = -1;
+  std::string out;
+};
+
+// Runs a shell command, its standard output and error together.
+Shell shell(const std::string& command) {
+  const std::string tmp = (fs::temp_directory_path() / ("survey-test-out-" + std::to_string(getpid()))).string();
+  const int raw = std::system(("( " + command + " ) > '" + tmp + "' 2>&1").c_str());
+  Shell s;
+  s.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  s.out = test::get_bytes(tmp);
+  fs::remove(tmp);
+  return s;
+}
+
+std::string examples() { return (fs::path(NAMELINKS_FIXTURES).parent_path().parent_path() / "examples").string(); }
+
+// 2 working lists x 2 k x 2 weight modes, one pass with suggested thresholds.
+std::string small_plan() {
+  const std::string e = examples();
+  return "folder = \"survey\"\n"
+         "alphabets = \"" + e + "\"\n"
+         "[[working]]\nname = \"popes\"\ntable = \"" + e + "/sources/popes.tsv\"\nnumber = 1\ntitle = \"Папы римские\"\n"
+         "[[working]]\nname = \"patriarchs\"\nlist = \"" + e + "/rv-spsk-2.TXT\"\n"
+         "[[linking]]\nname = \"constantinople\"\nlist = \"" + e + "/rv-spsk-2.TXT\"\n"
+         "[grid]\nk = [3, 5]\nweights = [1, 2]\n"
+         "[thresholds]\nrule = \"suggest\"\ntail = 5\n";
+}
+
+// Every file of the survey's folder but the jobs' own logs and locks, by
+// path relative to it.
+std::map<std::string, std::string> survey_files(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    const std::string rel = fs::relative(e.path(), folder).string();
+    if (rel.rfind(".jobs", 0) == 0 || !e.is_regular_file()) continue;
+    files[rel] = test::get_bytes(e.path());
+  }
+  return files;
+}
+
+void expect_same_files(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b) {
+  ASSERT_FALSE(a.empty());
+  std::string only_a, only_b, differ;
+  for (const auto& [name, bytes] : a) {
+    const auto it = b.find(name);
+    if (it == b.end()) only_a += " " + name;
+    else if (it->second != bytes) differ += " " + name;
+  }
+  for (const auto& [name, bytes] : b) {
+    if (!a.count(name)) only_b += " " + name;
+  }
+  // The first names only: a run that left nothing would list hundreds.
+  EXPECT_EQ(only_a.substr(0, 300), "");
+  EXPECT_EQ(only_b.substr(0, 300), "");
+  EXPECT_EQ(differ.substr(0, 300), "");
+}
+
+// One line for the CI log of how each engine fared (ran, or why not),
+// beside the binary: "survey-engines.txt".
+void log_engine(const std::string& line) {
+  std::ofstream(fs::path(NAMELINKS_BINARY).parent_path() / "survey-engines.txt", std::ios::app) << line << "\n";
+}
+
+const std::string kProgram = std::string("'") + NAMELINKS_BINARY + "'";
+
+// A survey folder made by `namelinks survey run --jobs N` in its own folder.
+fs::path pool_survey(const test::TempDir& dir, const std::string& name, int jobs) {
+  fs::create_directories(dir / name);
+  test::put_bytes(dir / name / "plan.toml", small_plan());
+  const Shell s = shell("cd '" + (dir / name).string() + "' && " + kProgram + " survey run plan.toml --jobs " +
+                        std::to_string(jobs));
+  EXPECT_EQ(s.status, 0) << s.out;
+  return dir / name / "survey";
+}
+
+TEST(SurveyEngines, PoolOnTwoAndOnEightJobsLeavesIdenticalFolders) {
+  test::TempDir dir;
+  const fs::path two = pool_survey(dir, "two", 2);
+  const fs::path eight = pool_survey(dir, "eight", 8);
+  const auto files = survey_files(two);
+  // Eight combinations, each done, and the report.
+  int done = 0;
+  for (const auto& [name, bytes] : files) done += name.ends_with("/survey-done.txt");
+  EXPECT_EQ(done, 8);
+  EXPECT_TRUE(files.count("report.tsv"));
+  EXPECT_TRUE(files.count("report.html"));
+  expect_same_files(files, survey_files(eight));
+}
+
+TEST(SurveyEngines, GnuParallelFromTheJobsFileGivesTheSameFoldersAndReport) {
+  if (shell("command -v parallel").status != 0) {
+    log_engine("survey engines: GNU parallel skipped: GNU parallel is not installed");
+    GTEST_SKIP() << "GNU parallel is not installed";
+  }
+  test::TempDir dir;
+  const fs::path pool = pool_survey(dir, "pool", 2);
+  fs::create_directories(dir / "parallel");
+  test::put_bytes(dir / "parallel" / "plan.toml", small_plan());
+  const std::string in = "cd '" + (dir / "parallel").string() + "' && ";
+  const Shell jobs = shell(in + kProgram + " survey jobs plan.toml > jobs.txt");
+  ASSERT_EQ(jobs.status, 0) << jobs.out;
+  const std::string lines = test::get_bytes(dir / "parallel" / "jobs.txt");
+  EXPECT_NE(lines.find("survey run-one '" + (dir / "parallel" / "plan.toml").string() + "' 8\n"), std::string::npos)
+      << lines;
+  // The lines as they are, run from another folder, in any order.
+  const Shell run = shell("cd / && parallel --will-cite --jobs 4 --shuf < '" + (dir / "parallel" / "jobs.txt").string() + "'");
+  ASSERT_EQ(run.status, 0) << run.out;
+  const Shell report = shell(in + kProgram + " survey report plan.toml");
+  ASSERT_EQ(report.status, 0) << report.out;
+  expect_same_files(survey_files(pool), survey_files(dir / "parallel" / "survey"));
+  log_engine(std::string("survey engines: GNU parallel ran the jobs file: ") +
+             (HasFailure() ? "FAILED" : "folders and report identical to the pool's"));
+}
+
+TEST(SurveyEngines, SingleNodeSlurmRunsTheArrayScript) {
+  test::TempDir dir;
+  const fs::path pool = pool_survey(dir, "pool", 2);
+  fs::create_directories(dir / "slurm");
+  test::put_bytes(dir / "slurm" / "plan.toml", small_plan());
+  const std::string script = (fs::path(NAMELINKS_FIXTURES).parent_path() / "survey" / "slurm-single-node.sh").string();
+  const Shell s = shell("sh '" + script + "' " + kProgram + " '" + (dir / "slurm" / "plan.toml").string() + "' '" +
+                        (dir / "slurm-state").string() + "'");
+  if (s.status == 77) {
+    std::string reason = s.out;
+    while (!reason.empty() && reason.back() == '\n') reason.pop_back();
+    reason = reason.substr(reason.find_last_of('\n') + 1);
+    log_engine("survey engines: Slurm skipped: " + reason);
+    GTEST_SKIP() << "Slurm not run: " << reason;
+  }
+  EXPECT_EQ(s.status, 0) << s.out;
+  expect_same_files(survey_files(pool), survey_files(dir / "slurm" / "survey"));
+  log_engine(std::string("survey engines: a single-node Slurm ran the array script: ") +
+             (HasFailure() ? "FAILED" : "folders and report identical to the pool's"));
+}
+
+TEST(SurveyEngines, FailedCombinationIsReportedOthersGoOnAndDoneOnesAreNotRunAgain) {
+  test::TempDir dir;
+  const std::string e = examples();
+  test::put_bytes(dir / "bad.tsv", "Пётр\t30\t67\nЛин\t67\t7б\n");
+  test::put_bytes(dir / "plan.toml",
+                  "folder = \"survey\"\nalphabets = \"" + e + "\"\n"
+                  "[[working]]\nname = \"popes\"\nlist = \"" + e + "/rv-spsk-1.TXT\"\n"
+                  "[[working]]\nname = \"bad\"\ntable = \"bad.tsv\"\ntitle = \"x\"\n"
+                  "[[linking]]\nname = \"constantinople\"\nlist = \"" + e + "/rv-spsk-2.TXT\"\n");
+  // A combination interrupted earlier: its folder without the done mark.
+  const fs::path good = dir / "survey" / "popes_constantinople_np1_k3_avl80_istep10_s0_w1";
+  fs::create_directories(good);
+  test::put_bytes(good / "half-written.bmp", "x");
+  const std::string in = "cd '" + dir.path().string() + "' && NAMELINKS_CONSOLE=utf-8 ";
+  const Shell first = shell(in + kProgram + " survey run plan.toml --jobs 2");
+  EXPECT_EQ(first.status, 1) << first.out;
+  const fs::path bad = dir / "survey" / "bad_constantinople_np1_k3_avl80_istep10_s0_w1";
+  EXPECT_NE(first.out.find(bad.string() + ": " + (dir / "bad.tsv").string() + ": таблица не импортируется"),
+            std::string::npos)
+      << first.out;
+  EXPECT_NE(first.out.find("строка 2"), std::string::npos) << first.out;
+  EXPECT_TRUE(fs::exists(good / "survey-done.txt"));
+  EXPECT_FALSE(fs::exists(good / "half-written.bmp"));
+  EXPECT_TRUE(fs::exists(bad / "survey-failed.txt"));
+  EXPECT_TRUE(fs::exists(dir / "survey" / "report.tsv"));
+
+  // Mended, the failed one is redone and the finished one left alone.
+  test::put_bytes(dir / "bad.tsv", test::get_bytes(fs::path(e) / "sources" / "popes.tsv"));
+  const auto before = fs::last_write_time(good / "survey-done.txt");
+  const Shell second = shell(in + kProgram + " survey run plan.toml --jobs 2");
+  EXPECT_EQ(second.status, 0) << second.out;
+  EXPECT_NE(second.out.find("уже готово (already done): popes_constantinople"), std::string::npos) << second.out;
+  EXPECT_EQ(fs::last_write_time(good / "survey-done.txt"), before);
+  EXPECT_TRUE(fs::exists(bad / "survey-done.txt"));
+  EXPECT_FALSE(fs::exists(bad / "survey-failed.txt"));
+}
+
+}  // namespace
+}  // namespace nl

@@ -195,6 +195,56 @@ if [ -n "$kernels" ]; then
   [ "$check_threads" -gt 8 ] && check_threads=8
   NAMELINKS_THREADS=$check_threads "$kernels" --real32-check || kernels_failed=yes
 fi
+# The pages of the viewer at full capacity, against the run's own
+# preparation (the median wall time of the stages 10_uprcod to 40_gistogram
+# of its $repeat runs on $threads threads): the histogram page alone (a copy
+# of the run's folder without its pass) and the histogram page with the pass
+# page (the folder with its pass), each the median of $repeat runs, pinned
+# like the runs. Target: each within the preparation.
+view="$(dirname "$bin")/namelinks-view"
+# prep_of FILE...: the median preparation of the runs whose stage times the files hold.
+prep_of() {
+  for f in "$@"; do
+    awk '$1 ~ /^(10_uprcod|20_d_01_DL_F|30_ncros_r_d|40_gistogram)$/ { split($2, w, "="); s += w[2] } END { printf "%.2f\n", s }' "$f"
+  done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+# view_seconds ARGS...: the median wall time of namelinks-view ARGS on the pinned cores.
+view_seconds() {
+  r=1
+  while [ "$r" -le "$repeat" ]; do
+    if ! NAMELINKS_THREADS=$threads on_cores 0 "$threads" /usr/bin/time -f "%e" -o "$run/view-time.txt" \
+      "$view" "$@" > "$run/view-out.txt" 2> "$run/view-err.txt"; then
+      cat "$run/view-err.txt" >&2
+      echo 999
+      return 0
+    fi
+    cat "$run/view-time.txt"
+    r=$((r + 1))
+  done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+if [ -x "$view" ] && [ -x /usr/bin/time ]; then
+  echo
+  echo "== pages at full capacity ($threads threads, medians; target: each page within the run's preparation)"
+  for k in 5 200; do
+    for mode in 1 2; do
+      d="$run/w$mode-k$k-t$threads-r1"
+      prep=$(prep_of "$run/times/w$mode-k$k-t$threads"-r*.txt)
+      rm -rf "$run/page-histogram" "$run/page-pass"
+      mkdir -p "$run/page-histogram" "$run/page-pass"
+      for f in rv-spsk-1.TXT rv-spsk-2.TXT azbuka-mal.TXT azbuka-bol.TXT rv-param.txt rv-porog.txt rvd.txt; do
+        cp "$d/$f" "$run/page-histogram/"
+      done
+      cp "$d"/\$rvd*.txt "$run/page-histogram/"
+      cp -R "$d/." "$run/page-pass/"
+      hist=$(view_seconds "$run/page-histogram")
+      pass=$(view_seconds "$run/page-pass")
+      printf '  weight mode %d, k = %3d: histogram page %5.2f s, with the pass page %5.2f s   (the preparation %5.2f s)\n' \
+        "$mode" "$k" "$hist" "$pass" "$prep"
+    done
+  done
+  rm -rf "$run/page-histogram" "$run/page-pass"
+fi
+
 # The findings tables of the viewer at full capacity: namelinks-view
 # --stretches and --repeats on the kept first run of weight mode 1 for
 # k = 5 and k = 200 (each recomputes the run from the folder's inputs and
@@ -205,17 +255,18 @@ fi
 view="$(dirname "$bin")/namelinks-view"
 if [ -x "$view" ] && [ -x /usr/bin/time ]; then
   echo
-  echo "== findings tables at full capacity ($threads threads; limit 10 s, memory within the run's own peak)"
+  echo "== findings tables at full capacity ($threads threads; limit 10 s, memory within the run's own peak; target: half the preparation)"
   findings() {
     label=$1 folder=$2 times=$3
     shift 3
     run_peak=$(awk '{ for (i = 2; i <= NF; ++i) if ($i ~ /^peak_mib=/) { split($i, v, "="); if (v[2] > m) m = v[2] } } END { print m + 0 }' "$times")
-    NAMELINKS_THREADS=$threads /usr/bin/time -f "%e %M" -o "$run/findings-time.txt" \
+    NAMELINKS_THREADS=$threads on_cores 0 "$threads" /usr/bin/time -f "%e %M" -o "$run/findings-time.txt" \
       "$view" "$@" "$folder" > "$run/findings-out.txt" 2> "$run/findings-err.txt" ||
       { echo "  $label: failed"; cat "$run/findings-err.txt"; findings_failed=yes; return 0; }
     read -r secs kib < "$run/findings-time.txt"
-    printf '  %-34s %6.2f s  peak %6.1f MiB (the run: %s MiB)  %d rows\n' "$label" "$secs" \
-      "$(echo "$kib" | awk '{ print $1 / 1024 }')" "$run_peak" "$(($(wc -l < "$run/findings-out.txt") - 1))"
+    half=$(echo "$(prep_of "$times")" | awk '{ printf "%.2f", $1 / 2 }')
+    printf '  %-34s %6.2f s  peak %6.1f MiB (the run: %s MiB)  %d rows  (half the preparation: %s s)\n' "$label" "$secs" \
+      "$(echo "$kib" | awk '{ print $1 / 1024 }')" "$run_peak" "$(($(wc -l < "$run/findings-out.txt") - 1))" "$half"
   }
   for k in 5 200; do
     d="$run/w1-k$k-t$threads-r1" t="$run/times/w1-k$k-t$threads-r1.txt"
@@ -240,4 +291,8 @@ if [ -x "$view" ] && [ -x /usr/bin/time ]; then
   rm -rf "$run/whole-matrix" "$run/times/whole-matrix.txt"
 fi
 
-[ "$same" = yes ] && [ "${kernels_failed:-no}" = no ] && [ "${findings_failed:-no}" = no ]
+# The survey: its wall time on 1, 2 and N jobs against the sum of its jobs'.
+sh "$here/survey-bench.sh" "$bin" "$run/survey" || survey_failed=yes
+
+[ "$same" = yes ] && [ "${kernels_failed:-no}" = no ] && [ "${findings_failed:-no}" = no ] &&
+  [ "${survey_failed:-no}" = no ]

@@ -220,6 +220,7 @@ Run Run::lists_only(const Inputs& inputs, int32_t simplification_mode) {
 }
 
 const WorkingState& Run::state() const { return *impl_->state; }
+WorkingState& Run::state_to_permute() { return *impl_->state; }
 int32_t Run::n() const { return impl_->state->walk.working_list_length; }
 int32_t Run::k() const { return impl_->state->walk.k; }
 
@@ -283,6 +284,10 @@ Pass Run::run_pass() {
 
 void Run::walk(const std::array<int32_t, 21>& thresholds, const ClassifiedRow& on_row) {
   walk_classified(*impl_->state, thresholds, on_row);
+}
+
+PairClassCounts Run::class_counts(std::span<const std::array<int32_t, 21>> threshold_sets) {
+  return count_pair_classes(*impl_->state, threshold_sets);
 }
 
 std::vector<StretchPair> Run::stretches(const std::array<int32_t, 21>& thresholds, int64_t min_score, int32_t top,

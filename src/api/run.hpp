@@ -186,6 +186,10 @@ class Run {
   // istep, the coded working list, ismax, XNORMA) and after a pass the
   // matrix tables.
   const WorkingState& state() const;
+  // The same for the permutation test (findings/permutation_test.hpp), which
+  // permutes the lists in place, redoes in its own walks what depends on
+  // their order and puts everything back before it returns.
+  WorkingState& state_to_permute();
   int32_t n() const;  // working-list length
   int32_t k() const;
   int32_t window_starts() const { return n() - 2 * k(); }  // N; no pairs when below 1
@@ -203,6 +207,9 @@ class Run {
   // One walk over every window pair with its classes for these thresholds
   // (findings/classified_walk.hpp).
   void walk(const std::array<int32_t, 21>& thresholds, const ClassifiedRow& on_row);
+  // The valid pairs counted by classes for each set of thresholds, in one
+  // walk counted on the workers (findings/classified_walk.hpp).
+  PairClassCounts class_counts(std::span<const std::array<int32_t, 21>> threshold_sets);
 
   // The linked stretch pairs and the repeats for these thresholds; only
   // stretches or only repeats with the two below.

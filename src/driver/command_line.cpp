@@ -112,7 +112,7 @@ int print_to_stdout(const std::string& utf8_text) {
   const std::string text =
       text_shown() == ConsoleShown::utf8 ? utf8_text : utf8_to_cp866(utf8_text);
   errno = 0;
-  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  const bool written = text.empty() || std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   if (written && std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
   const int error = errno;
   say_to_person("namelinks: " +
@@ -161,6 +161,8 @@ int run_command_line(int argc, char** argv) {
                   "\n" + usage(app));
     return 2;
   }
+  // Whatever a command wrote to standard output has to have reached it.
+  if (status == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout))) return print_to_stdout("");
   return status;
 }
 

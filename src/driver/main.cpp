@@ -117,9 +117,24 @@ void report(const IoFailure& failure) {
 }  // namespace nl
 
 int main(int argc, char** argv) {
+  const nl::ClosedStreams closed = nl::fill_closed_standard_streams();
   // How the console is shown (NAMELINKS_CONSOLE), decided before anything runs.
   if (int s = nl::set_up_console_from_environment(); s != 0) return s;
   if (argc > 1) return nl::run_command_line(argc, argv);
+  // The dialogue reads its answers from standard input and writes the
+  // console to standard output: said plainly when either is closed.
+  if (closed.in || closed.out) {
+    nl::notice("namelinks",
+               closed.in ? "стандартный ввод закрыт: ответам диалога неоткуда прийти; запустите "
+                           "namelinks в терминале или с файлом ответов (namelinks < answers)"
+                         : "стандартный вывод закрыт: консоли расчёта некуда писать; направьте "
+                           "её в файл (namelinks > console.txt)",
+               closed.in ? "standard input is closed: the dialogue has no answers to read; run "
+                           "namelinks on a terminal or with an answers file (namelinks < answers)"
+                         : "standard output is closed: the run's console has nowhere to go; send "
+                           "it to a file (namelinks > console.txt)");
+    return 1;
+  }
   nl::keep_large_blocks_out_of_the_heap();
 
   if (!nl::apply_thread_setting()) return 2;

@@ -1,5 +1,7 @@
 #include "findings/classified_walk.hpp"
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "histogram/pair_quantities.hpp"
@@ -7,37 +9,126 @@
 #include "matrix/51_sviazi.hpp"
 
 namespace nl {
+namespace {
+
+// The walk's progress records go nowhere.
+std::unique_ptr<Io> quiet_io() {
+  return std::make_unique<Io>(OutFile::discard("console"), InFile::memory("", "console"), ConsoleAlphabets{});
+}
+
+}  // namespace
 
 void walk_classified(WorkingState& state, const std::array<int32_t, 21>& thresholds, const ClassifiedRow& on_row) {
   const WalkTables& w = state.walk;
   std::array<ThresholdBand, 21> bands;
   for (int c = 0; c <= 20; ++c) bands[c] = threshold_band(w.istep, thresholds[c]);
+  // The figures of each pair are made on the worker that computed its row
+  // (two numbers a pair in the row's note: the link, and the coincidence
+  // class with the link class), and put beside the pairs on the calling
+  // thread.
+  std::vector<RowClassifier> classifier_of_worker;
+  const CoincidenceClasses coincidence_classes(w.ismax);
   std::vector<PairValue> values;
-  Io quiet(OutFile::discard("console"), InFile::memory("", "console"), ConsoleAlphabets{});
+  std::span<const WindowPair> pairs;
   WalkActions actions;
-  actions.on_row = [&](int32_t i, std::span<const WindowPair> row) {
-    values.resize(row.size());
-    for (size_t m = 0; m < row.size(); ++m) {
-      const WindowPair& p = row[m];
-      PairValue& v = values[m];
-      v.pair = p;
-      v.coincidence_class = 0;
-      v.normalised_link = 0;
-      v.link_class = 0;
-      if (p.valid && w.ismax > 0) {
+  actions.on_start = [&](int workers) {
+    classifier_of_worker.assign(size_t(workers), RowClassifier(w.XNORMA, w.k, bands));
+  };
+  actions.on_row_computed = [&](int worker, const PairRow& row, RowNote& note) {
+    note.numbers.resize(2 * size_t(row.count));
+    int32_t* out = note.numbers.data();
+    if (w.ismax <= 0) {
+      std::fill(out, out + 2 * size_t(row.count), 0);
+      return;
+    }
+    RowClassifier& classifier = classifier_of_worker[size_t(worker)];
+    classifier.begin_row(row.t1);
+    for (int32_t n = 0; n < row.count; ++n) {
+      int32_t link = 0, classes = 0;
+      if (row.valid[n]) {
         // As the links table sorts a pair (a class above 20 cannot occur
         // while ismax comes from the same pairs; it would stay class 0).
-        const int32_t cc = coincidence_class(p.coincidence_count, w.ismax);
-        v.normalised_link = normalised_link(w.XNORMA, p.t1, p.t2, p.S);
-        if (cc >= 0 && cc <= 20) {
-          v.coincidence_class = int32_t(cc);
-          v.link_class = link_class(v.normalised_link, bands[cc]);
-        }
+        link = classifier.link(row.t1, row.t2[n], row.S[n]);
+        const int32_t cc = coincidence_classes(row.coincidence_count[n]);
+        if (cc >= 0 && cc <= 20) classes = cc << 2 | classifier.link_class(link, cc);
       }
+      out[2 * n] = link;
+      out[2 * n + 1] = classes;
+    }
+  };
+  actions.on_row = [&](int32_t, std::span<const WindowPair> row) { pairs = row; };
+  actions.on_row_note = [&](int32_t i, const RowNote& note) {
+    values.resize(pairs.size());
+    const int32_t* in = note.numbers.data();
+    for (size_t m = 0; m < pairs.size(); ++m) {
+      PairValue& v = values[m];
+      v.pair = pairs[m];
+      v.normalised_link = in[2 * m];
+      v.coincidence_class = in[2 * m + 1] >> 2;
+      v.link_class = in[2 * m + 1] & 3;
     }
     on_row(i, std::span<const PairValue>(values.data(), values.size()));
   };
-  window_pair_walk(state, quiet, actions);
+  window_pair_walk(state, *quiet_io(), actions);
+}
+
+PairClassCounts count_pair_classes(WorkingState& state, std::span<const std::array<int32_t, 21>> threshold_sets) {
+  const WalkTables& w = state.walk;
+  const size_t sets = threshold_sets.size();
+  std::vector<std::array<ThresholdBand, 21>> bands(sets);
+  for (size_t s = 0; s < sets; ++s)
+    for (int c = 0; c <= 20; ++c) bands[s][size_t(c)] = threshold_band(w.istep, threshold_sets[s][size_t(c)]);
+  struct Part {
+    PairClassCounts counts;
+    std::vector<RowClassifier> classifiers;
+  };
+  std::vector<std::unique_ptr<Part>> parts;
+  const CoincidenceClasses coincidence_classes(w.ismax);
+  WalkActions actions;
+  actions.on_start = [&](int workers) {
+    parts.resize(size_t(workers));
+    for (auto& p : parts) {
+      p = std::make_unique<Part>();
+      p->counts.by_link_class.assign(sets, LinkClassCounts{});
+      for (size_t s = 0; s < sets; ++s) p->classifiers.emplace_back(w.XNORMA, w.k, bands[s]);
+    }
+  };
+  actions.on_row_computed = [&](int worker, const PairRow& row, RowNote&) {
+    Part& part = *parts[size_t(worker)];
+    if (w.ismax <= 0) {
+      // No pair has a class: every valid one counts at class 0, link 0.
+      int64_t valid = 0;
+      for (int32_t n = 0; n < row.count; ++n) valid += row.valid[n];
+      for (size_t s = 0; s < sets; ++s) part.counts.by_link_class[s][0][0] += valid;
+      part.counts.by_link[0][0] += valid;
+      return;
+    }
+    for (RowClassifier& c : part.classifiers) c.begin_row(row.t1);
+    const RowClassifier& first = part.classifiers.front();
+    for (int32_t n = 0; n < row.count; ++n) {
+      if (!row.valid[n]) continue;
+      const int32_t link = sets > 0 ? first.link(row.t1, row.t2[n], row.S[n])
+                                    : normalised_link(w.XNORMA, row.t1, row.t2[n], row.S[n]);
+      const int32_t cc = coincidence_classes(row.coincidence_count[n]);
+      const bool in_range = cc >= 0 && cc <= 20;
+      const size_t c = in_range ? size_t(cc) : 0;
+      ++part.counts.by_link[c][size_t(std::clamp(link, 0, 200))];
+      for (size_t s = 0; s < sets; ++s) {
+        ++part.counts.by_link_class[s][c][size_t(in_range ? part.classifiers[s].link_class(link, cc) : 0)];
+      }
+    }
+  };
+  window_pair_walk(state, *quiet_io(), actions);
+  PairClassCounts total;
+  total.by_link_class.assign(sets, LinkClassCounts{});
+  for (const auto& p : parts) {
+    for (size_t s = 0; s < sets; ++s)
+      for (size_t c = 0; c < 21; ++c)
+        for (size_t l = 0; l < 4; ++l) total.by_link_class[s][c][l] += p->counts.by_link_class[s][c][l];
+    for (size_t c = 0; c < 21; ++c)
+      for (size_t r = 0; r < 201; ++r) total.by_link[c][r] += p->counts.by_link[c][r];
+  }
+  return total;
 }
 
 }  // namespace nl

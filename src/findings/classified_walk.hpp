@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "histogram/window_pair_walk.hpp"
 #include "state/working_state.hpp"
@@ -31,5 +32,16 @@ using ClassifiedRow = std::function<void(int32_t i, std::span<const PairValue> r
 // link table (as every walk does) and prints nothing anywhere. Uses the
 // run's worker threads; the result is the same for any number.
 void walk_classified(WorkingState& state, const std::array<int32_t, 21>& thresholds, const ClassifiedRow& on_row);
+
+// The valid window pairs counted by coincidence class and link class, once
+// for each set of thresholds, and by coincidence class and normalised link
+// (a link above 200 counted at 200): the classes walk_classified gives, in
+// one walk whose pairs are counted on the workers.
+using LinkClassCounts = std::array<std::array<int64_t, 4>, 21>;  // [coincidence class][link class]
+struct PairClassCounts {
+  std::vector<LinkClassCounts> by_link_class;            // one per set of thresholds
+  std::array<std::array<int64_t, 201>, 21> by_link{};  // [coincidence class][link 0..200]
+};
+PairClassCounts count_pair_classes(WorkingState& state, std::span<const std::array<int32_t, 21>> threshold_sets);
 
 }  // namespace nl

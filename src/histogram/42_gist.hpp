@@ -13,9 +13,11 @@
 
 namespace nl {
 
-constexpr int kCoincidenceClasses = 21;  // 0..20
-constexpr int kCountedLinks = 221;       // room for link values 0..220
-constexpr int kFileLinks = 201;          // link values 0..200 in the file
+// Counts of values, not largest values: classes 0..20 are 21 classes.
+constexpr int kCoincidenceClasses = 21;           // coincidence classes 0..20
+constexpr int kCountedLinks = 221;                // room for link values 0..220
+constexpr int kFileLinks = 201;                   // link values 0..200 in the file
+constexpr int kLargestFileLink = kFileLinks - 1;  // 200
 
 using PairHistogram = std::array<std::array<int32_t, kCountedLinks>, kCoincidenceClasses>;
 using SmoothedHistogram = std::array<std::array<int32_t, kFileLinks>, kCoincidenceClasses>;

@@ -201,6 +201,7 @@ int InFile::Impl::read_items(std::initializer_list<ReadItem> items) {
 
     std::string_view value;
     bool quoted = false;
+    const size_t token = c;
     if (rec[c] == '\'' || rec[c] == '"') {
       char q = rec[c++];
       quoted_value.clear();
@@ -231,8 +232,11 @@ int InFile::Impl::read_items(std::initializer_list<ReadItem> items) {
     }
     for (int64_t k = 0; k < repeat && it != end; ++k, ++it) {
       if (!assign(*it, value, quoted)) {
-        place.value.assign(value);
-        last_error = "cannot convert '" + shown_value(value) + "'";
+        // Shown as it stands in the record, quotes and all: "0" in quotes is
+        // text, not the number 0.
+        const std::string_view typed = quoted ? rec.substr(token, c - token) : value;
+        place.value.assign(typed);
+        last_error = "cannot convert '" + shown_value(typed) + "'";
         return kReadError;
       }
     }

@@ -3,6 +3,7 @@
 #include "io/record_io.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,20 +34,43 @@ InFile InFile::over(int fd, bool owns_fd, std::string name) {
   return f;
 }
 
+namespace {
+
+// Opens an input file without waiting: a FIFO would hold the open (and the
+// run) until some other program writes into it, so one is refused as the
+// check refuses it; anything else is then read as usual. -1 (errno set)
+// when the file cannot be opened.
+int open_input(const std::string& name, int flags) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags, 0644);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) {
+    ::close(fd);
+    IoFailure f("open", name, "a FIFO (named pipe), not a regular file");
+    f.why.kind = "check.not_file";
+    f.why.file = name;
+    throw f;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
 std::optional<InFile> InFile::try_open_old(const std::string& name) {
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open_input(name, 0);
   if (fd < 0) return std::nullopt;
   return over(fd, true, name);
 }
 
 InFile InFile::open_old(const std::string& name) {
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open_input(name, 0);
   if (fd < 0) throw IoFailure("open", name, std::strerror(errno));
   return over(fd, true, name);
 }
 
 InFile InFile::open_existing_or_new(const std::string& name) {
-  int fd = ::open(name.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+  int fd = open_input(name, O_CREAT);
   if (fd < 0) throw IoFailure("open", name, std::strerror(errno));
   return over(fd, true, name);
 }

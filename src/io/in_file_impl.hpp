@@ -33,6 +33,7 @@ struct InFile::Impl {
   std::string last_error;
   ReadPlace place;  // place.record counts the records taken
   ConsoleSource* source = nullptr;  // the console's input, when it has one
+  bool after_cr = false;  // the console's last record ended at a CR alone so far
 
   // The record that is longer than the limit: an input error of its own.
   [[noreturn]] void too_long() const {
@@ -47,12 +48,40 @@ struct InFile::Impl {
     throw f;
   }
 
-  // Next record (without its LF or CR LF); false at end of file.
+  // Next record (without its LF or CR LF); false at end of file. At the
+  // console a CR alone also ends a record, as Enter may send it.
   bool next_record(std::string_view& rec) {
     for (;;) {
+      if (after_cr) {
+        // The LF of a CR LF whose CR ended the record before.
+        if (pos < end) {
+          if (buf[pos] == '\n') ++pos;
+          after_cr = false;
+          scanned = 0;
+        } else if (!source_done) {
+          fill();
+          continue;
+        } else {
+          after_cr = false;
+        }
+      }
       const char* base = buf.data();
       const size_t from = pos + scanned;
       const void* nlp = from < end ? std::memchr(base + from, '\n', end - from) : nullptr;
+      if (is_console()) {
+        const size_t until = nlp != nullptr ? static_cast<size_t>(static_cast<const char*>(nlp) - base) : end;
+        const void* crp = from < until ? std::memchr(base + from, '\r', until - from) : nullptr;
+        if (crp != nullptr && static_cast<const char*>(crp) + 1 != nlp) {
+          const size_t e = static_cast<size_t>(static_cast<const char*>(crp) - base);
+          if (e - pos > kMaxRecordBytes) too_long();
+          rec = std::string_view(base + pos, e - pos);
+          pos = e + 1;
+          scanned = 0;
+          after_cr = true;
+          counted(rec);
+          return true;
+        }
+      }
       if (nlp != nullptr) {
         size_t e = static_cast<size_t>(static_cast<const char*>(nlp) - base);
         size_t len = e - pos;

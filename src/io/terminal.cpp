@@ -1,5 +1,7 @@
 #include "io/terminal.hpp"
 
+#include <fcntl.h>
+
 #include <langinfo.h>
 #include <locale.h>
 #include <unistd.h>
@@ -131,6 +133,22 @@ bool user_locale_is_utf8() {
                                            equal_ignoring_case(codeset, "utf8"));
   freelocale(loc);
   return utf8;
+}
+
+ClosedStreams fill_closed_standard_streams() {
+  ClosedStreams closed;
+  bool* was[3] = {&closed.in, &closed.out, &closed.err};
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    *was[fd] = true;
+    // The lowest free descriptor: this one, as those below it are open.
+    const int got = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (got >= 0 && got != fd) {
+      ::dup2(got, fd);
+      ::close(got);
+    }
+  }
+  return closed;
 }
 
 int set_up_console_from_environment() {

@@ -59,6 +59,14 @@ bool user_locale_is_utf8();
 // or 2 after a message on standard error when the value is not accepted.
 int set_up_console_from_environment();
 
+// The standard streams the caller left closed (`<&-`, `>&-`). Each of them is
+// given /dev/null, so that no file the program opens later (the folder lock)
+// takes its descriptor and is read or written as the console.
+struct ClosedStreams {
+  bool in = false, out = false, err = false;
+};
+ClosedStreams fill_closed_standard_streams();
+
 // One CP866 byte as the UTF-8 text of the character a CP866 console shows
 // (the whole code page: Cyrillic letters, box drawing, the symbols of the
 // last row; bytes below 0x80 are ASCII, control bytes included).

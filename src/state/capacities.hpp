@@ -14,7 +14,6 @@ constexpr int32_t kTitleLen = 64;           // list titles, console texts
 constexpr int32_t kMaxHalfWidth = 200;      // k: a window holds 2k+1 <= 401
 constexpr int32_t kWindow = 2 * kMaxHalfWidth + 1;
 constexpr int32_t kMaxSimpleLinks = 32760;  // ncr
-constexpr int32_t kLinkValues = 200;        // histogram link values 0..200
 constexpr int32_t kBuckets = 620;           // Ldimm
 constexpr int32_t kTimeSide = 622;          // time matrix side
 constexpr int32_t kBucketStarts = 600;      // N_LG

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -689,18 +691,29 @@ std::string finding_lines(const CheckResult& r) {
 
 namespace {
 
-// A text for people on `to`, in the encoding of texts for people on standard output.
-void say(std::FILE* to, const std::string& utf8) {
+// A text for people on `to`, in the encoding of texts for people on
+// standard output; false (errno set) when it could not all be written.
+bool say(std::FILE* to, const std::string& utf8) {
   const std::string shown = text_shown() == ConsoleShown::utf8 ? utf8 : utf8_to_cp866(utf8);
-  std::fputs(shown.c_str(), to);
-  std::fflush(to);
+  errno = 0;
+  const bool written = std::fwrite(shown.data(), 1, shown.size(), to) == shown.size();
+  return std::fflush(to) == 0 && written && !std::ferror(to);
 }
 
 }  // namespace
 
 int check_command(const std::string& folder, std::FILE* out) {
   const CheckResult r = check_folder(folder);
-  say(out, finding_lines(r) + trf("Итог: {summary}.", {{"summary", summary_line(r)}}) + "\n");
+  if (!say(out, finding_lines(r) + trf("Итог: {summary}.", {{"summary", summary_line(r)}}) + "\n")) {
+    // The findings did not reach their reader: never a silent status 0.
+    const int error = errno;
+    say_to_person("namelinks check: " +
+                  (error ? trf("находки не записаны в стандартный вывод: {detail}",
+                               {{"detail", system_error_text(error)}})
+                         : tr("находки не записаны в стандартный вывод")) +
+                  "\n");
+    return 1;
+  }
   return r.errors() > 0 ? 1 : 0;
 }
 

@@ -495,6 +495,9 @@ std::string people_detail(std::string_view detail) {
   if (detail == "out of memory") return tr("не хватает памяти");
   if (detail == "file is not open") return tr("файл не открыт");
   if (detail == "quoted value without its closing quote") return tr("кавычка не закрыта");
+  if (detail == "a FIFO (named pipe), not a regular file")
+    return tr("это именованный канал (FIFO), а не обычный файл");
+  if (detail == "No such file or directory") return system_error_text(ENOENT);
   auto quoted = [&](std::string_view head) -> std::optional<std::string> {
     if (detail.substr(0, head.size()) != head || detail.size() < head.size() + 1 ||
         detail.back() != '\'')

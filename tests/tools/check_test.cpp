@@ -476,6 +476,19 @@ TEST(Check, AFolderInPlaceOfAFileIsAnError) {
   EXPECT_EQ(r.errors(), 1);
 }
 
+// Findings that cannot reach standard output (a full device) are never a
+// silent status 0: status 1 and a line on stderr.
+TEST(Check, FindingsThatCannotBeWrittenGiveStatus1AndSaySo) {
+  const TempDir dir;
+  for (const auto& [name, bytes] : clean_folder()) dir.write(name, bytes);
+  const RunResult r = run_namelinks_in(dir.path().string(), "", "check",
+                                       kUtf8 + " sh -c '\"$0\" \"$@\" > /dev/full'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("namelinks check: находки не записаны в стандартный вывод: на диске нет места"),
+            std::string::npos)
+      << r.err;
+}
+
 TEST(Check, AWrongCommandLineIsStatus2) {
   EXPECT_EQ(run_namelinks(clean_folder(), "", "check one two", kUtf8).status, 2);
   EXPECT_EQ(run_namelinks(clean_folder(), "", "check no-such-folder", kUtf8).status, 2);

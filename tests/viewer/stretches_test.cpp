@@ -199,7 +199,18 @@ TEST(Stretches, FolderWithoutAPassOrWithChangedInputsIsRefusedAndLeftAsItWas) {
   // The first pope renamed after the pass: "Лин" in place of "Пётр".
   changed_list.replace(changed_list.find("\r\n") + 2, 4, "\xcb\xe8\xed");
   std::string damaged_image = original.at(bw_name).substr(0, 100);
+  // One pixel of the image's top row (the last row of the file) turned:
+  // row 1, column 2 is named as the one difference.
+  std::string turned_pixel = original.at(bw_name);
+  auto le32 = [&](size_t at) {
+    return uint32_t(uint8_t(turned_pixel[at])) | uint32_t(uint8_t(turned_pixel[at + 1])) << 8 |
+           uint32_t(uint8_t(turned_pixel[at + 2])) << 16 | uint32_t(uint8_t(turned_pixel[at + 3])) << 24;
+  };
+  const size_t top_row = le32(10) + (le32(22) - 1) * ((le32(18) + 31) / 32 * 4);
+  turned_pixel[top_row] = char(uint8_t(turned_pixel[top_row]) ^ 0x40);
   const Change changes[] = {
+      {bw_name.c_str(), turned_pixel, "#", "(1 расхождений; первое: #", "(1 differences; the first: #"},
+      {bw_name.c_str(), turned_pixel, "#", ".bmp, строка 1, столбец 2: на рисунке ", ".bmp, row 1, column 2: "},
       {"rv-spsk-1.TXT", changed_list, "#", "пересчитанные классы связей не совпадают с изображением прохода #",
        "the recomputed link classes differ from the pass's image #"},
       {bw_name.c_str(), damaged_image, "#", ".bmp: изображение повреждено.", "the file is shorter than its pixel rows need"},

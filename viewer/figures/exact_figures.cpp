@@ -1,31 +1,21 @@
 #include "viewer/figures/exact_figures.hpp"
 
-#include <algorithm>
+#include <vector>
+
+#include "findings/classified_walk.hpp"
 
 namespace nl::view {
 
-namespace {
-
-LinkClassTable classes_of(const Recomputation& run, const std::array<int32_t, 21>& thresholds, RvdTable* values) {
-  LinkClassTable t{};
-  run.walk(thresholds, [&](int32_t, std::span<const PairValue> row) {
-    for (const PairValue& v : row) {
-      if (!v.pair.valid) continue;
-      const int c = std::clamp(v.coincidence_class, 0, kClasses - 1);
-      ++t[c][static_cast<size_t>(std::clamp(v.link_class, 0, 3))];
-      if (values) ++values->count[c][std::clamp(v.normalised_link, 0, kMaxLink)];
-    }
-  });
-  return t;
-}
-
-}  // namespace
-
 ExactFigures exact_figures(const Recomputation& run, const std::array<int32_t, 21>& suggested,
                            const std::optional<std::array<int32_t, 21>>& current) {
+  std::vector<std::array<int32_t, 21>> sets{suggested};
+  if (current) sets.push_back(*current);
+  const PairClassCounts counts = run.run().class_counts(sets);
   ExactFigures f;
-  f.suggested = classes_of(run, suggested, &f.values);
-  if (current) f.current = classes_of(run, *current, nullptr);
+  f.suggested = counts.by_link_class[0];
+  if (current) f.current = counts.by_link_class[1];
+  for (int c = 0; c < kClasses; ++c)
+    for (int r = 0; r < kLinkValues; ++r) f.values.count[size_t(c)][size_t(r)] = counts.by_link[size_t(c)][size_t(r)];
   return f;
 }
 

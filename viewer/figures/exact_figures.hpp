@@ -24,7 +24,7 @@ struct ExactFigures {
   std::optional<LinkClassTable> current;   // with the folder's current thresholds
 };
 
-// Walks the window pairs once per set of thresholds.
+// Walks the window pairs once for both sets of thresholds.
 ExactFigures exact_figures(const Recomputation& run, const std::array<int32_t, 21>& suggested,
                            const std::optional<std::array<int32_t, 21>>& current);
 

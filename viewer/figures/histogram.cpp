@@ -7,6 +7,7 @@
 #include <limits>
 #include <sstream>
 
+#include "matrix/51_sviazi.hpp"
 #include "viewer/run/input_file.hpp"
 
 namespace nl::view {
@@ -241,30 +242,17 @@ Suggestion suggest(const RvdTable& t, ShareBp share) {
 }
 
 int64_t band_half_width(int32_t istep, int32_t threshold) {
-  const int64_t product = static_cast<int64_t>(istep) * threshold;
-  const double h = static_cast<double>(product) * static_cast<double>(0.01f);
-  // |h| <= |product| < 2^62, so the truncated value fits.
-  return static_cast<int64_t>(h);
+  const ThresholdBand band = threshold_band(istep, threshold);
+  return band.upper - band.threshold;
 }
 
 LinkClassCounts classify(const std::array<int64_t, kLinkValues>& n, int32_t threshold,
                          int32_t istep) {
   LinkClassCounts out;
   out.threshold = threshold;
-  out.half_width = band_half_width(istep, threshold);
-  const int64_t lower = threshold - out.half_width;
-  const int64_t upper = threshold + out.half_width;
-  for (int32_t r = 0; r < kLinkValues; ++r) {
-    int link_class = 0;
-    if (r > upper) {
-      link_class = 3;
-    } else if (r > threshold) {
-      link_class = 2;
-    } else if (r > lower) {
-      link_class = 1;
-    }
-    out.pairs[link_class] += n[r];
-  }
+  const ThresholdBand band = threshold_band(istep, threshold);
+  out.half_width = band.upper - band.threshold;
+  for (int32_t r = 0; r < kLinkValues; ++r) out.pairs[size_t(link_class(r, band))] += n[r];
   return out;
 }
 

@@ -14,13 +14,17 @@
 #include <string_view>
 #include <vector>
 
+#include "histogram/42_gist.hpp"
 #include "viewer/texts/say.hpp"
 
 namespace nl::view {
 
-constexpr int kClasses = 21;      // coincidence classes 0..20
-constexpr int kLinkValues = 201;  // link values 0..200
-constexpr int kMaxLink = kLinkValues - 1;
+// The histogram's dimensions are the histogram stage's own: the number of
+// coincidence classes (21: classes 0..20), the number of link values of the
+// file (201: values 0..200) and the largest of them (200).
+constexpr int kClasses = kCoincidenceClasses;
+constexpr int kLinkValues = kFileLinks;
+constexpr int kMaxLink = kLargestFileLink;
 
 // A malformed histogram file; the message, in Russian and in English, names
 // the file and the record.
@@ -87,14 +91,14 @@ struct Suggestion {
 
 Suggestion suggest(const RvdTable& t, ShareBp share);
 
-// The band around a threshold, as the links table computes it: the integer
-// product istep x threshold times the single-precision number nearest to
-// 0.01, in double precision, truncated toward zero.
+// The half-width h of the band around a threshold: the links table's own
+// band (threshold_band of the matrix pass), threshold - h .. threshold + h.
 int64_t band_half_width(int32_t istep, int32_t threshold);
 
 // How many pairs of one class (by the histogram's counts) would get each link
-// class with a threshold and the band of an istep: link class 3 above
-// threshold + h, 2 above the threshold, 1 above threshold - h, 0 otherwise.
+// class with a threshold and the band of an istep: the links table's own
+// link_class of each link value (3 above threshold + h, 2 above the
+// threshold, 1 above threshold - h, 0 otherwise).
 struct LinkClassCounts {
   int32_t threshold = 0;
   int64_t half_width = 0;

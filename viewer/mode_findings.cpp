@@ -10,11 +10,14 @@
 #include <filesystem>
 #include <ostream>
 
+#include <unistd.h>
+
 #include "histogram/41_norma.hpp"
 #include "io/notice.hpp"
 #include "io/record_io.hpp"
 #include "viewer/findings/findings_pass.hpp"
 #include "viewer/findings/findings_table.hpp"
+#include "viewer/findings/permutation_run.hpp"
 #include "viewer/findings/table_writers.hpp"
 #include "viewer/mode_options.hpp"
 #include "viewer/run/run_folder.hpp"
@@ -166,6 +169,77 @@ std::string score_text(double score) {
   return buf;
 }
 
+// The options of the permutation test, the same for both tables.
+void add_test_options(CLI::App& app, TestSettings& t, std::string& null_name, bool linking_null) {
+  app.add_option("--permutations", t.permutations,
+                 "перестановочный тест с N перестановками (без N: " + std::to_string(findings::kDefaultPermutations) +
+                     "); в таблице столбец p_value, строки с p <= --max-p (permutation test with N permutations, " +
+                     std::to_string(findings::kDefaultPermutations) +
+                     " when N is left out; the table gains p_value and shows the rows at p <= --max-p)")
+      ->type_name("[N]")
+      ->expected(0, 1)
+      ->default_str(std::to_string(findings::kDefaultPermutations))
+      ->check(CLI::Range(0, 1000000));
+  app.add_option("--seed", t.seed, "начало случайных перестановок, по умолчанию 1 (the seed of the permutations, "
+                                   "default 1)")
+      ->type_name("S");
+  if (linking_null) {
+    app.add_option("--null", null_name,
+                   "что переставлять: working (рабочий список, по умолчанию) или linking (связующий список) "
+                   "(what is permuted: working, the default, or linking)")
+        ->type_name("working|linking")
+        ->check(CLI::IsMember({"working", "linking"}));
+  }
+  app.add_option("--max-p", t.max_p, "при тесте показывать строки с p <= P, по умолчанию 0.05 (with a test, show "
+                                     "the rows at p <= P, default 0.05)")
+      ->type_name("P")
+      ->check(CLI::Range(0.0, 1.0));
+}
+
+findings::PermutationOptions permutation_options(const TestSettings& t) {
+  findings::PermutationOptions o;
+  o.permutations = t.permutations;
+  o.seed = t.seed;
+  o.null = t.null;
+  return o;
+}
+
+// Whether standard error is a terminal (the progress bar is drawn there).
+bool err_is_terminal() { return isatty(STDERR_FILENO) == 1; }
+
+int interrupted_status(ModeContext& ctx) {
+  say(ctx.err, {"тест прерван: ничего не напечатано", "the test was interrupted: nothing was printed"});
+  return 130;
+}
+
+// The test's settings and its null in the JSON table's header.
+void add_test_settings(nlohmann::ordered_json& h, const TestSettings& t, const findings::PermutationResult& r) {
+  h["settings"]["permutations"] = t.permutations;
+  h["settings"]["seed"] = t.seed;
+  h["settings"]["null"] = t.null == findings::NullKind::working ? "working" : "linking";
+  h["settings"]["max_p"] = t.max_p;
+  const findings::NullSummary s = r.summary();
+  h["null"] = {{"median", s.median}, {"p95", s.p95}, {"max", s.max}};
+  h["left_out"]["above_max_p"] = 0;
+}
+
+// Rows by p-value, then score (the order of the findings among equals),
+// and only those at p <= max_p; the number of rows before.
+template <class Row>
+size_t by_p_value(std::vector<Row>& rows, const findings::PermutationResult& r, int32_t permutations, double max_p) {
+  for (size_t n = 0; n < rows.size(); ++n) {
+    rows[n].p_value = r.p_values[n];
+    rows[n].permutations = permutations;
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& x, const Row& y) {
+    if (*x.p_value != *y.p_value) return *x.p_value < *y.p_value;
+    return x.score > y.score;
+  });
+  const size_t found = rows.size();
+  std::erase_if(rows, [&](const Row& x) { return *x.p_value > max_p; });
+  return found;
+}
+
 class StretchesMode : public Mode {
  public:
   std::string flag() const override { return "--stretches"; }
@@ -190,7 +264,7 @@ class StretchesMode : public Mode {
            "black-and-white image first; nothing is written to the folder.";
   }
   void add_options(CLI::App& app) override {
-    app.add_option("--min-score", min_score_, "не показывать области с меньшей оценкой, целое число, по умолчанию " +
+    min_score_option_ = app.add_option("--min-score", min_score_, "не показывать области с меньшей оценкой, целое число, по умолчанию " +
                                                   std::to_string(kDefaultStretchMinScore) +
                                                   " (leave out regions scoring less, a whole number, default " +
                                                   std::to_string(kDefaultStretchMinScore) + ")")
@@ -200,36 +274,75 @@ class StretchesMode : public Mode {
         ->type_name("N")
         ->check(CLI::NonNegativeNumber);
     table_.add(app);
+    add_test_options(app, test_, null_name_, true);
     app.add_option("folder", folder_, "папка расчёта (the folder of the run)")->type_name("FOLDER");
   }
   int run(ModeContext& ctx) override {
     try {
       const std::optional<PassFiles> pass = newest_pass(folder_);
       if (!pass) {
-        return refuse(ctx, {folder_ + ": в папке нет законченного прохода матрицы (#....bmp).",
-                            folder_ + ": the folder holds no finished matrix pass (#....bmp)."});
+        return refuse(ctx, {folder_ + ": в папке нет законченного прохода матрицы (#....bmp). Сначала запустите в "
+                                      "этой папке namelinks и дойдите до прохода матрицы (ответ 1 на вопрос о "
+                                      "порогах).",
+                            folder_ + ": the folder holds no finished matrix pass (#....bmp). Run namelinks in "
+                                      "this folder first, up to the matrix pass (answer 1 at the question about "
+                                      "the thresholds)."});
       }
       std::string origin;
       const std::array<int32_t, 21> thresholds = pass_thresholds(*pass, origin);
       say_which_pass(ctx, *pass, origin);
-      const Recomputation run = recompute_pass(*pass);
+      // With a test every region is a row unless --min-score is given: the
+      // rows at p <= --max-p are shown instead.
+      const bool tested = test_.permutations > 0;
+      if (null_name_ == "linking") test_.null = findings::NullKind::linking;
+      const int64_t min_score = tested && min_score_option_->count() == 0 ? 0 : min_score_;
+      const Recomputation run = recompute_pass(*pass, tested && test_.null == findings::NullKind::linking);
       FindingsFilter filter = table_.filter();
-      StretchFinder finder(run.state(), thresholds, min_score_, top_, [&](const StretchPair& r) {
-        return filter.keep(run, r.a_from, r.a_to, r.b_from, r.b_to, r.score >= min_score_);
+      StretchFinder finder(run.state(), thresholds, min_score, top_, [&](const StretchPair& r) {
+        return filter.keep(run, r.a_from, r.a_to, r.b_from, r.b_to, r.score >= min_score);
       });
       walk_checked(*pass, run, thresholds, [&](const StrongRow& row) { finder.strong_row(row.i, row.strong); });
-      const std::vector<StretchPair> rows = finder.finish();
+      std::vector<StretchPair> rows = finder.finish();
+      std::optional<findings::PermutationResult> result;
+      size_t found = 0;
+      if (tested) {
+        std::vector<double> scores;
+        for (const StretchPair& r : rows) scores.push_back(double(r.score));
+        // The same filter for every permutation, without its counts.
+        const FindingsFilter base = table_.filter();
+        const auto keep = [&run, base](const StretchPair& r) {
+          FindingsFilter f = base;
+          return f.keep(run, r.a_from, r.a_to, r.b_from, r.b_to, false);
+        };
+        result = run_with_progress(
+            ctx.err, err_is_terminal(),
+            [&](const findings::PermutationOptions& o) {
+              return findings::stretch_permutation_test({run.state_to_permute(), thresholds, keep}, scores, o);
+            },
+            permutation_options(test_));
+        if (!result) return interrupted_status(ctx);
+        found = by_p_value(rows, *result, test_.permutations, test_.max_p);
+      }
       nlohmann::ordered_json header = run_header(run, folder_, &*pass, &thresholds);
-      header["settings"]["min_score"] = min_score_;
+      header["settings"]["min_score"] = min_score;
       header["settings"]["top"] = top_;
       add_filter_settings(header, table_, filter);
       header["left_out"]["below_min_score"] = finder.left_out().regions;
+      if (result) {
+        add_test_settings(header, test_, *result);
+        header["left_out"]["above_max_p"] = found - rows.size();
+      }
       const std::unique_ptr<TableWriter> writer = TableWriter::make(table_.format, ctx.out, Texts(table_.lang), "stretches");
-      writer->begin(header, keys_of(stretch_fields()));
-      each_stretch_row(run, rows, [&](const StretchRow& r) { writer->row(cells_of(stretch_fields(), r)); });
+      const auto& fields = stretch_fields(tested);
+      writer->begin(header, keys_of(fields));
+      each_stretch_row(run, rows, [&](const StretchRow& r) { writer->row(cells_of(fields, r)); });
       writer->end();
       say_left_out(ctx, filter, "пара отрезков|пары отрезков|пар отрезков", "stretch pair|stretch pairs");
-      if (rows.empty()) explain_empty(ctx, finder.left_out());
+      if (result) {
+        say(ctx.err, null_summary(*result, test_, rows.size(), found));
+      } else if (rows.empty()) {
+        explain_empty(ctx, finder.left_out());
+      }
       return 0;
     } catch (const FindingsError& e) {
       return refuse(ctx, e.words);
@@ -260,6 +373,9 @@ class StretchesMode : public Mode {
   int64_t min_score_ = kDefaultStretchMinScore;
   int32_t top_ = 0;
   TableOptions table_;
+  CLI::Option* min_score_option_ = nullptr;
+  TestSettings test_;
+  std::string null_name_ = "working";
 };
 
 // The newest stem-named histogram copy "$rvd<stem>.txt" of a folder.
@@ -320,7 +436,7 @@ class RepeatsMode : public Mode {
            "($rvd....txt), else without simplification. Nothing is written to the folder.";
   }
   void add_options(CLI::App& app) override {
-    app.add_option("--min-score", options_.min_score, "наименьшая оценка отрезка, по умолчанию 6 (the least score of "
+    min_score_option_ = app.add_option("--min-score", options_.min_score, "наименьшая оценка отрезка, по умолчанию 6 (the least score of "
                                                       "a run, default 6)")->type_name("S");
     app.add_option("--mismatch", options_.mismatch, "вычитается, где имена разные, по умолчанию 0.5 (subtracted "
                                                     "where the names differ, default 0.5)")
@@ -340,6 +456,7 @@ class RepeatsMode : public Mode {
         ->type_name("N")
         ->check(CLI::NonNegativeNumber);
     table_.add(app);
+    add_test_options(app, test_, null_name_, false);
     app.add_option("folder", folder_, "папка расчёта (the folder of the run)")->type_name("FOLDER");
   }
   int run(ModeContext& ctx) override {
@@ -351,7 +468,7 @@ class RepeatsMode : public Mode {
         const Recomputation run = recompute_pass(*pass);
         walk_checked(*pass, run, thresholds, [](const StrongRow&) {});
         print(ctx, run, run.k(), run_header(run, folder_, &*pass, &thresholds));
-        return 0;
+        return status_;
       }
       int32_t mode = 0;
       std::optional<int32_t> k;
@@ -379,7 +496,7 @@ class RepeatsMode : public Mode {
       header["parameters"]["k"] = *k;
       header["parameters"]["window"] = 2 * *k + 1;
       print(ctx, run, *k, std::move(header));
-      return 0;
+      return status_;
     } catch (const FindingsError& e) {
       return refuse(ctx, e.words);
     } catch (const RecomputeError& e) {
@@ -391,17 +508,56 @@ class RepeatsMode : public Mode {
   void print(ModeContext& ctx, const Recomputation& run, int32_t k, nlohmann::ordered_json header) {
     FindingsFilter filter = table_.filter();
     RepeatOptions options = options_;
+    // With a test the candidates start at two same names unless --min-score
+    // is given: the rows at p <= --max-p are shown instead.
+    const bool tested = test_.permutations > 0;
+    if (tested && min_score_option_->count() == 0) options.min_score = kLeastRepeatShown;
     options.keep = [&](const RepeatedStretch& r) { return filter.keep(run, r.a_from, r.a_to, r.b_from, r.b_to); };
-    const std::vector<RepeatedStretch> rows = find_repeats(run.state().walk, k, options);
-    header["settings"]["min_score"] = options_.min_score;
+    std::vector<RepeatedStretch> rows = find_repeats(run.state().walk, k, options);
+    std::optional<findings::PermutationResult> result;
+    size_t found = 0;
+    if (tested) {
+      std::vector<double> scores;
+      for (const RepeatedStretch& r : rows) scores.push_back(r.score);
+      // The same table for every permutation: the same minimum, mismatch and
+      // filter (without its counts; the permutations run on several threads).
+      RepeatOptions null_options = options;
+      null_options.top = 0;
+      const FindingsFilter base = table_.filter();
+      null_options.keep = [&run, base](const RepeatedStretch& r) {
+        FindingsFilter f = base;
+        return f.keep(run, r.a_from, r.a_to, r.b_from, r.b_to, false);
+      };
+      result = run_with_progress(
+          ctx.err, err_is_terminal(),
+          [&](const findings::PermutationOptions& o) {
+            return findings::repeat_permutation_test(run.state().walk, k, null_options, scores, o);
+          },
+          permutation_options(test_));
+      if (!result) {
+        status_ = interrupted_status(ctx);
+        return;
+      }
+      found = by_p_value(rows, *result, test_.permutations, test_.max_p);
+    }
+    header["settings"]["min_score"] = options.min_score;
     header["settings"]["mismatch"] = options_.mismatch;
     header["settings"]["top"] = options_.top;
     add_filter_settings(header, table_, filter);
+    if (result) {
+      add_test_settings(header, test_, *result);
+      header["left_out"]["above_max_p"] = found - rows.size();
+    }
     const std::unique_ptr<TableWriter> writer = TableWriter::make(table_.format, ctx.out, Texts(table_.lang), "repeats");
-    writer->begin(header, keys_of(repeat_fields()));
-    each_repeat_row(run, rows, [&](const RepeatRow& r) { writer->row(cells_of(repeat_fields(), r)); });
+    const auto& fields = repeat_fields(tested);
+    writer->begin(header, keys_of(fields));
+    each_repeat_row(run, rows, [&](const RepeatRow& r) { writer->row(cells_of(fields, r)); });
     writer->end();
     say_left_out(ctx, filter, "повтор|повтора|повторов", "repeat|repeats");
+    if (result) {
+      say(ctx.err, null_summary(*result, test_, rows.size(), found));
+      return;
+    }
     if (!rows.empty()) return;
     // No row: the repeats of at least two same names below the minimum, once
     // each, and the best of them.
@@ -433,6 +589,10 @@ class RepeatsMode : public Mode {
   std::string folder_ = ".";
   RepeatOptions options_;
   TableOptions table_;
+  CLI::Option* min_score_option_ = nullptr;
+  TestSettings test_;
+  std::string null_name_ = "working";
+  int status_ = 0;
 };
 
 }  // namespace

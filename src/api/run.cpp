@@ -220,6 +220,7 @@ Run Run::lists_only(const Inputs& inputs, int32_t simplification_mode) {
 }
 
 const WorkingState& Run::state() const { return *impl_->state; }
+WorkingState& Run::state_to_permute() { return *impl_->state; }
 int32_t Run::n() const { return impl_->state->walk.working_list_length; }
 int32_t Run::k() const { return impl_->state->walk.k; }
 

@@ -186,6 +186,10 @@ class Run {
   // istep, the coded working list, ismax, XNORMA) and after a pass the
   // matrix tables.
   const WorkingState& state() const;
+  // The same for the permutation test (findings/permutation_test.hpp), which
+  // permutes the lists in place, redoes in its own walks what depends on
+  // their order and puts everything back before it returns.
+  WorkingState& state_to_permute();
   int32_t n() const;  // working-list length
   int32_t k() const;
   int32_t window_starts() const { return n() - 2 * k(); }  // N; no pairs when below 1

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "state/working_state.hpp"
@@ -41,6 +42,8 @@ struct RepeatedStretch {
   int32_t offset;
   double score;
   int32_t same_names;  // positions p with the same name at p + offset
+  std::optional<double> p_value;  // from a permutation test, when one ran
+  int32_t permutations = 0;  // of that test
 };
 
 // From walk.working_list_codes (-1 at a separator), walk.working_list_length

@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -57,6 +58,8 @@ struct StretchPair {
   std::vector<StretchRun> runs;  // the region's cells, rows ascending, runs ascending
   std::vector<NamePairShare> top_names;  // largest share first
   std::vector<int32_t> shared_names;     // codes in both stretches, in order of A
+  std::optional<double> p_value;         // from a permutation test, when one ran
+  int32_t permutations = 0;  // of that test
 };
 
 // Fed with the rows of one classified walk (walk_classified) of `state`, in

@@ -58,6 +58,8 @@ TEST_P(GoldenApi, MemoryRunFromTextsGivesTheSameResults) {
   api::Inputs inputs{api::Input::contents(in.at("rv-spsk-1.TXT")), api::Input::contents(in.at("rv-spsk-2.TXT")),
                      api::Input::contents(in.at("azbuka-mal.TXT")), api::Input::contents(in.at("azbuka-bol.TXT")),
                      api::Input::contents(in.at("rv-param.txt")), api::Input::contents(in.at("rv-porog.txt"))};
+  // In a folder of its own: other tests may add files to the one they share.
+  const ScratchDir scratch;
   const fs::path here = fs::current_path();
   const auto files_here = std::distance(fs::directory_iterator(here), fs::directory_iterator());
   api::Run run = api::Run::prepare(inputs, g.settings);

@@ -19,12 +19,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A pass reads only its thresholds anew: the lists, the alphabets and
+// rv-param.txt were read once, at the start of the run that made it.
 const std::string kChangedHintRu =
-    "Входные файлы (списки, алфавиты, rv-param.txt) или пороги изменены после этого прохода; "
-    "повторите проход матрицы (ответ 1) или верните прежние файлы.";
+    "Входные файлы (списки, алфавиты, rv-param.txt) или пороги изменены после этого прохода. Если изменены "
+    "списки, алфавиты или rv-param.txt, нужен новый расчёт: запустите namelinks в этой папке заново (проход "
+    "матрицы их не перечитывает, ответ 1 не поможет); если только пороги rv-porog.txt, повторите проход "
+    "матрицы (ответ 1); или верните прежние файлы.";
 const std::string kChangedHintEn =
-    "The input files (lists, alphabets, rv-param.txt) or the thresholds were changed after this "
-    "pass; run the matrix pass again (answer 1) or put the old files back.";
+    "The input files (lists, alphabets, rv-param.txt) or the thresholds were changed after this pass. If the "
+    "lists, alphabets or rv-param.txt changed, a new run is needed: run namelinks in this folder again (a "
+    "matrix pass does not read them again, so answer 1 will not do); if only the thresholds of rv-porog.txt "
+    "changed, run the matrix pass again (answer 1); or put the old files back.";
 
 bool pass_name_shape(const std::string& name) {
   // stem (27) "_" and six fields of three digits (or asterisks).
@@ -113,9 +119,9 @@ std::array<int32_t, 21> pass_thresholds(const PassFiles& pass, std::string& orig
   return t;
 }
 
-Recomputation recompute_pass(const PassFiles& pass) {
+Recomputation recompute_pass(const PassFiles& pass, bool keep_link_inputs) {
   try {
-    Recomputation run = Recomputation::run(pass.folder.string(), pass.stem);
+    Recomputation run = Recomputation::run(pass.folder.string(), pass.stem, keep_link_inputs);
     const std::string stem = run.stem();
     if (stem != pass.name.substr(0, 27)) {
       throw FindingsError(pass.bw_image.string() + ": по нынешним входным файлам результаты назывались бы " +

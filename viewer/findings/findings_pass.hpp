@@ -47,7 +47,9 @@ std::array<int32_t, 21> pass_thresholds(const PassFiles& pass, std::string& orig
 
 // Recomputes the run of the pass (Recomputation::run with the stem's modes)
 // and checks that it gives the pass's stem. Throws FindingsError.
-Recomputation recompute_pass(const PassFiles& pass);
+// With `keep_link_inputs` the tables the link counting starts from stay
+// (for the permutation test of the linking list).
+Recomputation recompute_pass(const PassFiles& pass, bool keep_link_inputs = false);
 
 // Walks the recomputed window pairs with the pass's thresholds, handing every
 // row (its classes and its strong pairs, findings/classified_walk.hpp) to on_row, and checks each pair's class against the black-and-white

@@ -119,7 +119,27 @@ constexpr double kCarriedShare = 0.5;
 
 }  // namespace
 
-const std::vector<Field<StretchRow>>& stretch_fields() {
+namespace {
+
+// The fields with p_value after score.
+template <class Row>
+std::vector<Field<Row>> with_p_value(std::vector<Field<Row>> f) {
+  const auto score = std::find_if(f.begin(), f.end(), [](const Field<Row>& x) { return x.key == "score"; });
+  f.insert(score + 1, Field<Row>{"p_value", &Row::p_value});
+  return f;
+}
+
+// A p-value k / (N + 1) with as many decimals as N has digits (at least
+// two): 0.001 at N = 999.
+Fixed p_value_cell(const std::optional<double>& p, int32_t permutations) {
+  int decimals = 0;
+  for (int64_t n = permutations; n > 0; n /= 10) ++decimals;
+  return Fixed{p.value_or(1.0), std::max(decimals, 2)};
+}
+
+}  // namespace
+
+const std::vector<Field<StretchRow>>& stretch_fields(bool p_values) {
   using R = StretchRow;
   static const std::vector<Field<R>> f = {
       {"rank", &R::rank},
@@ -155,10 +175,11 @@ const std::vector<Field<StretchRow>>& stretch_fields() {
       {"b_from_mid_year", &R::b_from_mid_year},
       {"b_to_mid_year", &R::b_to_mid_year},
   };
-  return f;
+  static const std::vector<Field<R>> tested = with_p_value(f);
+  return p_values ? tested : f;
 }
 
-const std::vector<Field<RepeatRow>>& repeat_fields() {
+const std::vector<Field<RepeatRow>>& repeat_fields(bool p_values) {
   using R = RepeatRow;
   static const std::vector<Field<R>> f = {
       {"rank", &R::rank},
@@ -186,7 +207,8 @@ const std::vector<Field<RepeatRow>>& repeat_fields() {
       {"b_from_mid_year", &R::b_from_mid_year},
       {"b_to_mid_year", &R::b_to_mid_year},
   };
-  return f;
+  static const std::vector<Field<R>> tested = with_p_value(f);
+  return p_values ? tested : f;
 }
 
 StretchYears stretch_years(const Recomputation& run, int32_t a_from, int32_t a_to, int32_t b_from, int32_t b_to) {
@@ -232,6 +254,7 @@ void each_stretch_row(const Recomputation& run, const std::vector<StretchPair>& 
     row.mean_link = Fixed{r.mean_link, 1};
     row.max_link = r.max_link;
     row.score = r.score;
+    row.p_value = p_value_cell(r.p_value, r.permutations);
     std::vector<std::string> names, close_only;
     for (const NamePairShare& s : r.top_names) {
       const std::string pair = name_of_code(run, s.a, r.a_from, r.a_to) + "~" + name_of_code(run, s.b, r.b_from, r.b_to);
@@ -270,6 +293,7 @@ void each_repeat_row(const Recomputation& run, const std::vector<RepeatedStretch
     row.rank = int64_t(n + 1);
     fill_stretches(row, run, r.a_from, r.a_to, r.b_from, r.b_to);
     row.score = Fixed{r.score, 1};
+    row.p_value = p_value_cell(r.p_value, r.permutations);
     row.same_names = r.same_names;
     std::vector<std::string> names;
     for (int32_t p = r.a_from; p <= r.a_to; ++p) {

@@ -78,6 +78,7 @@ struct StretchRow {
   Fixed mean_link{0, 1};
   int64_t max_link = 0;
   int64_t score = 0;
+  Fixed p_value{1, 3};  // with a permutation test: --permutations
   std::string top_names;         // "a~b:share; ..." (share of the region's link, 3 significant digits)
   std::string close_only_pairs;  // the pairs of top_names linked only through close, not the same, names
   std::string lead_pair;         // the first pair of top_names, "a~b"
@@ -100,6 +101,7 @@ struct RepeatRow {
   float years_apart = 0;
   bool overlap = false;
   Fixed score{0, 1};
+  Fixed p_value{1, 3};  // with a permutation test: --permutations
   int64_t same_names = 0;
   std::string names;  // the names of A in order; "*a/b" where B holds another name
   int64_t length = 0, offset = 0;
@@ -107,8 +109,9 @@ struct RepeatRow {
   int64_t a_from_mid_year = 0, a_to_mid_year = 0, b_from_mid_year = 0, b_to_mid_year = 0;
 };
 
-const std::vector<Field<StretchRow>>& stretch_fields();
-const std::vector<Field<RepeatRow>>& repeat_fields();
+// The columns; with `p_values` (a permutation test ran) p_value follows score.
+const std::vector<Field<StretchRow>>& stretch_fields(bool p_values = false);
+const std::vector<Field<RepeatRow>>& repeat_fields(bool p_values = false);
 
 // The years of a finding's two stretches, from its four end positions.
 struct StretchYears {

@@ -121,7 +121,7 @@ std::optional<StemFields> parse_result_stem(std::string_view s) {
   return f;
 }
 
-Recomputation Recomputation::run(const std::string& folder, const StemFields& stem) {
+Recomputation Recomputation::run(const std::string& folder, const StemFields& stem, bool keep_link_inputs) {
   if (stem.simplification_mode < 0 || stem.simplification_mode > 2) {
     throw RecomputeError("в имени результатов записан режим упрощения " + std::to_string(stem.simplification_mode) +
                              "; бывают только 0, 1 и 2",
@@ -140,9 +140,10 @@ Recomputation Recomputation::run(const std::string& folder, const StemFields& st
   settings.simplification_mode = stem.simplification_mode;
   settings.weights_mode = stem.weights_mode;
   // No files, no link log; the tables only the preparation needs go back to
-  // the system once the links are counted.
+  // the system once the links are counted (unless the links are to be
+  // counted again, for the permutation test of the linking list).
   api::Output output;
-  output.release_preparation_tables = true;
+  output.release_preparation_tables = !keep_link_inputs;
   Recomputation r;
   r.run_ = std::make_unique<api::Run>(run_stages(source, [&] {
     return api::Run::prepare(api::Inputs::in_folder(source.string()), settings, output);

@@ -63,7 +63,10 @@ class Recomputation {
   // input files in `folder` with the modes of `stem` (its k and np are not
   // used: they come from "rv-param.txt"; compare them with stem_matches()).
   // Throws RecomputeError.
-  static Recomputation run(const std::string& folder, const StemFields& stem);
+  // With keep_link_inputs the closeness tables (name_closeness with pkrat_1,
+  // closeness_percent) stay, so that the links can be counted again from a
+  // permuted linking list; otherwise their pages are given back.
+  static Recomputation run(const std::string& folder, const StemFields& stem, bool keep_link_inputs = false);
   // Only the list loading with the given simplification mode, for what needs
   // no links: the lists and the coded working list with its whole years
   // (working_list_codes, working_list_years, working_list_length) as the
@@ -87,6 +90,9 @@ class Recomputation {
   int32_t k() const { return run_->k(); }
   // The run itself, for the findings and the shares of close names.
   api::Run& run() const { return *run_; }
+  // The state for the permutation test, which permutes the lists in place
+  // and puts them back before it returns.
+  WorkingState& state_to_permute() const { return run_->state_to_permute(); }
   // Number of window start positions, n - 2k (0 or less: no pairs).
   int32_t window_starts() const { return n() - 2 * k(); }
 

@@ -1,0 +1,89 @@
+// The permutation test on the command line: the p_value column, the rows by
+// p-value at the level asked for, the same table for the same seed on 1 and
+// 4 threads, the null's summary on standard error; Ctrl-C prints nothing.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <sstream>
+
+#include "findings_fixture.hpp"
+#include "parallel/threads.hpp"
+#include "viewer/findings/permutation_run.hpp"
+
+namespace nl::view {
+namespace {
+
+using namespace test;
+
+Files copied_list() {
+  // Twelve popes of positions 30..41 copied after position 150.
+  const std::vector<Entry> popes = example_entries("rv-spsk-1.TXT", 200);
+  std::vector<Entry> working(popes.begin(), popes.begin() + 150);
+  const int year = popes[149].year_to;
+  for (int m = 0; m < 12; ++m) working.push_back({popes[size_t(29 + m)].name, year, year});
+  working.insert(working.end(), popes.begin() + 150, popes.end());
+  return {{"rv-spsk-1.TXT", list_file(1, working)},
+          {"rv-spsk-2.TXT", list_file(2, example_entries("rv-spsk-2.TXT", 150))},
+          {"rv-param.txt", parameters(1, 3)}};
+}
+
+TEST(PermutationCli, TablesGainPValuesRowsByPValueSameOnAnyThreadCount) {
+  Folder folder;
+  folder.put(run_with_suggested_threshold(copied_list()));
+  const CliAnswer plain = run_view({"--repeats", folder.str()});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(std::count(plain.header.begin(), plain.header.end(), "p_value"), 0);
+
+  set_thread_count(1);
+  const CliAnswer one = run_view({"--repeats", "--permutations", "999", "--seed", "4", folder.str()});
+  set_thread_count(4);
+  const CliAnswer four = run_view({"--repeats", "--permutations", "999", "--seed", "4", folder.str()});
+  set_thread_count(0);
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.out, four.out);
+  // The copy alone is at p <= 0.05, and at p <= 0.01.
+  ASSERT_EQ(one.rows.size(), 1u) << one.out;
+  EXPECT_GE(one.number(0, "a_from_pos"), 30);
+  EXPECT_LE(one.number(0, "a_to_pos"), 41);
+  EXPECT_LE(std::stod(one.cell(0, "p_value")), 0.01);
+  EXPECT_NE(one.err.find("999 permutations of the working list, --seed 4"), std::string::npos) << one.err;
+
+  // All rows with --max-p 1, by p-value then score.
+  const CliAnswer all = run_view({"--repeats", "--permutations=99", "--max-p", "1", folder.str()});
+  ASSERT_GT(all.rows.size(), 2u);
+  for (size_t r = 1; r < all.rows.size(); ++r) {
+    const double p0 = std::stod(all.cell(r - 1, "p_value")), p1 = std::stod(all.cell(r, "p_value"));
+    EXPECT_TRUE(p0 < p1 || (p0 == p1 && std::stod(all.cell(r - 1, "score")) >= std::stod(all.cell(r, "score"))));
+    EXPECT_EQ(all.number(r, "rank"), int(r) + 1);
+  }
+
+  const CliAnswer stretches = run_view({"--stretches", "--permutations", "19", "--max-p", "1", folder.str()});
+  ASSERT_EQ(stretches.status, 0) << stretches.err;
+  EXPECT_EQ(stretches.header[size_t(std::find(stretches.header.begin(), stretches.header.end(), "score") -
+                                    stretches.header.begin()) + 1],
+            "p_value");
+  // The linking null is for the stretches only.
+  EXPECT_EQ(run_view({"--repeats", "--permutations", "9", "--null", "linking", folder.str()}).status, 2);
+  EXPECT_EQ(run_view({"--stretches", "--permutations", "9", "--null", "linking", folder.str()}).status, 0);
+}
+
+TEST(PermutationCli, CtrlCStopsTheTest) {
+  std::ostringstream err;
+  const auto result = run_with_progress(
+      err, false,
+      [](const findings::PermutationOptions& o) {
+        findings::PermutationResult r;
+        for (int32_t m = 0; m < o.permutations; ++m) {
+          if (m == 3) raise(SIGINT);
+          if (!o.progress(m + 1, o.permutations)) return r;
+        }
+        r.complete = true;
+        return r;
+      },
+      findings::PermutationOptions{});
+  EXPECT_FALSE(result.has_value());
+}
+
+}  // namespace
+}  // namespace nl::view

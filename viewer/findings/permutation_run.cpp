@@ -1,0 +1,104 @@
+#include "viewer/findings/permutation_run.hpp"
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ostream>
+
+namespace nl::view {
+namespace {
+
+volatile sig_atomic_t interrupted = 0;
+
+void on_interrupt(int) { interrupted = 1; }
+
+// SIGINT sets the flag while the object lives; the old handling comes back.
+class InterruptFlag {
+ public:
+  InterruptFlag() {
+    interrupted = 0;
+    struct sigaction a {};
+    a.sa_handler = on_interrupt;
+    sigemptyset(&a.sa_mask);
+    installed_ = sigaction(SIGINT, &a, &old_) == 0;
+  }
+  ~InterruptFlag() {
+    if (installed_) sigaction(SIGINT, &old_, nullptr);
+  }
+  InterruptFlag(const InterruptFlag&) = delete;
+  InterruptFlag& operator=(const InterruptFlag&) = delete;
+
+ private:
+  struct sigaction old_ {};
+  bool installed_ = false;
+};
+
+std::string number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+}  // namespace
+
+std::string p_value_text(double p) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.4g", p);
+  return buf;
+}
+
+std::optional<findings::PermutationResult> run_with_progress(
+    std::ostream& err, bool terminal,
+    const std::function<findings::PermutationResult(const findings::PermutationOptions&)>& test,
+    findings::PermutationOptions options) {
+  InterruptFlag flag;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  Clock::time_point shown{};
+  bool drawn = false;
+  options.progress = [&](int32_t done, int32_t total) {
+    if (interrupted) return false;
+    const Clock::time_point now = Clock::now();
+    if (terminal && (now - shown > std::chrono::milliseconds(200) || done == total)) {
+      shown = now;
+      const double spent = std::chrono::duration<double>(now - start).count();
+      const double left = done > 0 ? spent / done * (total - done) : 0.0;
+      constexpr int kWidth = 30;
+      const int filled = total > 0 ? int(int64_t(done) * kWidth / total) : kWidth;
+      char line[160];
+      std::snprintf(line, sizeof line, "\rnamelinks-view: %d/%d [%s%s] %d:%02d ", done, total,
+                    std::string(size_t(filled), '#').c_str(), std::string(size_t(kWidth - filled), '.').c_str(),
+                    int(left) / 60, int(left) % 60);
+      err << line << std::flush;
+      drawn = true;
+    }
+    return true;
+  };
+  findings::PermutationResult r = test(options);
+  if (drawn) err << "\r" << std::string(72, ' ') << "\r" << std::flush;
+  if (!r.complete || interrupted) return std::nullopt;
+  return r;
+}
+
+Words null_summary(const findings::PermutationResult& result, const TestSettings& settings, size_t rows_shown,
+                   size_t rows_found) {
+  const findings::NullSummary s = result.summary();
+  const bool working = settings.null == findings::NullKind::working;
+  const std::string n = std::to_string(result.null_best.size()), seed = std::to_string(settings.seed);
+  Words w{"перестановочный тест (" + n + " перестановок " + (working ? "рабочего" : "связующего") +
+              " списка, --seed " + seed + "): лучшая оценка перестановок — медиана " + number(s.median) +
+              ", 95-й процентиль " + number(s.p95) + ", максимум " + number(s.max) + "; строк с p <= " +
+              number(settings.max_p) + ": " + std::to_string(rows_shown) + " из " + std::to_string(rows_found),
+          "permutation test (" + n + " permutations of the " + (working ? "working" : "linking") +
+              " list, --seed " + seed + "): the permutations' best score has median " + number(s.median) +
+              ", 95th percentile " + number(s.p95) + ", maximum " + number(s.max) + "; rows at p <= " +
+              number(settings.max_p) + ": " + std::to_string(rows_shown) + " of " + std::to_string(rows_found)};
+  if (result.unchanged == int32_t(result.null_best.size()) && !result.null_best.empty()) {
+    w.ru += "\nни одна перестановка не изменила список (в каждом отрезке одно имя): тест ничего не говорит";
+    w.en += "\nno permutation changed the list (one name per segment): the test tells nothing";
+  }
+  return w;
+}
+
+}  // namespace nl::view

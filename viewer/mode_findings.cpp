@@ -24,6 +24,7 @@
 #include "viewer/texts/numbers.hpp"
 #include "viewer/modes.hpp"
 #include "viewer/run/input_file.hpp"
+#include "viewer/texts/messages.hpp"
 #include "viewer/texts/say.hpp"
 
 namespace nl::view {
@@ -448,7 +449,7 @@ class RepeatsMode : public Mode {
               const double v = std::strtod(text.c_str(), &end);
               return end != text.c_str() && *end == '\0' && std::isfinite(v) && v >= 0
                          ? std::string()
-                         : "нужно число не меньше 0 / a finite number of at least 0 is needed";
+                         : msg::not_a_finite_non_negative_number();
             },
             "M"));
     app.add_option("--top", options_.top, "печатать только первые N строк, по умолчанию все (print only the first "

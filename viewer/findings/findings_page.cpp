@@ -46,7 +46,7 @@ std::string top_names_text(const Texts& tr, const StretchRow& r) {
     const size_t colon = item.rfind(':');
     const std::string pair = item.substr(0, colon);
     if (!out.empty()) out += "; ";
-    out += pair + (close.find("; " + pair + ";") != std::string::npos ? " \u2248" : "") + ": " +
+    out += (close.find("; " + pair + ";") != std::string::npos ? "\u2248" : "") + pair + ": " +
            with_separator(item.substr(colon + 1), tr.lang());
     from = end + 2;
   }

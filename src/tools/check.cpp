@@ -21,11 +21,13 @@
 #include "io/marker_search.hpp"
 #include "io/record_io.hpp"
 #include "io/terminal.hpp"
+#include "io/texts.hpp"
 #include "links/link_parameters.hpp"
 #include "lists/10_uprcod.hpp"
 #include "lists/list_files.hpp"
 #include "lists/name_dictionary.hpp"
 #include "lists/name_letters.hpp"
+#include "matrix/52_lg.hpp"
 #include "matrix/threshold_file.hpp"
 #include "state/list_tables.hpp"
 #include "tools/display_text.hpp"
@@ -69,6 +71,7 @@ class Checker {
                           const char* code_page);
   void check_names();
   void check_segments();
+  void check_positions(const ListTables& letters_done);
   void check_parameters(const std::string& bytes);
   void check_thresholds(const std::string& bytes);
   void check_utf8_lists();
@@ -139,16 +142,35 @@ std::optional<std::string> Checker::input(const std::string& name, bool error) {
     std::string bytes;
     if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!in.is_open() || in.bad()) {
-      add(Finding{"io.read", true, name, 0, "", "нет права на чтение или ошибка чтения", {}},
+      add(Finding{"io.read", true, name, 0, "", tr("нет права на чтение или ошибка чтения"), {}},
           error);
       return std::nullopt;
     }
     return bytes;
   }
-  // A folder or a device by that name: the run cannot read it.
+  const bool console_alphabet = name == "azbuka_win.txt" || name == "azbuka_dos.txt";
+  // A folder or a device by that name: the run cannot read it. A console
+  // alphabet that is a folder or a FIFO ends the run at once (it is opened
+  // before the dialogue begins).
   if (fs::exists(path, ec)) {
-    add(Finding{"check.not_file", true, name, 0, "", "", {}}, error);
+    const bool fails = fs::is_directory(path, ec) || fs::is_fifo(path, ec);
+    add(Finding{"check.not_file", true, name, 0, "", "", {}}, error || (console_alphabet && fails));
     return std::nullopt;
+  }
+  // A symbolic link that leads nowhere (or round in a loop). A console
+  // alphabet is then created where the link points, when that folder is
+  // there; otherwise the run fails at its open.
+  if (fs::is_symlink(path, ec)) {
+    const fs::path target = fs::read_symlink(path, ec);
+    const fs::path resolved = target.is_absolute() ? target : path.parent_path() / target;
+    const fs::path folder = resolved.parent_path().empty() ? fs::path(".") : resolved.parent_path();
+    std::error_code loop;
+    [[maybe_unused]] const fs::file_status followed = fs::status(path, loop);
+    const bool creatable = loop != std::errc::too_many_symbolic_link_levels && fs::is_directory(folder, ec);
+    if (error || (console_alphabet && !creatable)) {
+      add(Finding{"check.broken_link", true, name, 0, "", "", {target.string()}}, true);
+      return std::nullopt;
+    }
   }
   // The same name in other letter case?
   std::string other;
@@ -227,6 +249,10 @@ void Checker::check_list(int list, const std::string& bytes) {
   }
   if (f.failure.kind == "list.header") return;
   if (f.title_cut) add(Finding{"check.title_cut", false, name, f.header_record, "", "", {}}, false);
+  if (f.failure.empty() && f.entries_read == 0 && f.unfinished.empty()) {
+    add(Finding{"check.no_entries", true, name, 0, "", "", {}}, true);
+  }
+  if (!f.unfinished.empty()) add(f.unfinished, true);
   if (f.failure.empty() && f.entries_read + 1 > limit) {
     add(Finding{"list.size", true, name, 0, "", "",
                 {std::to_string(f.entries_read), std::to_string(limit - 1)}},
@@ -401,10 +427,13 @@ std::string latin_letters(std::string_view name, const std::string& foreign) {
     ++count;
   }
   if (count == 0) return "";
-  std::string out = count == 1 ? "латинская буква " + letters + " (" + places + "-я буква имени)"
-                               : "латинские буквы " + letters + " (" + places + "-я буквы имени)";
+  std::string out = trnf("латинская буква {letters} ({places}-я буква имени)",
+                         "латинские буквы {letters} (буквы имени по порядку: {places})", count,
+                         {{"letters", letters}, {"places", places}});
   // Shown here, so that the whole text is UTF-8.
-  if (!others.empty()) out += " и знаки вне таблиц букв: " + shown_text(others, CodePage::cp1251);
+  if (!others.empty())
+    out += trf(" и знаки вне таблиц букв: {signs}",
+               {{"signs", shown_text(others, CodePage::cp1251)}});
   return out;
 }
 
@@ -452,6 +481,8 @@ void Checker::check_names() {
   for (int32_t k = 1; k <= t.kolnam_1; ++k) combine_letters(t.working_list_records[k], letters.upper);
   for (int32_t k = 1; k <= t.kolnam_2; ++k) combine_letters(t.linking_list_records[k], letters.upper);
 
+  check_positions(t);
+
   // The counts in every mode; modes 1 and 2 only merge names.
   std::string fitting;
   Finding over;
@@ -471,7 +502,7 @@ void Checker::check_names() {
       f = Finding{"list.distinct", true, "rv-spsk-2.TXT", 0, "", "",
                   {std::to_string(std::max(t.koldif, t.koldif_2)), std::to_string(cap::kDistinct)}};
     }
-    if (f.empty()) fitting += (fitting.empty() ? "" : " или ") + std::to_string(mode);
+    if (f.empty()) fitting += (fitting.empty() ? "" : tr(" или ")) + std::to_string(mode);
     else if (mode == 0) over = f;
   }
   if (over.empty()) return;
@@ -481,6 +512,57 @@ void Checker::check_names() {
     over.kind = "check.distinct_mode";
     over.args.push_back(fitting);
     add(over, false);
+  }
+}
+
+// The working list's positions as the run orders them (by middle year
+// inside each segment), checked as the walk and the matrix pass check them:
+// two separators in a row, a middle year below the earliest one the walk
+// takes, and the time buckets (the window starts of one bucket at most 600).
+void Checker::check_positions(const ListTables& letters_done) {
+  if (!lists_[1] || !lists_[1]->failure.empty()) return;
+  const ListFile& f = *lists_[1];
+  auto t = std::make_unique<ListTables>(letters_done);
+  build_dictionary(*t);
+  const int32_t n = std::min(t->kolnam_1, cap::kWorkingEntries - 1);
+  order_positions(t->working_positions.data(), n);
+  const std::vector<int32_t> entry = working_position_entries(*t);
+  auto record_of = [&](int32_t p) { return f.entries[size_t(entry[size_t(p)] - 1)].record; };
+  const auto& positions = t->working_positions;
+
+  for (int32_t p = 1; p < n; ++p) {
+    if (positions[p].name_code == 0 && positions[p + 1].name_code == 0) {
+      add(Finding{"list.separators", true, "rv-spsk-1.TXT", record_of(p + 1), "", "", {std::to_string(p)}},
+          true);
+      return;
+    }
+  }
+  std::vector<int32_t> year(size_t(cap::kWorkingEntries) + 1, 0), code(size_t(cap::kWorkingEntries) + 1, 0);
+  int32_t previous = kEarliestMiddleYear;
+  for (int32_t p = 1; p <= n; ++p) {
+    if (positions[p].name_code == 0) {
+      code[p] = -1;
+      previous = kEarliestMiddleYear;
+      continue;
+    }
+    code[p] = 1;
+    year[p] = whole_year(positions[p].mid_year);
+    if (year[p] < previous) {
+      add(Finding{"list.order", true, "rv-spsk-1.TXT", record_of(p), "", "",
+                  {std::to_string(p), std::to_string(year[p])}},
+          true);
+      return;
+    }
+    previous = year[p];
+  }
+  if (k_ < 1 || n <= 2 * k_) return;
+  carry_separator_years(year.data(), code.data(), n);
+  std::vector<int32_t> na(size_t(cap::kTimeSide) + 1), nb(size_t(cap::kTimeSide) + 1);
+  const TimeBuckets b = lay_time_buckets(year.data(), n, k_, na.data(), nb.data());
+  if (b.axis != TimeBuckets::Axis::laid) {
+    add(Finding{"matrix.time_axis", true, "rv-spsk-1.TXT", 0, "", "", {}}, true);
+  } else if (b.longest > cap::kBucketStarts) {
+    add(Finding{"matrix.bucket", true, "rv-spsk-1.TXT", 0, "", "", {std::to_string(b.longest)}}, true);
   }
 }
 
@@ -700,13 +782,14 @@ bool say(std::FILE* to, const std::string& utf8) {
 
 int check_command(const std::string& folder, std::FILE* out) {
   const CheckResult r = check_folder(folder);
-  if (!say(out, finding_lines(r) + "Ошибок: " + std::to_string(r.errors()) + ", предупреждений: " +
-                    std::to_string(r.warnings()) + ".\n")) {
+  if (!say(out, finding_lines(r) + trf("Итог: {summary}.", {{"summary", summary_line(r)}}) + "\n")) {
     // The findings did not reach their reader: never a silent status 0.
     const int error = errno;
-    say_to_person(std::string("namelinks check: находки не записаны в стандартный вывод (the "
-                              "findings could not be written to standard output)") +
-                  (error ? std::string(": ") + std::strerror(error) : std::string()) + "\n");
+    say_to_person("namelinks check: " +
+                  (error ? trf("находки не записаны в стандартный вывод: {detail}",
+                               {{"detail", system_error_text(error)}})
+                         : tr("находки не записаны в стандартный вывод")) +
+                  "\n");
     return 1;
   }
   return r.errors() > 0 ? 1 : 0;
@@ -715,38 +798,41 @@ int check_command(const std::string& folder, std::FILE* out) {
 void add_check_command(CLI::App& app, int& status) {
   auto folder = std::make_shared<std::string>(".");
   CLI::App* cmd = app.add_subcommand(
-      "check",
-      "Прочитать входные файлы прогона так, как их прочтёт прогон, и перечислить, что не так\n"
-      "(read every input file of a run as the run would, and list what is wrong)");
-  cmd->add_option("FOLDER", *folder, "папка входных файлов, по умолчанию текущая (the folder)")
+      "check", tr("Прочитать входные файлы расчёта так, как их прочтёт расчёт, и перечислить, что "
+                  "не так"));
+  cmd->set_help_flag("-h,--help", tr("показать эту справку"));
+  cmd->add_option("FOLDER", *folder, tr("папка входных файлов, по умолчанию текущая"))
       ->check(CLI::ExistingDirectory);
   cmd->footer(
-      "По строке на находку: файл, строка, что найдено и как исправить. Ошибка -\n"
-      "прогон на этом остановится или завершится сбоем; предупреждение - прогон\n"
-      "пойдёт дальше, но результат, скорее всего, не тот, что задуман. В папку\n"
-      "ничего не пишется.\n"
-      "\n"
-      "One line per finding (in Russian): the file, the line, what was found and\n"
-      "how to fix it. An error: the run would stop or fail; a warning: it goes on,\n"
-      "but the result is likely not what was meant. Nothing is written.\n"
-      "\n"
-      "Код завершения (exit status): 0 ошибок нет (no errors), 1 есть ошибки\n"
-      "(errors), 2 ошибка в командной строке (wrong command line).\n");
+      tr("По строке на находку: файл, строка, что найдено и как исправить. Ошибка -\n"
+         "расчёт на этом остановится или завершится сбоем; предупреждение - расчёт\n"
+         "пойдёт дальше, но результат, скорее всего, не тот, что задуман. В папку\n"
+         "ничего не пишется. О записи списка, сделанного командой namelinks import,\n"
+         "сказано, из какой строки таблицы она пришла.\n"
+         "\n"
+         "Код завершения: 0 ошибок нет, 1 есть ошибки, 2 ошибка в командной строке.\n"));
   cmd->callback([folder, &status] { status = check_command(*folder, stdout); });
+}
+
+std::string summary_line(const CheckResult& r) {
+  return trnf("найдена {n} ошибка", "найдено {n} ошибок", r.errors(), {}) + ", " +
+         trnf("{n} предупреждение", "{n} предупреждений", r.warnings(), {});
 }
 
 std::string report_before_run() {
   const CheckResult r = check_folder(".");
   if (r.findings.empty()) return "";
   if (r.errors() == 0) {
-    return finding_lines(r) + "namelinks: перед расчётом найдено ошибок 0, предупреждений " +
-           std::to_string(r.warnings()) + " (namelinks check покажет их снова); расчёт "
-           "начинается.\n";
+    return finding_lines(r) + "namelinks: " +
+           trf("перед расчётом {summary} (namelinks check покажет их снова); расчёт начинается.",
+               {{"summary", summary_line(r)}}) +
+           "\n";
   }
-  return finding_lines(r) + "namelinks: перед расчётом найдено ошибок " +
-         std::to_string(r.errors()) + ", предупреждений " + std::to_string(r.warnings()) +
-         ": расчёт, скорее всего, остановится на первой ошибке; они перечислены выше "
-         "(namelinks check покажет их снова). Расчёт начинается.\n";
+  return finding_lines(r) + "namelinks: " +
+         trf("перед расчётом {summary}: расчёт, скорее всего, остановится на первой ошибке; они "
+             "перечислены выше (namelinks check покажет их снова). Расчёт начинается.",
+             {{"summary", summary_line(r)}}) +
+         "\n";
 }
 
 }  // namespace nl

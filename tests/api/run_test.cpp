@@ -89,7 +89,10 @@ TEST_P(GoldenApi, MemoryRunFromTextsGivesTheSameResults) {
   given.parameters = api::Parameters{w.np, w.k, w.AVL, w.istep};
   api::Inputs no_files = inputs;
   no_files.parameters = api::Input::file("/nonexistent/rv-param.txt");
-  api::Run valued = api::Run::prepare(no_files, given);
+  api::Output console;
+  console.console = true;
+  api::Run valued = api::Run::prepare(no_files, given, console);
+  EXPECT_NE(valued.console().find("lnam1="), std::string::npos);
   EXPECT_EQ(valued.state().walk.XNORMA, w.XNORMA);
   EXPECT_TRUE(valued.histogram().file_text == h.file_text);
   EXPECT_TRUE(valued.pass(pass.thresholds).bw_image == pass.bw_image);

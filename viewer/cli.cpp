@@ -93,11 +93,11 @@ int run_mode(Mode& mode, ModeContext& ctx) {
   } catch (const StopRun& e) {
     say(ctx.err, msg::input_failure(e.has_text ? e.message : std::string("Stop - Program terminated.")));
   } catch (const std::bad_alloc&) {
-    say(ctx.err, {"не хватает памяти", "out of memory"});
+    say(ctx.err, msg::out_of_memory());
   } catch (const std::exception& fault) {
     // A check that fails only on a fault of the viewer itself, said as
     // namelinks says its own.
-    say(ctx.err, {std::string("внутренняя ошибка: ") + fault.what(), std::string("internal error: ") + fault.what()});
+    say(ctx.err, msg::internal_error(fault.what()));
   }
   return 1;
 }

@@ -84,7 +84,7 @@ std::vector<Side> findings_of(const std::string& folder) {
   StretchFinder finder(run.state(), thresholds, kDefaultStretchMinScore, 0, [&](const StretchPair& r) {
     return filter.keep(run, r.a_from, r.a_to, r.b_from, r.b_to, r.score >= kDefaultStretchMinScore);
   });
-  walk_checked(*pass, run, thresholds, [&](int32_t i, std::span<const PairValue> row) { finder.row(i, row); });
+  walk_checked(*pass, run, thresholds, [&](const StrongRow& row) { finder.strong_row(row.i, row.strong); });
   std::vector<Side> out;
   for (const StretchRow& r : stretch_rows(run, finder.finish())) {
     out.push_back({"stretches", r.rank, r.a_first_year, r.a_last_year, r.b_first_year, r.b_last_year,

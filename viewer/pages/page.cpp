@@ -1,5 +1,6 @@
 // The histogram page.
 #include "viewer/pages/page.hpp"
+#include "viewer/pages/run_title.hpp"
 
 #include <algorithm>
 #include <array>
@@ -395,8 +396,14 @@ std::string render_page(const PageInput& in) {
 
   Markup m;
   m.str().reserve(1 << 20);
-  page_head(m, tr, tr("hist-title", {in.source_name}));
-  m.element("h1", {}, tr("hist-title", {in.source_name}));
+  // Named by the lists' titles and years where the folder tells them, the
+  // file's name small beside.
+  const bool lists_read = in.folder && in.folder->lists[0].problem.key.empty() && in.folder->lists[1].problem.key.empty();
+  const std::string named = lists_read ? run_words(tr, *in.folder, in.folder->stem).lists : in.source_name;
+  page_head(m, tr, tr("hist-title", {named}));
+  m.open("h1").text(tr("hist-title", {named}));
+  if (lists_read) m.text(" ").element("small", {{"class", "stem"}}, in.source_name);
+  m.close();
   if (in.folder) run_header(m, tr, *in.folder, in.folder->stem_text, in.folder->stem);
 
   m.element_raw("p", {}, tr("hist-summary", {grouped(all), grouped(in.table.max_count()), num(in.istep),
@@ -480,9 +487,9 @@ std::string render_page(const PageInput& in) {
     else m.element_raw("p", {{"class", "problem"}}, html_escape(tr("cur-problem", {current->problem})));
   }
   threshold_table(m, tr, in, s, current);
-  porog_block(m, tr, "porog3", tr("porog3-title"), porog_three_groups(s),
+  porog_block(m, tr, "porog3", tr("porog3-title"), porog_three_groups(s, tr.lang()),
               "namelinks-view --write-thresholds --tail " + share + " " + folder_arg(in));
-  porog_block(m, tr, "porog1", tr("porog1-title"), porog_one_threshold(s),
+  porog_block(m, tr, "porog1", tr("porog1-title"), porog_one_threshold(s, tr.lang()),
               "namelinks-view --write-thresholds --one --tail " + share + " " + folder_arg(in));
 
   m.element("h2", {}, tr("bars-title"));

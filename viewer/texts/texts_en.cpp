@@ -409,7 +409,7 @@ const TextTable& texts_en() {
       {"col-names_1", "names_1"},
       {"col-names_2", "names_2"},
       {"fd-tsv", "Every row of both tables with all their columns: <code>namelinks-view --stretches FOLDER</code> and "
-                 "<code>namelinks-view --repeats FOLDER</code>."},
+                 "<code>namelinks-view --repeats FOLDER</code> (for spreadsheets with <code>--format csv</code>, for scripts <code>--format json</code>)."},
   };
   return t;
 }

@@ -402,7 +402,7 @@ const TextTable& texts_ru() {
       {"col-names_1", "имена в 1"},
       {"col-names_2", "имена во 2"},
       {"fd-tsv", "Все строки обеих таблиц, со всеми столбцами: <code>namelinks-view --stretches ПАПКА</code> и "
-                 "<code>namelinks-view --repeats ПАПКА</code>."},
+                 "<code>namelinks-view --repeats ПАПКА</code> (для электронных таблиц \u2014 с <code>--format csv</code>, для программ \u2014 <code>--format json</code>)."},
   };
   return t;
 }

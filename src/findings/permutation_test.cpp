@@ -248,10 +248,16 @@ class StretchScorer {
     WalkActions actions;
     actions.on_start = [&](int workers) { walk_ismax.assign(size_t(workers), 0); };
     actions.on_row_computed = [&](int worker, const PairRow& row, RowNote& note) {
+      // values: the valid pairs' S / (t1 t2) in single precision, in order,
+      // as the normalisation sums them; numbers: the row's largest of them
+      // and t1, then n, S, t2 and the class of each pair kept.
       note.values.resize(size_t(row.count));
       float* const values = note.values.data();
       int32_t keep = 0, largest = walk_ismax[size_t(worker)];
       float row_max = 0.0f;
+      note.numbers.resize(2);
+      note.numbers[1] = row.t1;
+      const bool keeping = !overflow.load(std::memory_order_relaxed);
       for (int32_t n = 0; n < row.count; ++n) {
         const int32_t t = row.t1 * row.t2[n];
         const float pair_link = t > 0 ? row.S[n] / float(t) : 0.0f;
@@ -259,25 +265,22 @@ class StretchScorer {
         values[keep] = pair_link;
         keep += row.valid[n];
         if (row.coincidence_count[n] > largest) largest = row.coincidence_count[n];
-      }
-      note.values.resize(size_t(keep));
-      walk_ismax[size_t(worker)] = largest;
-      note.numbers.clear();
-      note.numbers.push_back(std::bit_cast<int32_t>(row_max));
-      note.numbers.push_back(row.t1);
-      if (overflow.load(std::memory_order_relaxed)) return;
-      for (int32_t n = k2 + 1; n < row.count; ++n) {
-        if (!row.valid[n]) continue;
-        const int32_t t = row.t1 * row.t2[n];
-        if (t <= 0) continue;
+        // A pair that may be strong: a first test on the single-precision
+        // link (with room for its rounding, far below 1e-5), then the exact
+        // one in double.
+        if (!keeping || n <= k2 || !row.valid[n] || t <= 0) continue;
         const int32_t cc = classes(row.coincidence_count[n]);
         if (cc < 0 || cc > 20) continue;
+        if (double(pair_link) * bound * (1.0 + 1e-5) < least_strong_[size_t(cc)]) continue;
         if (double(row.S[n]) / double(t) * bound < least_strong_[size_t(cc)]) continue;
         note.numbers.push_back(n);
         note.numbers.push_back(std::bit_cast<int32_t>(row.S[n]));
         note.numbers.push_back(row.t2[n]);
         note.numbers.push_back(cc);
       }
+      note.values.resize(size_t(keep));
+      walk_ismax[size_t(worker)] = largest;
+      note.numbers[0] = std::bit_cast<int32_t>(row_max);
     };
     actions.on_row_note = [&](int32_t i, const RowNote& note) {
       for (const float v : note.values) total += v;

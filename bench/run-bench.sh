@@ -332,4 +332,8 @@ if [ -x "$view" ] && [ -x /usr/bin/time ]; then
   rm -rf "$run/whole-matrix" "$run/times/whole-matrix.txt"
 fi
 
-[ "$same" = yes ] && [ "${kernels_failed:-no}" = no ] && [ "${findings_failed:-no}" = no ]
+# The survey: its wall time on 1, 2 and N jobs against the sum of its jobs'.
+sh "$here/survey-bench.sh" "$bin" "$run/survey" || survey_failed=yes
+
+[ "$same" = yes ] && [ "${kernels_failed:-no}" = no ] && [ "${findings_failed:-no}" = no ] &&
+  [ "${survey_failed:-no}" = no ]

@@ -233,7 +233,10 @@ void do_job(const Plan& plan, const Combination& c, const fs::path& folder) {
       // The tables as namelinks-view gives them for the folder's latest pass.
       std::vector<std::string> test;
       if (plan.permutations > 0) {
-        test = {"--permutations", std::to_string(plan.permutations), "--seed", std::to_string(plan.seed)};
+        // Every finding with its p-value, not only those at p <= 0.05: the
+        // report matches them across combinations.
+        test = {"--permutations", std::to_string(plan.permutations), "--seed", std::to_string(plan.seed),
+                "--max-p", "1"};
       }
       std::vector<std::string> stretches = {"--stretches"}, repeats = {"--repeats"};
       stretches.insert(stretches.end(), test.begin(), test.end());

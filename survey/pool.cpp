@@ -94,8 +94,8 @@ PoolSummary run_pool(const Plan& plan, const fs::path& plan_file, int32_t jobs, 
       const Combination& c = all[next++];
       if (job_done(plan, c)) {
         ++s.already_done;
-        say("survey: " + std::to_string(c.index) + "/" + std::to_string(s.total) +
-            " уже готово (already done): " + c.name);
+        say("survey: [" + std::to_string(s.done + s.already_done + s.failed) + "/" + std::to_string(s.total) +
+            "] уже готово (already done): " + c.name);
         continue;
       }
       ChildSetup child;
@@ -106,8 +106,8 @@ PoolSummary run_pool(const Plan& plan, const fs::path& plan_file, int32_t jobs, 
       if (pid < 0) {
         ++s.failed;
         failed.push_back(&c);
-        say("survey: " + std::to_string(c.index) + "/" + std::to_string(s.total) +
-            " не запускается (cannot be started): " + c.name);
+        say("survey: [" + std::to_string(s.done + s.already_done + s.failed) + "/" + std::to_string(s.total) +
+            "] не запускается (cannot be started): " + c.name);
         continue;
       }
       running[pid] = Running{&c, std::chrono::steady_clock::now()};
@@ -133,12 +133,16 @@ PoolSummary run_pool(const Plan& plan, const fs::path& plan_file, int32_t jobs, 
     running.erase(it);
     s.job_seconds += seconds;
     const int code = exit_status_of(status);
-    const std::string head = "survey: " + std::to_string(c.index) + "/" + std::to_string(s.total) + " ";
+    // The count of finished jobs in brackets, this one included.
+    auto head_of = [&] {
+      return "survey: [" + std::to_string(s.done + s.already_done + s.failed) + "/" + std::to_string(s.total) + "] ";
+    };
     if (code == 0 && job_done(plan, c)) {
       ++s.done;
+      const std::string head = head_of();
       say(head + "готово (done) " + seconds_text(seconds) + " с: " + c.name);
     } else if (g_signal != 0) {
-      say(head + "прервано (interrupted): " + c.name);
+      say(head_of() + "прервано (interrupted): " + c.name);
     } else {
       ++s.failed;
       failed.push_back(&c);
@@ -148,7 +152,7 @@ PoolSummary run_pool(const Plan& plan, const fs::path& plan_file, int32_t jobs, 
                  (jobs_folder(plan) / (c.name + ".log")).string() + " (the job ended with status " +
                  std::to_string(code) + ")";
       }
-      say(head + "ошибка (failed): " + combination_folder(plan, c).string() + ": " + reason);
+      say(head_of() + "ошибка (failed): " + combination_folder(plan, c).string() + ": " + reason);
     }
   }
   clear_bar(bar);

@@ -364,6 +364,32 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
 
   // The overview page.
   using view::html_escape;
+  // "tail 5", "tail 5 one", "file NAME" in the page's words.
+  auto setting_words = [&](const std::string& setting) {
+    const bool ru = lang == view::Lang::ru;
+    if (setting.rfind("tail ", 0) == 0) {
+      std::string share = setting.substr(5);
+      const bool one = share.size() > 4 && share.compare(share.size() - 4, 4, " one") == 0;
+      if (one) share.resize(share.size() - 4);
+      if (ru) std::replace(share.begin(), share.end(), '.', ',');
+      return std::string(ru ? "предложение, доля хвоста " : "suggested, tail share ") + share + "%" +
+             (one ? (ru ? ", один порог для всех классов" : ", one threshold for every class") : "");
+    }
+    if (setting.rfind("file ", 0) == 0) return std::string(ru ? "файл " : "file ") + setting.substr(5);
+    return setting;
+  };
+  // The combinations of a group, each a link to its section, with its
+  // p-value when the plan has the test.
+  auto group_cells = [&](int32_t group) {
+    std::string out;
+    for (size_t i : order) {
+      const Finding& f = findings[i];
+      if (f.group != group) continue;
+      out += (out.empty() ? "" : ", ") + std::string("<a href=\"#c") + std::to_string(f.combination) + "\">" +
+             std::to_string(f.combination) + "</a>" + (plan.permutations > 0 && !f.p_value.empty() ? ": " + html_escape(f.p_value) : "");
+    }
+    return out;
+  };
   const view::Texts texts(lang);
   auto w = [&](const char* ru, const char* en) { return say(lang, Words{ru, en}); };
   std::string h;
@@ -410,7 +436,9 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
   grid_row(w("веса", "weights"), list_of(plan.grid.weights));
   {
     std::string s;
-    for (const auto& [p, setting] : setting_of) s += (s.empty() ? "" : "<br>") + std::to_string(p) + ": " + html_escape(setting);
+    for (const auto& [p, setting] : setting_of) {
+      s += (s.empty() ? "" : "<br>") + std::to_string(p) + ": " + html_escape(setting_words(setting));
+    }
     grid_row(w("проходы матрицы (пороги)", "matrix passes (thresholds)"), s.empty() ? "—" : s);
   }
   grid_row(w("перестановочный тест", "permutation test"),
@@ -429,7 +457,8 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
          "that hold in most combinations come first.") +
        "</p>\n<table>\n<tr><th>" + w("группа", "group") + "</th><th>" + w("вид", "kind") + "</th><th>" +
        w("держится в", "holds in") + "</th><th>A</th><th>B</th><th>" + w("лучшая оценка", "best score") +
-       "</th><th>" + w("комбинация: p", "combination: p") + "</th></tr>\n";
+       "</th><th>" + (plan.permutations > 0 ? w("комбинации: p", "combinations: p") : w("комбинации", "combinations")) +
+       "</th></tr>\n";
   {
     std::set<int32_t> shown;
     int32_t count = 0;
@@ -449,8 +478,8 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
            (f.kind == "stretches" ? w("связанные отрезки", "linked stretches") : w("повтор", "repeat")) + "</td><td>" +
            std::to_string(group_combos[f.group].size()) + " " + w("из", "of") + " " +
            std::to_string(done_per_working[c.working]) + "</td><td>" + html_escape(a) + "</td><td>" + html_escape(b) +
-           "</td><td class=\"num\">" + html_escape(cell(*best, {"score"})) + "</td><td>" +
-           html_escape(group_p[f.group]) + "</td></tr>\n";
+           "</td><td class=\"num\">" + html_escape(cell(*best, {"score"})) + "</td><td>" + group_cells(f.group) +
+           "</td></tr>\n";
     }
     if (count == 0) h += "<tr><td colspan=\"7\">" + w("находок нет", "no findings") + "</td></tr>\n";
   }
@@ -460,7 +489,7 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
   h += "<h2>" + w("Комбинации", "Combinations") + "</h2>\n";
   for (const Combination& c : all) {
     const fs::path folder = combination_folder(plan, c);
-    h += "<h3>" + std::to_string(c.index) + ". <a href=\"" + html_escape(c.name) + "/\">" + html_escape(c.name) +
+    h += "<h3 id=\"c" + std::to_string(c.index) + "\">" + std::to_string(c.index) + ". <a href=\"" + html_escape(c.name) + "/\">" + html_escape(c.name) +
          "</a></h3>\n";
     if (!job_done(plan, c)) {
       const std::string failure = job_failure(plan, c);
@@ -491,10 +520,20 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
     h += "<table>\n<tr><th>" + w("проход", "pass") + "</th><th>" + w("вид", "kind") + "</th><th>#</th><th>A</th><th>B</th><th>" +
          w("оценка", "score") + "</th><th>p</th><th>" + w("группа", "group") + "</th></tr>\n";
     int32_t shown = 0;
-    for (const std::string kind : {"stretches", "repeats"}) {
-      for (size_t i : order) {
+    std::vector<size_t> own;  // this combination's findings by pass, kind and rank
+    for (size_t i = 0; i < findings.size(); ++i) {
+      if (findings[i].combination == c.index && findings[i].rank <= plan.top) own.push_back(i);
+    }
+    std::sort(own.begin(), own.end(), [&](size_t a, size_t b) {
+      const Finding& x = findings[a];
+      const Finding& y = findings[b];
+      if (x.pass != y.pass) return x.pass < y.pass;
+      if (x.kind != y.kind) return x.kind == "stretches";
+      return x.rank < y.rank;
+    });
+    {
+      for (size_t i : own) {
         const Finding& f = findings[i];
-        if (f.combination != c.index || f.kind != kind || f.rank > plan.top) continue;
         ++shown;
         h += "<tr><td class=\"num\">" + std::to_string(f.pass) + "</td><td>" +
              (f.kind == "stretches" ? w("связанные отрезки", "linked stretches") : w("повтор", "repeat")) +

@@ -114,7 +114,8 @@ int run_one(const survey::Plan& plan, const SurveyOptions& o) {
   }
   const survey::Combination& c = all[size_t(o.index) - 1];
   const survey::JobOutcome r = survey::run_job(plan, c);
-  const std::string head = "survey: " + std::to_string(c.index) + "/" + std::to_string(all.size()) + " ";
+  const std::string head =
+      "survey: комбинация (combination) " + std::to_string(c.index) + "/" + std::to_string(all.size()) + " ";
   switch (r.kind) {
     case survey::JobOutcome::Kind::done:
       std::cout << head << "готово (done): " << survey::combination_folder(plan, c).string() << "\n";

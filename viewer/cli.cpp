@@ -28,6 +28,7 @@ std::vector<std::unique_ptr<Mode>> all_modes() {
   modes.push_back(make_thresholds_mode());
   modes.push_back(make_stretches_mode());
   modes.push_back(make_repeats_mode());
+  modes.push_back(make_compare_mode());
   return modes;
 }
 
@@ -44,6 +45,14 @@ CLI::Validator share_validator() {
 
 Lang default_lang() {
   return lang_from_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+}
+
+Words no_run_yet(const std::filesystem::path& folder) {
+  const std::string dir = std::filesystem::absolute(folder).lexically_normal().string();
+  return {dir + ": в папке нет гистограммы rvd.txt: расчёта здесь ещё не было; сначала запустите в этой папке "
+                "namelinks (до вопроса о порогах), потом namelinks-view",
+          dir + ": the folder holds no histogram rvd.txt: no run has been made here; run namelinks in this folder "
+                "first (up to the question about the thresholds), then namelinks-view"};
 }
 
 namespace {
@@ -84,11 +93,11 @@ int run_mode(Mode& mode, ModeContext& ctx) {
   } catch (const StopRun& e) {
     say(ctx.err, msg::input_failure(e.has_text ? e.message : std::string("Stop - Program terminated.")));
   } catch (const std::bad_alloc&) {
-    say(ctx.err, {"не хватает памяти", "out of memory"});
+    say(ctx.err, msg::out_of_memory());
   } catch (const std::exception& fault) {
     // A check that fails only on a fault of the viewer itself, said as
     // namelinks says its own.
-    say(ctx.err, {std::string("внутренняя ошибка: ") + fault.what(), std::string("internal error: ") + fault.what()});
+    say(ctx.err, msg::internal_error(fault.what()));
   }
   return 1;
 }

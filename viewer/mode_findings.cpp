@@ -24,6 +24,7 @@
 #include "viewer/texts/numbers.hpp"
 #include "viewer/modes.hpp"
 #include "viewer/run/input_file.hpp"
+#include "viewer/texts/messages.hpp"
 #include "viewer/texts/say.hpp"
 
 namespace nl::view {
@@ -281,8 +282,12 @@ class StretchesMode : public Mode {
     try {
       const std::optional<PassFiles> pass = newest_pass(folder_);
       if (!pass) {
-        return refuse(ctx, {folder_ + ": в папке нет законченного прохода матрицы (#....bmp).",
-                            folder_ + ": the folder holds no finished matrix pass (#....bmp)."});
+        return refuse(ctx, {folder_ + ": в папке нет законченного прохода матрицы (#....bmp). Сначала запустите в "
+                                      "этой папке namelinks и дойдите до прохода матрицы (ответ 1 на вопрос о "
+                                      "порогах).",
+                            folder_ + ": the folder holds no finished matrix pass (#....bmp). Run namelinks in "
+                                      "this folder first, up to the matrix pass (answer 1 at the question about "
+                                      "the thresholds)."});
       }
       std::string origin;
       const std::array<int32_t, 21> thresholds = pass_thresholds(*pass, origin);
@@ -297,8 +302,7 @@ class StretchesMode : public Mode {
       StretchFinder finder(run.state(), thresholds, min_score, top_, [&](const StretchPair& r) {
         return filter.keep(run, r.a_from, r.a_to, r.b_from, r.b_to, r.score >= min_score);
       });
-      walk_checked(*pass, run, thresholds,
-                   [&](int32_t i, std::span<const PairValue> row) { finder.row(i, row); });
+      walk_checked(*pass, run, thresholds, [&](const StrongRow& row) { finder.strong_row(row.i, row.strong); });
       std::vector<StretchPair> rows = finder.finish();
       std::optional<findings::PermutationResult> result;
       size_t found = 0;
@@ -445,7 +449,7 @@ class RepeatsMode : public Mode {
               const double v = std::strtod(text.c_str(), &end);
               return end != text.c_str() && *end == '\0' && std::isfinite(v) && v >= 0
                          ? std::string()
-                         : "нужно число не меньше 0 / a finite number of at least 0 is needed";
+                         : msg::not_a_finite_non_negative_number();
             },
             "M"));
     app.add_option("--top", options_.top, "печатать только первые N строк, по умолчанию все (print only the first "
@@ -463,7 +467,7 @@ class RepeatsMode : public Mode {
         const std::array<int32_t, 21> thresholds = pass_thresholds(*pass, origin);
         say_which_pass(ctx, *pass, origin);
         const Recomputation run = recompute_pass(*pass);
-        walk_checked(*pass, run, thresholds, [](int32_t, std::span<const PairValue>) {});
+        walk_checked(*pass, run, thresholds, [](const StrongRow&) {});
         print(ctx, run, run.k(), run_header(run, folder_, &*pass, &thresholds));
         return status_;
       }

@@ -3,6 +3,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
+
+#include "viewer/texts/say.hpp"
 #include "viewer/texts/texts.hpp"
 
 namespace nl::view {
@@ -11,5 +14,8 @@ namespace nl::view {
 CLI::Validator share_validator();
 // The language of the locale (LC_ALL, LC_MESSAGES, LANG).
 Lang default_lang();
+// The words for a folder that holds no histogram rvd.txt yet: no run has
+// been made there, and namelinks is to be run first.
+Words no_run_yet(const std::filesystem::path& folder);
 
 }  // namespace nl::view

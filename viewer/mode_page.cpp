@@ -1,7 +1,11 @@
 // The default mode: the page of a histogram file.
 #include <CLI/CLI.hpp>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cstdint>
+#include <cerrno>
 #include <cstdlib>
 #include <algorithm>
 #include <optional>
@@ -42,8 +46,36 @@ bool write_text(const fs::path& file, const std::string& text, ModeContext& ctx)
     say(ctx.err, why);
     return false;
   }
-  ctx.out << file.string() << "\n";
+  ctx.out << fs::absolute(file).lexically_normal().string() << "\n";
   return true;
+}
+
+// Opens a page with the desktop's opener (xdg-open), when there is a
+// display to show it on; otherwise, or when the opener cannot be run, says
+// so (the page is written either way).
+void open_page(const fs::path& page, ModeContext& ctx) {
+  const std::string path = fs::absolute(page).lexically_normal().string();
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) {
+    say(ctx.err, {"--open: экрана нет (DISPLAY и WAYLAND_DISPLAY не заданы); откройте страницу в браузере сами: " + path,
+                  "--open: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); open the page in a browser: " +
+                      path});
+    return;
+  }
+  std::string program = "xdg-open";
+  char* argv[] = {program.data(), const_cast<char*>(path.c_str()), nullptr};
+  pid_t pid = 0;
+  int status = 0;
+  const int spawned = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+  if (spawned == 0) {
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    say(ctx.err, {"--open: xdg-open не открыл страницу; откройте её в браузере сами: " + path,
+                  "--open: xdg-open did not open the page; open it in a browser: " + path});
+  }
 }
 
 class PageMode : public Mode {
@@ -90,6 +122,9 @@ class PageMode : public Mode {
         ->type_name("Y");
     app.add_flag("--overlap", filter_.keep_overlap, "показать в находках и пары, где A и B перекрываются (show also "
                                                     "the findings whose A and B overlap)");
+    app.add_flag("--open", open_, "открыть страницу гистограммы в браузере рабочего стола (xdg-open), если есть "
+                                  "экран (open the histogram page in the desktop's browser, xdg-open, when there is a "
+                                  "display)");
     app.add_option("--permutations", test_.permutations,
                    "на страницах проходов - перестановочный тест находок с N перестановками (без N: " +
                        std::to_string(findings::kDefaultPermutations) +
@@ -110,7 +145,15 @@ class PageMode : public Mode {
 
   int run(ModeContext& ctx) override {
     fs::path source = source_.empty() ? fs::path(".") : fs::path(source_);
-    if (fs::is_directory(source)) source /= "rvd.txt";
+    if (fs::is_directory(source)) {
+      source /= "rvd.txt";
+      // A folder where namelinks has not run yet (or not up to the histogram).
+      std::error_code ec;
+      if (!fs::exists(source, ec)) {
+        say(ctx.err, no_run_yet(source.parent_path()));
+        return 1;
+      }
+    }
 
     // A page never replaces a file of the run or a file that is not a page
     // (`-o rv-spsk-1.TXT` would otherwise put the page over the working
@@ -222,6 +265,7 @@ class PageMode : public Mode {
       }
     }
     if (!write_text(page, render_page(in), ctx)) return 1;
+    if (open_) open_page(page, ctx);
     return status;
   }
 
@@ -235,6 +279,7 @@ class PageMode : public Mode {
   std::string lang_text_;
   Lang lang_ = default_lang();
   FindingsFilter filter_;
+  bool open_ = false;
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "viewer/run/folder_guard.hpp"
 #include "viewer/mode_options.hpp"
 #include "viewer/modes.hpp"
+#include "viewer/pages/run_title.hpp"
 #include "viewer/pictures/picture.hpp"
 #include "viewer/pictures/png.hpp"
 #include "viewer/run/input_file.hpp"
@@ -24,6 +25,7 @@
 #include "viewer/run/recompute.hpp"
 #include "viewer/run/run_folder.hpp"
 #include "viewer/texts/say.hpp"
+#include "viewer/texts/numbers.hpp"
 #include "viewer/texts/texts.hpp"
 
 namespace nl::view {
@@ -116,7 +118,7 @@ class PngMode : public Mode {
     int status = 0;
     for (const std::string& bmp : images) {
       try {
-        ctx.out << convert(bmp, tr).string() << "\n";
+        ctx.out << fs::absolute(convert(bmp, tr)).lexically_normal().string() << "\n";
       } catch (const ImageError& e) {
         say(ctx.err, e.words);
         status = 1;
@@ -179,10 +181,19 @@ class PngMode : public Mode {
       const std::vector<int32_t>* years = pass ? years_of(dir, pass->stem) : nullptr;
       const int most = std::max(2, img.width * scale / 60);
       if (years && !years->empty()) {
+        // A mark at every year of the step (50 or 100 years where the span
+        // allows), a label where there is room for it (about 28 pixels;
+        // where the list is dense in time two years fall close together).
         size_t p = 0;
-        for (int64_t y : nice_ticks(years->front(), years->back(), most)) {
+        double last_at = -1e9;
+        const std::vector<int64_t> marks = year_ticks(years->front(), years->back(), std::max(2, img.width * scale / 14));
+        for (int64_t y : marks) {
           while (p < years->size() && (*years)[p] < y) ++p;
-          if (p < years->size()) ticks.push_back({static_cast<double>(p), std::to_string(y)});
+          if (p >= years->size()) break;
+          const double at = (static_cast<double>(p) + 0.5) * scale;
+          const bool room = at - last_at >= 28 && labelled_year(y, marks);
+          ticks.push_back({static_cast<double>(p), room ? std::to_string(y) : std::string()});
+          if (room) last_at = at;
         }
       } else {
         for (int64_t v : nice_ticks(1, img.width, most)) ticks.push_back({static_cast<double>(v - 1), std::to_string(v)});
@@ -190,23 +201,42 @@ class PngMode : public Mode {
       texts = {tr("bw-title"), base, tr(years ? "bw-axis-x-years" : "bw-axis-x"),
                tr(years ? "bw-axis-y-years" : "bw-axis-y"), tr("bw-caption1"),
                tr("bw-caption2", {std::to_string(img.width), std::to_string(scale)}),
-               {tr("bw-black"), tr("bw-white")}};
+               {tr("bw-black"), tr("bw-white")}, "", ""};
       shades = {0, 255};
     } else {
       // The years of the buckets only for the time image of a pass.
       const std::optional<BucketYears> axis =
           pass && img.width == 622 && img.height == 622 ? bucket_years(folder, *pass) : std::nullopt;
-      if (axis && axis->step > 0)
-        for (int64_t y : nice_ticks(axis->first_year, axis->first_year + 620 * axis->step, 10))
-          ticks.push_back({(static_cast<double>(y) - axis->first_year) / axis->step - 0.5, std::to_string(y)});
+      if (axis && axis->step > 0) {
+        double last_at = -1e9;
+        const std::vector<int64_t> marks = year_ticks(axis->first_year, axis->first_year + 620 * axis->step, 44);
+        for (int64_t y : marks) {
+          const double at = (static_cast<double>(y) - axis->first_year) / axis->step - 0.5;
+          const bool room = at - last_at >= 28 && labelled_year(y, marks);
+          ticks.push_back({at, room ? std::to_string(y) : std::string()});
+          if (room) last_at = at;
+        }
+      }
       char step[32];
       std::snprintf(step, sizeof step, "%.6g", axis ? axis->step : 0.0);
       texts = {tr("grey-title"), base, tr("grey-axis-x"), tr("grey-axis-y"), tr("grey-caption1"),
-               axis ? tr("grey-caption2", {step}) : tr("grey-no-years"),
-               {tr("grey-255"), tr("grey-200"), tr("grey-100"), tr("grey-0")}};
+               axis ? tr("grey-caption2", {with_separator(step, tr.lang())}) : tr("grey-no-years"),
+               {tr("grey-255"), tr("grey-200"), tr("grey-100"), tr("grey-0")}, "", ""};
       shades = {255, 200, 100, 0};
     }
+    // The lists by their titles and years and the parameters in words, the
+    // pass's name small below; the same words as one caption line a paper
+    // can quote, in "<picture>.caption.txt" beside it.
+    const RunWords words = run_words(tr, folder, pass ? parse_result_stem(pass->stem) : std::nullopt);
+    texts.subtitle = words.lists;
+    texts.detail = words.parameters;
+    texts.stem = base;
     write_bytes(out, encode_png(framed_picture(img, scale, ticks, texts, shades).image()));
+    const std::string caption =
+        tr(bw ? "png-caption-bw" : "png-caption-grey", {words.lists, words.parameters, base}) + "\r\n";
+    fs::path caption_file = out;
+    caption_file.replace_extension(".caption.txt");
+    write_bytes(caption_file, std::vector<uint8_t>(caption.begin(), caption.end()));
     return out;
   }
 

@@ -67,6 +67,11 @@ class ThresholdsMode : public Mode {
       return 1;
     }
     RvdTable table;
+    std::error_code missing;
+    if (!fs::exists(dir / "rvd.txt", missing)) {
+      say(ctx.err, no_run_yet(dir));
+      return 1;
+    }
     try {
       table = read_rvd_file((dir / "rvd.txt").string());
     } catch (const RvdError& e) {

@@ -47,5 +47,6 @@ std::unique_ptr<Mode> make_png_mode();
 std::unique_ptr<Mode> make_thresholds_mode();
 std::unique_ptr<Mode> make_stretches_mode();
 std::unique_ptr<Mode> make_repeats_mode();
+std::unique_ptr<Mode> make_compare_mode();
 
 }  // namespace nl::view

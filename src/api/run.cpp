@@ -286,6 +286,10 @@ void Run::walk(const std::array<int32_t, 21>& thresholds, const ClassifiedRow& o
   walk_classified(*impl_->state, thresholds, on_row);
 }
 
+void Run::walk_strong(const std::array<int32_t, 21>& thresholds, const std::function<void(const StrongRow&)>& on_row) {
+  nl::walk_strong(*impl_->state, thresholds, on_row);
+}
+
 PairClassCounts Run::class_counts(std::span<const std::array<int32_t, 21>> threshold_sets) {
   return count_pair_classes(*impl_->state, threshold_sets);
 }
@@ -293,7 +297,7 @@ PairClassCounts Run::class_counts(std::span<const std::array<int32_t, 21>> thres
 std::vector<StretchPair> Run::stretches(const std::array<int32_t, 21>& thresholds, int64_t min_score, int32_t top,
                                         StretchFinder::LeftOut* left_out) {
   StretchFinder finder(*impl_->state, thresholds, min_score, top);
-  walk(thresholds, [&](int32_t i, std::span<const PairValue> row) { finder.row(i, row); });
+  walk_strong(thresholds, [&](const StrongRow& row) { finder.strong_row(row.i, row.strong); });
   std::vector<StretchPair> found = finder.finish();
   if (left_out) *left_out = finder.left_out();
   return found;

@@ -207,6 +207,9 @@ class Run {
   // One walk over every window pair with its classes for these thresholds
   // (findings/classified_walk.hpp).
   void walk(const std::array<int32_t, 21>& thresholds, const ClassifiedRow& on_row);
+  // The same walk handing over each row's classes, image bits and strong
+  // pairs alone, made on the workers (walk_strong).
+  void walk_strong(const std::array<int32_t, 21>& thresholds, const std::function<void(const StrongRow&)>& on_row);
   // The valid pairs counted by classes for each set of thresholds, in one
   // walk counted on the workers (findings/classified_walk.hpp).
   PairClassCounts class_counts(std::span<const std::array<int32_t, 21>> threshold_sets);

@@ -1,6 +1,7 @@
 #include "findings/classified_walk.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -68,6 +69,68 @@ void walk_classified(WorkingState& state, const std::array<int32_t, 21>& thresho
       v.link_class = in[2 * m + 1] & 3;
     }
     on_row(i, std::span<const PairValue>(values.data(), values.size()));
+  };
+  window_pair_walk(state, *quiet_io(), actions);
+}
+
+void walk_strong(WorkingState& state, const std::array<int32_t, 21>& thresholds,
+                 const std::function<void(const StrongRow& row)>& on_row) {
+  const WalkTables& w = state.walk;
+  const int32_t n = w.working_list_length;
+  const size_t bit_bytes = (size_t(std::max(n, 0)) + 7) / 8;
+  std::array<ThresholdBand, 21> bands;
+  for (int c = 0; c <= 20; ++c) bands[c] = threshold_band(w.istep, thresholds[c]);
+  // In the row's note: text = the image row's bytes, then one class byte a
+  // pair; numbers = the row's t1, then seven a strong pair (j, t2, S's bits,
+  // coincidence count, coincidence class, link, link class).
+  constexpr size_t kStrongInts = 7;
+  std::vector<RowClassifier> classifier_of_worker;
+  const CoincidenceClasses coincidence_classes(w.ismax);
+  WalkActions actions;
+  actions.on_start = [&](int workers) {
+    classifier_of_worker.assign(size_t(workers), RowClassifier(w.XNORMA, w.k, bands));
+  };
+  actions.on_row_computed = [&](int worker, const PairRow& row, RowNote& note) {
+    note.text.assign(bit_bytes + size_t(row.count), '\0');
+    uint8_t* bits = reinterpret_cast<uint8_t*>(note.text.data());
+    uint8_t* classes = bits + bit_bytes;
+    note.numbers.assign(1, row.t1);
+    if (w.ismax <= 0) return;
+    RowClassifier& classifier = classifier_of_worker[size_t(worker)];
+    classifier.begin_row(row.t1);
+    for (int32_t m = 0; m < row.count; ++m) {
+      if (!row.valid[m]) continue;
+      const int32_t link = classifier.link(row.t1, row.t2[m], row.S[m]);
+      const int32_t cc = coincidence_classes(row.coincidence_count[m]);
+      if (cc < 0 || cc > 20) continue;
+      const int32_t cls = classifier.link_class(link, cc);
+      classes[m] = uint8_t(cls);
+      if (cls < 2) continue;
+      const size_t q = size_t(row.i + m - 1);
+      bits[q / 8] = uint8_t(bits[q / 8] | (0x80 >> (q % 8)));
+      int32_t S_bits;
+      std::memcpy(&S_bits, &row.S[m], sizeof S_bits);
+      note.numbers.insert(note.numbers.end(),
+                          {row.i + m, row.t2[m], S_bits, row.coincidence_count[m], cc, link, cls});
+    }
+  };
+  std::vector<PairValue> strong;
+  actions.on_row_note = [&](int32_t i, const RowNote& note) {
+    const uint8_t* bits = reinterpret_cast<const uint8_t*>(note.text.data());
+    const int32_t t1 = note.numbers.empty() ? 0 : note.numbers[0];
+    strong.resize(note.numbers.empty() ? 0 : (note.numbers.size() - 1) / kStrongInts);
+    for (size_t s = 0; s < strong.size(); ++s) {
+      const int32_t* x = note.numbers.data() + 1 + s * kStrongInts;
+      float S;
+      std::memcpy(&S, &x[2], sizeof S);
+      strong[s] = PairValue{WindowPair{i, x[0], true, t1, x[1], S, x[3]}, x[4], x[5], x[6]};
+    }
+    StrongRow row;
+    row.i = i;
+    row.black_bits = std::span<const uint8_t>(bits, bit_bytes);
+    row.classes = std::span<const uint8_t>(bits + bit_bytes, note.text.size() - bit_bytes);
+    row.strong = strong;
+    on_row(row);
   };
   window_pair_walk(state, *quiet_io(), actions);
 }

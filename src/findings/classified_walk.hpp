@@ -33,6 +33,21 @@ using ClassifiedRow = std::function<void(int32_t i, std::span<const PairValue> r
 // run's worker threads; the result is the same for any number.
 void walk_classified(WorkingState& state, const std::array<int32_t, 21>& thresholds, const ClassifiedRow& on_row);
 
+// A row of the walk as the findings use it, all made on the workers: the
+// link class of every pair (i, i..N) in one byte each; the row as the pass's
+// black-and-white image holds it (bit set where the class is 2 or 3, columns
+// 1..n from the most significant bit of the first byte on, (n + 7) / 8
+// bytes); and the strong pairs (class 2 or 3) with their figures, j
+// ascending. The same classes as walk_classified.
+struct StrongRow {
+  int32_t i = 0;
+  std::span<const uint8_t> classes;
+  std::span<const uint8_t> black_bits;
+  std::span<const PairValue> strong;
+};
+void walk_strong(WorkingState& state, const std::array<int32_t, 21>& thresholds,
+                 const std::function<void(const StrongRow& row)>& on_row);
+
 // The valid window pairs counted by coincidence class and link class, once
 // for each set of thresholds, and by coincidence class and normalised link
 // (a link above 200 counted at 200): the classes walk_classified gives, in

@@ -43,6 +43,7 @@ struct StretchFinder::Impl {
   std::vector<int32_t> free_ids;
   std::vector<int32_t> live_stamp, seen_stamp;
   std::vector<RowRun> previous, current;
+  std::vector<PairValue> strong_;
   std::vector<int32_t> touched;
   std::vector<StretchPair> results;
   LeftOut left_out;
@@ -139,19 +140,24 @@ struct StretchFinder::Impl {
   }
 
   void row(int32_t i, std::span<const PairValue> row) {
+    strong_.clear();
+    for (size_t m = size_t(2 * k + 1); m < row.size(); ++m) {
+      if (row[m].link_class >= 2) strong_.push_back(row[m]);
+    }
+    strong_row(i, strong_);
+  }
+
+  void strong_row(int32_t i, std::span<const PairValue> row) {
     const double XNORMA = state.walk.XNORMA;
     current.clear();
-    // Strong pairs of the row whose windows do not overlap: j >= i + 2k + 1.
-    const size_t first = size_t(2 * k + 1);
-    size_t m = first;
+    // Strong pairs of the row whose windows do not overlap: j >= i + 2k + 1;
+    // a run is a stretch of consecutive j.
+    size_t m = 0;
+    while (m < row.size() && row[m].pair.j < i + 2 * k + 1) ++m;
     size_t pi = 0;  // first run of the previous row that may touch
     while (m < row.size()) {
-      if (row[m].link_class < 2) {
-        ++m;
-        continue;
-      }
       size_t end = m;
-      while (end + 1 < row.size() && row[end + 1].link_class >= 2) ++end;
+      while (end + 1 < row.size() && row[end + 1].pair.j == row[end].pair.j + 1) ++end;
       const int32_t j_from = row[m].pair.j, j_to = row[end].pair.j;
       while (pi < previous.size() && previous[pi].j_to < j_from - 1) ++pi;
       int32_t id = -1;
@@ -380,6 +386,7 @@ StretchFinder::StretchFinder(const WorkingState& state, const std::array<int32_t
     : impl_(new Impl(state, thresholds, min_score, top, std::move(keep))) {}
 StretchFinder::~StretchFinder() { delete impl_; }
 void StretchFinder::row(int32_t i, std::span<const PairValue> row) { impl_->row(i, row); }
+void StretchFinder::strong_row(int32_t i, std::span<const PairValue> strong) { impl_->strong_row(i, strong); }
 std::vector<StretchPair> StretchFinder::finish() { return impl_->finish(); }
 StretchFinder::LeftOut StretchFinder::left_out() const { return impl_->left_out; }
 

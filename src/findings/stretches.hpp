@@ -80,6 +80,9 @@ class StretchFinder {
   StretchFinder& operator=(const StretchFinder&) = delete;
 
   void row(int32_t i, std::span<const PairValue> row);
+  // The same for a row given by its strong pairs alone (link class 2 or 3,
+  // j ascending), as walk_strong hands them over.
+  void strong_row(int32_t i, std::span<const PairValue> strong);
   std::vector<StretchPair> finish();
 
   // The regions left out for scoring below the minimum (of those `keep`

@@ -35,7 +35,8 @@ void read_parameters(WalkTables& w, Io& io, OutFile& log, InFile& param) {
   if (!refused.empty()) throw stop_because("k > 200 is not supported (norma)", refused);
 }
 
-// A year truncated toward zero; years beyond the 32-bit range saturate.
+}  // namespace
+
 int32_t whole_year(float year) {
   const double y = std::trunc(double(year));
   if (y >= 2147483647.0) return std::numeric_limits<int32_t>::max();
@@ -44,15 +45,13 @@ int32_t whole_year(float year) {
   return int32_t(y);
 }
 
-}  // namespace
-
 void scan_working_list(WorkingState& state, Io& io, OutFile& log) {
   WalkTables& w = state.walk;
   w.working_list_length = state.lists.kolnam_1;
   w.working_list_codes.fill(0);
   w.working_list_years.fill(0);
   const std::string separator_text = cp1251("ВСТРЕТИЛСЯ РАЗДЕЛИТЕЛЬ, i= ");
-  int32_t previous_year = -10000000;
+  int32_t previous_year = kEarliestMiddleYear;
   for (int32_t p = 1; p <= w.working_list_length; ++p) {
     const PositionEntry& e = state.lists.working_positions[p];
     const int32_t c = e.name_code;
@@ -69,7 +68,7 @@ void scan_working_list(WorkingState& state, Io& io, OutFile& log) {
       previous_year = m_year;
     } else {
       w.working_list_codes[p] = -1;
-      previous_year = -10000000;
+      previous_year = kEarliestMiddleYear;
       io.say(separator_text, {p});
       log.rec({"RAZDELITEL: i= ", p});
     }

@@ -13,6 +13,13 @@
 
 namespace nl {
 
+// A middle year of the working list as the walk takes it: truncated toward
+// zero, years beyond the 32-bit range saturated.
+int32_t whole_year(float year);
+// The first middle year of a segment must not lie below this one (nor a
+// middle year below the one before it): otherwise "List was not ordered".
+constexpr int32_t kEarliestMiddleYear = -10000000;
+
 // The four run parameters as the normalisation reads them from
 // "rv-param.txt", without a word to the console or the log: np, k, AVL and
 // istep in this order, each the first value of the record after a marker.

@@ -28,7 +28,13 @@ ListFile read_list_file(InFile& in, int list, int32_t size_limit) {
     float from = 0.0f, to = 0.0f;
     int status = in.read_status({text(name, cap::kNameLen + 1), from, to});
     const bool years_fit = year_fits(from) && year_fits(to);
-    if (status < 0) break;
+    if (status < 0) {
+      if (const size_t items = in.last_place().items_done; items > 0) {
+        f.unfinished = in.finding_here("list.unfinished", {std::to_string(list), std::to_string(items),
+                                                           std::to_string(i - 1)});
+      }
+      break;
+    }
     if (status > 0 || !years_fit) {
       f.failure = in.finding_here(status > 0 ? "list.entry" : "list.year_range",
                              {std::to_string(i), std::to_string(list)});

@@ -37,6 +37,11 @@ struct ListFile {
   int32_t entries_read = 0;  // counted up to the end, beyond the limit too
   int32_t failed_entry = 0;  // the entry number of a "list.entry" failure
   Finding failure;
+  // The file ends inside an entry (a name without its years, or without
+  // the last one): the reader takes the end of the file for the end of the
+  // list and leaves that entry out. Its place ("list.unfinished"; args: the
+  // list, how many of its three items were there, the entries read).
+  Finding unfinished;
 };
 
 // `list` is 1 or 2 (named in the failure); entries from size_limit on are

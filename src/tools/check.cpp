@@ -26,6 +26,7 @@
 #include "lists/list_files.hpp"
 #include "lists/name_dictionary.hpp"
 #include "lists/name_letters.hpp"
+#include "matrix/52_lg.hpp"
 #include "matrix/threshold_file.hpp"
 #include "state/list_tables.hpp"
 #include "tools/display_text.hpp"
@@ -69,6 +70,7 @@ class Checker {
                           const char* code_page);
   void check_names();
   void check_segments();
+  void check_positions(const ListTables& letters_done);
   void check_parameters(const std::string& bytes);
   void check_thresholds(const std::string& bytes);
   void check_utf8_lists();
@@ -145,10 +147,29 @@ std::optional<std::string> Checker::input(const std::string& name, bool error) {
     }
     return bytes;
   }
-  // A folder or a device by that name: the run cannot read it.
+  const bool console_alphabet = name == "azbuka_win.txt" || name == "azbuka_dos.txt";
+  // A folder or a device by that name: the run cannot read it. A console
+  // alphabet that is a folder or a FIFO ends the run at once (it is opened
+  // before the dialogue begins).
   if (fs::exists(path, ec)) {
-    add(Finding{"check.not_file", true, name, 0, "", "", {}}, error);
+    const bool fails = fs::is_directory(path, ec) || fs::is_fifo(path, ec);
+    add(Finding{"check.not_file", true, name, 0, "", "", {}}, error || (console_alphabet && fails));
     return std::nullopt;
+  }
+  // A symbolic link that leads nowhere (or round in a loop). A console
+  // alphabet is then created where the link points, when that folder is
+  // there; otherwise the run fails at its open.
+  if (fs::is_symlink(path, ec)) {
+    const fs::path target = fs::read_symlink(path, ec);
+    const fs::path resolved = target.is_absolute() ? target : path.parent_path() / target;
+    const fs::path folder = resolved.parent_path().empty() ? fs::path(".") : resolved.parent_path();
+    std::error_code loop;
+    [[maybe_unused]] const fs::file_status followed = fs::status(path, loop);
+    const bool creatable = loop != std::errc::too_many_symbolic_link_levels && fs::is_directory(folder, ec);
+    if (error || (console_alphabet && !creatable)) {
+      add(Finding{"check.broken_link", true, name, 0, "", "", {target.string()}}, true);
+      return std::nullopt;
+    }
   }
   // The same name in other letter case?
   std::string other;
@@ -227,6 +248,10 @@ void Checker::check_list(int list, const std::string& bytes) {
   }
   if (f.failure.kind == "list.header") return;
   if (f.title_cut) add(Finding{"check.title_cut", false, name, f.header_record, "", "", {}}, false);
+  if (f.failure.empty() && f.entries_read == 0 && f.unfinished.empty()) {
+    add(Finding{"check.no_entries", true, name, 0, "", "", {}}, true);
+  }
+  if (!f.unfinished.empty()) add(f.unfinished, true);
   if (f.failure.empty() && f.entries_read + 1 > limit) {
     add(Finding{"list.size", true, name, 0, "", "",
                 {std::to_string(f.entries_read), std::to_string(limit - 1)}},
@@ -452,6 +477,8 @@ void Checker::check_names() {
   for (int32_t k = 1; k <= t.kolnam_1; ++k) combine_letters(t.working_list_records[k], letters.upper);
   for (int32_t k = 1; k <= t.kolnam_2; ++k) combine_letters(t.linking_list_records[k], letters.upper);
 
+  check_positions(t);
+
   // The counts in every mode; modes 1 and 2 only merge names.
   std::string fitting;
   Finding over;
@@ -481,6 +508,57 @@ void Checker::check_names() {
     over.kind = "check.distinct_mode";
     over.args.push_back(fitting);
     add(over, false);
+  }
+}
+
+// The working list's positions as the run orders them (by middle year
+// inside each segment), checked as the walk and the matrix pass check them:
+// two separators in a row, a middle year below the earliest one the walk
+// takes, and the time buckets (the window starts of one bucket at most 600).
+void Checker::check_positions(const ListTables& letters_done) {
+  if (!lists_[1] || !lists_[1]->failure.empty()) return;
+  const ListFile& f = *lists_[1];
+  auto t = std::make_unique<ListTables>(letters_done);
+  build_dictionary(*t);
+  const int32_t n = std::min(t->kolnam_1, cap::kWorkingEntries - 1);
+  order_positions(t->working_positions.data(), n);
+  const std::vector<int32_t> entry = working_position_entries(*t);
+  auto record_of = [&](int32_t p) { return f.entries[size_t(entry[size_t(p)] - 1)].record; };
+  const auto& positions = t->working_positions;
+
+  for (int32_t p = 1; p < n; ++p) {
+    if (positions[p].name_code == 0 && positions[p + 1].name_code == 0) {
+      add(Finding{"list.separators", true, "rv-spsk-1.TXT", record_of(p + 1), "", "", {std::to_string(p)}},
+          true);
+      return;
+    }
+  }
+  std::vector<int32_t> year(size_t(cap::kWorkingEntries) + 1, 0), code(size_t(cap::kWorkingEntries) + 1, 0);
+  int32_t previous = kEarliestMiddleYear;
+  for (int32_t p = 1; p <= n; ++p) {
+    if (positions[p].name_code == 0) {
+      code[p] = -1;
+      previous = kEarliestMiddleYear;
+      continue;
+    }
+    code[p] = 1;
+    year[p] = whole_year(positions[p].mid_year);
+    if (year[p] < previous) {
+      add(Finding{"list.order", true, "rv-spsk-1.TXT", record_of(p), "", "",
+                  {std::to_string(p), std::to_string(year[p])}},
+          true);
+      return;
+    }
+    previous = year[p];
+  }
+  if (k_ < 1 || n <= 2 * k_) return;
+  carry_separator_years(year.data(), code.data(), n);
+  std::vector<int32_t> na(size_t(cap::kTimeSide) + 1), nb(size_t(cap::kTimeSide) + 1);
+  const TimeBuckets b = lay_time_buckets(year.data(), n, k_, na.data(), nb.data());
+  if (b.axis != TimeBuckets::Axis::laid) {
+    add(Finding{"matrix.time_axis", true, "rv-spsk-1.TXT", 0, "", "", {}}, true);
+  } else if (b.longest > cap::kBucketStarts) {
+    add(Finding{"matrix.bucket", true, "rv-spsk-1.TXT", 0, "", "", {std::to_string(b.longest)}}, true);
   }
 }
 

@@ -58,6 +58,8 @@ TEST_P(GoldenApi, MemoryRunFromTextsGivesTheSameResults) {
   api::Inputs inputs{api::Input::contents(in.at("rv-spsk-1.TXT")), api::Input::contents(in.at("rv-spsk-2.TXT")),
                      api::Input::contents(in.at("azbuka-mal.TXT")), api::Input::contents(in.at("azbuka-bol.TXT")),
                      api::Input::contents(in.at("rv-param.txt")), api::Input::contents(in.at("rv-porog.txt"))};
+  // In a folder of its own: other tests may add files to the one they share.
+  const ScratchDir scratch;
   const fs::path here = fs::current_path();
   const auto files_here = std::distance(fs::directory_iterator(here), fs::directory_iterator());
   api::Run run = api::Run::prepare(inputs, g.settings);
@@ -87,7 +89,10 @@ TEST_P(GoldenApi, MemoryRunFromTextsGivesTheSameResults) {
   given.parameters = api::Parameters{w.np, w.k, w.AVL, w.istep};
   api::Inputs no_files = inputs;
   no_files.parameters = api::Input::file("/nonexistent/rv-param.txt");
-  api::Run valued = api::Run::prepare(no_files, given);
+  api::Output console;
+  console.console = true;
+  api::Run valued = api::Run::prepare(no_files, given, console);
+  EXPECT_NE(valued.console().find("lnam1="), std::string::npos);
   EXPECT_EQ(valued.state().walk.XNORMA, w.XNORMA);
   EXPECT_TRUE(valued.histogram().file_text == h.file_text);
   EXPECT_TRUE(valued.pass(pass.thresholds).bw_image == pass.bw_image);

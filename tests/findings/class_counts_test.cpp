@@ -59,5 +59,41 @@ TEST(PairClassCounts, AreTheClassifiedWalksPairByPair) {
   }
 }
 
+// The rows of walk_strong are those of the classified walk: every class,
+// the image row's bits and the strong pairs with their figures.
+TEST(StrongRows, AreTheClassifiedWalksRows) {
+  api::Run run = api::Run::prepare(api::Inputs::in_folder(fixture_path("golden/sample-b/input")),
+                                   api::Settings{0, 1, std::nullopt});
+  std::array<int32_t, 21> t{};
+  for (int c = 0; c < 21; ++c) t[size_t(c)] = c % 3 == 0 ? 0 : 6;
+  std::vector<std::vector<PairValue>> rows;
+  run.walk(t, [&](int32_t, std::span<const PairValue> row) { rows.emplace_back(row.begin(), row.end()); });
+  const size_t bytes = (size_t(run.n()) + 7) / 8;
+  size_t seen = 0, strong = 0;
+  run.walk_strong(t, [&](const StrongRow& row) {
+    ASSERT_EQ(row.i, int32_t(seen + 1));
+    const std::vector<PairValue>& want = rows[seen++];
+    ASSERT_EQ(row.classes.size(), want.size());
+    ASSERT_EQ(row.black_bits.size(), bytes);
+    std::vector<PairValue> want_strong;
+    for (size_t m = 0; m < want.size(); ++m) {
+      EXPECT_EQ(row.classes[m], want[m].link_class);
+      const size_t q = size_t(want[m].pair.j - 1);
+      EXPECT_EQ((row.black_bits[q / 8] >> (7 - q % 8)) & 1, want[m].link_class >= 2 ? 1 : 0);
+      if (want[m].link_class >= 2) want_strong.push_back(want[m]);
+    }
+    ASSERT_EQ(row.strong.size(), want_strong.size());
+    for (size_t s = 0; s < want_strong.size(); ++s) {
+      const PairValue &a = row.strong[s], &b = want_strong[s];
+      EXPECT_TRUE(a.pair.j == b.pair.j && a.pair.t1 == b.pair.t1 && a.pair.t2 == b.pair.t2 && a.pair.S == b.pair.S &&
+                  a.pair.coincidence_count == b.pair.coincidence_count && a.coincidence_class == b.coincidence_class &&
+                  a.normalised_link == b.normalised_link && a.link_class == b.link_class);
+    }
+    strong += want_strong.size();
+  });
+  EXPECT_EQ(seen, rows.size());
+  EXPECT_GT(strong, 0u);
+}
+
 }  // namespace
 }  // namespace nl::test

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,7 +38,8 @@ Shell shell(const std::string& command) {
 
 std::string examples() { return (fs::path(NAMELINKS_FIXTURES).parent_path().parent_path() / "examples").string(); }
 
-// 2 working lists x 2 k x 2 weight modes, one pass with suggested thresholds.
+// 2 working lists x 2 k x 2 weight modes, one pass with suggested thresholds,
+// a few permutations.
 std::string small_plan() {
   const std::string e = examples();
   return "folder = \"survey\"\n"
@@ -46,7 +48,8 @@ std::string small_plan() {
          "[[working]]\nname = \"patriarchs\"\nlist = \"" + e + "/rv-spsk-2.TXT\"\n"
          "[[linking]]\nname = \"constantinople\"\nlist = \"" + e + "/rv-spsk-2.TXT\"\n"
          "[grid]\nk = [3, 5]\nweights = [1, 2]\n"
-         "[thresholds]\nrule = \"suggest\"\ntail = 5\n";
+         "[thresholds]\nrule = \"suggest\"\ntail = 5\n"
+         "[permutations]\nn = 9\nseed = 3\n";
 }
 
 // Every file of the survey's folder but the jobs' own logs and locks, by
@@ -105,9 +108,56 @@ TEST(SurveyEngines, PoolOnTwoAndOnEightJobsLeavesIdenticalFolders) {
   int done = 0;
   for (const auto& [name, bytes] : files) done += name.ends_with("/survey-done.txt");
   EXPECT_EQ(done, 8);
-  EXPECT_TRUE(files.count("report.tsv"));
   EXPECT_TRUE(files.count("report.html"));
+  // Every row of the report with its p-value, a multiple of 1/10 with 9
+  // permutations.
+  ASSERT_TRUE(files.count("report.tsv"));
+  const std::string& report = files.at("report.tsv");
+  const size_t p_column = 26;  // 0-based: group ... score, p_value
+  ASSERT_EQ(report.substr(0, report.find('\n')).find("\tscore\tp_value\t"), report.find("\tscore\t"));
+  int rows = 0;
+  for (size_t at = report.find('\n') + 1; at < report.size(); at = report.find('\n', at) + 1) {
+    size_t cell = at;
+    for (size_t c = 0; c < p_column; ++c) cell = report.find('\t', cell) + 1;
+    const std::string p = report.substr(cell, report.find('\t', cell) - cell);
+    const double tenths = std::strtod(p.c_str(), nullptr) * 10;
+    EXPECT_TRUE(!p.empty() && tenths >= 1 && tenths <= 10 && std::fabs(tenths - std::round(tenths)) < 1e-9) << p;
+    ++rows;
+  }
+  EXPECT_GT(rows, 0);
   expect_same_files(files, survey_files(eight));
+}
+
+// The first cells of a table's rows, counted.
+std::map<std::string, int> changes_of(const std::string& table) {
+  std::map<std::string, int> changes;
+  for (size_t at = table.find('\n'); at != std::string::npos && at + 1 < table.size(); at = table.find('\n', at + 1)) {
+    ++changes[table.substr(at + 1, table.find('\t', at + 1) - at - 1)];
+  }
+  return changes;
+}
+
+// namelinks-view --compare on two combinations of a survey: a run against
+// itself keeps every finding in place; against another k its findings move,
+// and every row is one of the four changes.
+TEST(SurveyEngines, CompareTellsWhatStaysMovesAppearsAndDisappears) {
+  test::TempDir dir;
+  const fs::path survey = pool_survey(dir, "pool", 4);
+  const std::string k3 = (survey / "popes_constantinople_np1_k3_avl80_istep10_s0_w1").string();
+  const std::string k5 = (survey / "popes_constantinople_np1_k5_avl80_istep10_s0_w1").string();
+  const std::string view = std::string("'") + NAMELINKS_VIEW_BINARY + "' --compare ";
+  const Shell same = shell(view + "'" + k3 + "' '" + k3 + "' 2>/dev/null");
+  ASSERT_EQ(same.status, 0) << same.out;
+  std::map<std::string, int> changes = changes_of(same.out);
+  EXPECT_GT(changes["stays"], 0);
+  EXPECT_EQ(changes.size(), 1u) << same.out;
+  const Shell other = shell(view + "'" + k3 + "' '" + k5 + "' 2>/dev/null");
+  ASSERT_EQ(other.status, 0) << other.out;
+  changes = changes_of(other.out);
+  EXPECT_GT(changes["moves"], 0) << other.out;
+  for (const auto& [change, count] : changes) {
+    EXPECT_TRUE(change == "stays" || change == "moves" || change == "appears" || change == "disappears") << change;
+  }
 }
 
 TEST(SurveyEngines, GnuParallelFromTheJobsFileGivesTheSameFoldersAndReport) {

@@ -308,6 +308,46 @@ std::vector<Row> rows() {
        "окна: имён 1, а в окне 2k+1 = 3; окна с этими именами не считаются. Как исправить: "
        "отрезки между разделителями не короче 2k+1 имён, или меньшее k",
        0},
+      {"a working list of its header only",
+       [](Files& f) { f["rv-spsk-1.TXT"] = working({}); },
+       "rv-spsk-1.TXT: ошибка: в списке rv-spsk-1.TXT нет ни одной записи, только первая строка "
+       "(шапка): расчёт остановится на \"all links are zero\". Как исправить: после шапки по "
+       "записи в строке: имя, первый и последний год; namelinks import составит список из "
+       "таблицы; пример: Иоанн_Павел 1978 2005",
+       1},
+      {"two separators in a row (the matrix pass stops)",
+       [](Files& f) { line_of(f, "rv-spsk-1.TXT", "- 1540 1540", "- 1540 1540\r\n- 1540 1540"); },
+       "rv-spsk-1.TXT, строка 7: ошибка: в рабочем списке два разделителя подряд (позиции 5 и "
+       "следующая). Как исправить: между двумя разделителями хотя бы одно имя; лишний "
+       "разделитель удалите; пример: - 308 308",
+       1},
+      {"a middle year below -10000000 (the walk stops)",
+       [](Files& f) { line_of(f, "rv-spsk-1.TXT", "ИВАН 1500 1510", "ИВАН -20000000 -20000000"); },
+       "rv-spsk-1.TXT, строка 2: ошибка: позиция 1 рабочего списка: год -20000000 меньше "
+       "-10000000, программа считает такой отрезок неупорядоченным. Как исправить: годы не "
+       "меньше -10000000; пример: Лин 67 76",
+       1},
+      {"over 600 window starts in one time bucket (the matrix pass stops)",
+       [](Files& f) {
+         std::vector<std::string> e = {"ИВАН 1000 1010", "ПЕТР 1010 1020", "ИВАН 1020 1030",
+                                       "ЛУКА 1030 1040"};
+         for (int i = 0; i < 234; ++i) {
+           for (const char* n : {"ИВАН", "ПЕТР", "ЛУКА"}) e.push_back(std::string(n) + " 1500 1500");
+         }
+         for (const char* last : {"ПЕТР 2000 2010", "ЛУКА 2010 2020", "ИВАН 2020 2030"}) e.push_back(last);
+         f["rv-spsk-1.TXT"] = working(e);
+       },
+       "rv-spsk-1.TXT: ошибка: в один из 620 отрезков времени попало 704 начал окон, больше 600. "
+       "Как исправить: годы, распределённые по всему списку; список короче или без длинных "
+       "отрезков с одинаковым годом",
+       1},
+      {"a last entry without its last year (the run leaves it out)",
+       [](Files& f) { line_of(f, "rv-spsk-1.TXT", "ПЕТР 1570 1580", "ПЕТР 1570"); },
+       "rv-spsk-1.TXT, строка 10: ошибка: последняя запись списка 1 не закончена: файл кончается "
+       "раньше её последнего года; расчёт молча оставит её без внимания и прочтёт только записи "
+       "до неё (8); строка: \"ПЕТР 1570\". Как исправить: имя, затем первый и последний год "
+       "через пробел; пример: Лин 67 76",
+       1},
       {"no window at all",
        [](Files& f) { f["rv-param.txt"] = crlf("# np\n1\n# k\n4\n# AVL\n1.0\n# istep\n10"); },
        "rv-spsk-1.TXT: ошибка: в рабочем списке нет отрезка из 2k+1 = 9 имён подряд без "
@@ -482,6 +522,50 @@ TEST(Check, FindingsThatCannotBeWrittenGiveStatus1AndSaySo) {
                        "could not be written to standard output): No space left on device"),
             std::string::npos)
       << r.err;
+}
+
+// A console alphabet the run cannot open (it is opened, or created, before
+// the dialogue): a folder, a symbolic link in a loop, one to a folder that
+// is not there. A link to a file the run can create is only missing.
+TEST(Check, AConsoleAlphabetTheRunCannotOpenIsAnError) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string line;
+    bool error;
+  } cases[] = {
+      {"a folder", [] { std::filesystem::create_directory("azbuka_win.txt"); },
+       "azbuka_win.txt: ошибка: azbuka_win.txt - не обычный файл (папка?), прочитать его нельзя. "
+       "Как исправить: обычный файл azbuka_win.txt; папку с этим именем переименуйте",
+       true},
+      {"a link in a loop", [] { std::filesystem::create_symlink("azbuka_win.txt", "azbuka_win.txt"); },
+       "azbuka_win.txt: ошибка: azbuka_win.txt - символическая ссылка на azbuka_win.txt, а такого "
+       "файла нет (или ссылки замкнуты в круг): прочитать его нельзя. Как исправить: удалите "
+       "ссылку azbuka_win.txt или направьте её на существующий файл",
+       true},
+      {"a link into no folder", [] { std::filesystem::create_symlink("gone/a.txt", "azbuka_win.txt"); },
+       "azbuka_win.txt: ошибка: azbuka_win.txt - символическая ссылка на gone/a.txt, а такого "
+       "файла нет (или ссылки замкнуты в круг): прочитать его нельзя. Как исправить: удалите "
+       "ссылку azbuka_win.txt или направьте её на существующий файл",
+       true},
+      {"a link to a file still to be made", [] { std::filesystem::create_symlink("a.txt", "azbuka_win.txt"); },
+       "azbuka_win.txt: предупреждение: нет файла azbuka_win.txt: русский текст диалога не будет "
+       "перекодирован, а программа создаст пустой azbuka_win.txt. Как исправить: скопируйте "
+       "azbuka_win.txt из examples/ рядом со списками",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    for (const auto& [name, bytes] : clean_folder()) {
+      if (name != "azbuka_win.txt") ScratchDir::write(name, bytes);
+    }
+    c.make();
+    const CheckResult r = check_folder(".");
+    ASSERT_EQ(r.findings.size(), 1u);
+    EXPECT_EQ(finding_line(r.findings[0]), c.line);
+    EXPECT_EQ(r.errors(), c.error ? 1 : 0);
+  }
 }
 
 TEST(Check, AWrongCommandLineIsStatus2) {

@@ -16,15 +16,19 @@ TEST(ViewerAgreement, OfferedThresholdFilesReadBackAsSuggested) {
   for (int c = 0; c < kClasses; ++c) s.threshold[c] = (37 * c + 5) % 201;
   s.common = 123;
 
-  InFile groups = InFile::memory(porog_three_groups(s), "rv-porog.txt");
-  const ThresholdFile g = read_threshold_file(groups);
-  EXPECT_FALSE(g.common);
-  EXPECT_EQ(g.thresholds, s.threshold);
+  // With the English comments --write-thresholds writes and the Russian
+  // ones a Russian page offers to copy.
+  for (Lang comments : {Lang::en, Lang::ru}) {
+    InFile groups = InFile::memory(porog_three_groups(s, comments), "rv-porog.txt");
+    const ThresholdFile g = read_threshold_file(groups);
+    EXPECT_FALSE(g.common);
+    EXPECT_EQ(g.thresholds, s.threshold);
 
-  InFile one = InFile::memory(porog_one_threshold(s), "rv-porog.txt");
-  const ThresholdFile o = read_threshold_file(one);
-  EXPECT_TRUE(o.common);
-  for (int32_t t : o.thresholds) EXPECT_EQ(t, 123);
+    InFile one = InFile::memory(porog_one_threshold(s, comments), "rv-porog.txt");
+    const ThresholdFile o = read_threshold_file(one);
+    EXPECT_TRUE(o.common);
+    for (int32_t t : o.thresholds) EXPECT_EQ(t, 123);
+  }
 }
 
 TEST(ViewerAgreement, BandAndLinkClassesAreThoseOfTheLinksTable) {

@@ -63,6 +63,41 @@ TEST_F(ViewerCli, WritesTheSelfContainedPageBesideTheHistogram) {
   testing::expect_self_contained(page);
 }
 
+// --open hands the page to the desktop's opener when there is a display,
+// and says where the page is when there is none.
+TEST_F(ViewerCli, OpenHandsThePageToTheDesktopsOpener) {
+  write("rvd.txt", histogram());
+  fs::create_directory(dir_ / "bin");
+  write("bin/xdg-open", "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/opened\"\n");
+  fs::permissions(dir_ / "bin/xdg-open", fs::perms::owner_all);
+  struct Saved {
+    const char* name;
+    std::string value;
+    bool set;
+  };
+  std::vector<Saved> saved;
+  for (const char* v : {"PATH", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* now = std::getenv(v);
+    saved.push_back({v, now ? now : "", now != nullptr});
+  }
+  ::unsetenv("WAYLAND_DISPLAY");
+  ::unsetenv("DISPLAY");
+  ASSERT_EQ(run({"--open", dir_.string()}), 0) << err_.str();
+  EXPECT_NE(err_.str().find("--open: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); open the page in a "
+                            "browser: " + (dir_ / "rvd.html").string()),
+            std::string::npos)
+      << err_.str();
+  ::setenv("DISPLAY", ":99", 1);
+  ::setenv("PATH", ((dir_ / "bin").string() + ":" + saved[0].value).c_str(), 1);
+  EXPECT_EQ(run({"--open", dir_.string()}), 0) << err_.str();
+  for (const Saved& v : saved) {
+    if (v.set) ::setenv(v.name, v.value.c_str(), 1);
+    else ::unsetenv(v.name);
+  }
+  EXPECT_EQ(err_.str(), "");
+  EXPECT_EQ(read("bin/opened"), (dir_ / "rvd.html").string() + "\n");
+}
+
 TEST_F(ViewerCli, OptionsChooseShareIstepAndPage) {
   write("hist.txt", histogram());
   const std::string page = (dir_ / "sub.html").string();
@@ -105,8 +140,16 @@ TEST_F(ViewerCli, MessagesAreRussianThenEnglish) {
        d + "/short.txt: файл кончается после записи 200; в нём должна быть 201 запись, по одной на значение связи 0..200",
        d + "/short.txt: the file ends after record 200; it must hold 201 records, one per link value 0..200"},
       {{"--write-thresholds", d + "/file.txt"}, d + "/file.txt: это не папка", d + "/file.txt: not a folder"},
-      {{"--write-thresholds", d + "/empty"}, d + "/empty/rvd.txt: файл не открывается",
-       d + "/empty/rvd.txt: cannot open the file"},
+      {{d + "/empty"},
+       d + "/empty: в папке нет гистограммы rvd.txt: расчёта здесь ещё не было; сначала запустите в этой папке "
+           "namelinks (до вопроса о порогах), потом namelinks-view",
+       d + "/empty: the folder holds no histogram rvd.txt: no run has been made here; run namelinks in this folder "
+           "first (up to the question about the thresholds), then namelinks-view"},
+      {{"--write-thresholds", d + "/empty"},
+       d + "/empty: в папке нет гистограммы rvd.txt: расчёта здесь ещё не было; сначала запустите в этой папке "
+           "namelinks (до вопроса о порогах), потом namelinks-view",
+       d + "/empty: the folder holds no histogram rvd.txt: no run has been made here; run namelinks in this folder "
+           "first (up to the question about the thresholds), then namelinks-view"},
       {{"--png", d + "/empty"}, d + "/empty: в папке нет рисунков прохода матрицы (#....bmp, @....bmp)",
        d + "/empty: no images of a matrix pass (#....bmp, @....bmp)"},
       {{"--png", "--raw", d + "/bad.bmp"}, d + "/bad.bmp: это не рисунок BMP (нет заголовка \"BM\")",

@@ -102,7 +102,7 @@ TEST(Stretches, NameSharesEqualThoseSummedPairByPairFromTheWalksTerms) {
   const auto thresholds = pass_thresholds(*pass, origin);
   const Recomputation run = recompute_pass(*pass);
   StretchFinder finder(run.state(), thresholds, 0, 3);
-  walk_checked(*pass, run, thresholds, [&](int32_t i, std::span<const PairValue> row) { finder.row(i, row); });
+  walk_checked(*pass, run, thresholds, [&](const StrongRow& row) { finder.strong_row(row.i, row.strong); });
   const std::vector<StretchPair> found = finder.finish();
   ASSERT_EQ(found.size(), 3u);
   for (const StretchPair& r : found) {

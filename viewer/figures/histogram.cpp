@@ -1,4 +1,5 @@
 #include "viewer/figures/histogram.hpp"
+#include "viewer/texts/numbers.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -283,26 +284,32 @@ std::string group_record(const Suggestion& s, int first) {
 
 }  // namespace
 
-std::string porog_three_groups(const Suggestion& s) {
+std::string porog_three_groups(const Suggestion& s, Lang comments) {
+  const bool ru = comments == Lang::ru;
+  const std::string share = ru ? with_separator(format_share(s.share), Lang::ru) : format_share(s.share);
   std::string out;
-  out += "suggested thresholds: upper tail of " + format_share(s.share) +
-         "% in each coincidence class (namelinks-view)\r\n";
-  out += "# selector: a value outside 0..200 selects three groups of seven\r\n";
+  out += ru ? "предложенные пороги: верхние " + share + "% в каждом классе совпадений (namelinks-view)\r\n"
+            : "suggested thresholds: upper tail of " + share + "% in each coincidence class (namelinks-view)\r\n";
+  out += ru ? "# выбор: значение вне 0..200 выбирает три группы по семь\r\n"
+            : "# selector: a value outside 0..200 selects three groups of seven\r\n";
   out += "-1\r\n";
-  out += "# classes 0..6\r\n";
+  const char* classes = ru ? "# классы " : "# classes ";
+  out += std::string(classes) + "0..6\r\n";
   out += group_record(s, 0);
-  out += "# classes 7..13\r\n";
+  out += std::string(classes) + "7..13\r\n";
   out += group_record(s, 7);
-  out += "# classes 14..20\r\n";
+  out += std::string(classes) + "14..20\r\n";
   out += group_record(s, 14);
   return out;
 }
 
-std::string porog_one_threshold(const Suggestion& s) {
+std::string porog_one_threshold(const Suggestion& s, Lang comments) {
+  const bool ru = comments == Lang::ru;
+  const std::string share = ru ? with_separator(format_share(s.share), Lang::ru) : format_share(s.share);
   std::string out;
-  out += "suggested threshold: upper tail of " + format_share(s.share) +
-         "% of all classes together (namelinks-view)\r\n";
-  out += "# one threshold for every class\r\n";
+  out += ru ? "предложенный порог: верхние " + share + "% всех классов вместе (namelinks-view)\r\n"
+            : "suggested threshold: upper tail of " + share + "% of all classes together (namelinks-view)\r\n";
+  out += ru ? "# один порог для всех классов\r\n" : "# one threshold for every class\r\n";
   out += std::to_string(s.common) + "\r\n";
   return out;
 }

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "viewer/texts/texts.hpp"
+
 #include "histogram/42_gist.hpp"
 #include "viewer/texts/say.hpp"
 
@@ -115,9 +117,11 @@ std::vector<int32_t> candidate_thresholds(const std::array<int64_t, kLinkValues>
 
 // The text of a threshold file in the three-group layout (selector -1, then
 // classes 0..6, 7..13 and 14..20 after their markers) and in the
-// one-threshold layout. Records end with CR LF.
-std::string porog_three_groups(const Suggestion& s);
-std::string porog_one_threshold(const Suggestion& s);
+// one-threshold layout. Records end with CR LF. The comments are English
+// (as --write-thresholds writes the file), or Russian for the text a Russian
+// page offers to copy; the matrix pass skips them either way.
+std::string porog_three_groups(const Suggestion& s, Lang comments = Lang::en);
+std::string porog_one_threshold(const Suggestion& s, Lang comments = Lang::en);
 
 // The fourth parameter (istep) of a parameter file: the value on the record
 // after the fourth marker (a record whose first value begins with "#"); a

@@ -48,7 +48,7 @@ std::string top_names_text(const Texts& tr, const StretchRow& r) {
     const size_t colon = item.rfind(':');
     const std::string pair = item.substr(0, colon);
     if (!out.empty()) out += "; ";
-    out += pair + (close.find("; " + pair + ";") != std::string::npos ? " \u2248" : "") + ": " +
+    out += (close.find("; " + pair + ";") != std::string::npos ? "\u2248" : "") + pair + ": " +
            with_separator(item.substr(colon + 1), tr.lang());
     from = end + 2;
   }
@@ -260,7 +260,7 @@ PassFindings pass_findings(const RunFolder& folder, const MatrixPass& pass, cons
     StretchFinder finder(run.state(), thresholds, f.stretch_min_score, kPageCarrierRows, [&](const StretchPair& r) {
       return f.stretch_filter.keep(run, r.a_from, r.a_to, r.b_from, r.b_to, r.score >= f.stretch_min_score);
     });
-    walk_checked(files, run, thresholds, [&](int32_t i, std::span<const PairValue> row) { finder.row(i, row); });
+    walk_checked(files, run, thresholds, [&](const StrongRow& row) { finder.strong_row(row.i, row.strong); });
     std::vector<StretchPair> stretches = finder.finish();
     RepeatOptions options;
     options.top = kPageFindingsRows;

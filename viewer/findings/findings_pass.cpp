@@ -19,12 +19,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A pass reads only its thresholds anew: the lists, the alphabets and
+// rv-param.txt were read once, at the start of the run that made it.
 const std::string kChangedHintRu =
-    "Входные файлы (списки, алфавиты, rv-param.txt) или пороги изменены после этого прохода; "
-    "повторите проход матрицы (ответ 1) или верните прежние файлы.";
+    "Входные файлы (списки, алфавиты, rv-param.txt) или пороги изменены после этого прохода. Если изменены "
+    "списки, алфавиты или rv-param.txt, нужен новый расчёт: запустите namelinks в этой папке заново (проход "
+    "матрицы их не перечитывает, ответ 1 не поможет); если только пороги rv-porog.txt, повторите проход "
+    "матрицы (ответ 1); или верните прежние файлы.";
 const std::string kChangedHintEn =
-    "The input files (lists, alphabets, rv-param.txt) or the thresholds were changed after this "
-    "pass; run the matrix pass again (answer 1) or put the old files back.";
+    "The input files (lists, alphabets, rv-param.txt) or the thresholds were changed after this pass. If the "
+    "lists, alphabets or rv-param.txt changed, a new run is needed: run namelinks in this folder again (a "
+    "matrix pass does not read them again, so answer 1 will not do); if only the thresholds of rv-porog.txt "
+    "changed, run the matrix pass again (answer 1); or put the old files back.";
 
 bool pass_name_shape(const std::string& name) {
   // stem (27) "_" and six fields of three digits (or asterisks).
@@ -131,7 +137,7 @@ Recomputation recompute_pass(const PassFiles& pass, bool keep_link_inputs) {
 
 void walk_checked(const PassFiles& pass, const Recomputation& run,
                   const std::array<int32_t, 21>& thresholds,
-                  const std::function<void(int32_t i, std::span<const PairValue> row)>& on_row) {
+                  const std::function<void(const StrongRow& row)>& on_row) {
   const std::string bw_name = pass.bw_image.string();
   bool ok = false;
   const std::string bytes = slurp(pass.bw_image, ok);
@@ -182,7 +188,7 @@ void walk_checked(const PassFiles& pass, const Recomputation& run,
   };
   const int32_t N = run.window_starts();
   int32_t rows = 0;
-  auto check_table_row = [&](int32_t p, std::span<const PairValue> row) {
+  auto check_table_row = [&](int32_t p, std::span<const uint8_t> row) {
     if (!table) return;
     try {
       table->next_cells(cells.data() + 1, n);
@@ -194,7 +200,7 @@ void walk_checked(const PassFiles& pass, const Recomputation& run,
                           sviazi.string() + ": the file is damaged: " + e.message);
     }
     for (int32_t q = 1; q <= n; ++q) {
-      const int32_t expected = (q >= p && q <= N && !row.empty()) ? row[size_t(q - p)].link_class : 0;
+      const int32_t expected = (q >= p && q <= N && !row.empty()) ? row[size_t(q - p)] : 0;
       if (cells[size_t(q)] != expected) {
         differ([&] {
           const std::string at = sviazi.filename().string() + ", ";
@@ -208,42 +214,36 @@ void walk_checked(const PassFiles& pass, const Recomputation& run,
       }
     }
   };
-  // A row's black pixels as they should be (bit set: black), compared with
-  // the image's row a byte at a time; only a byte that differs is looked
-  // at pixel by pixel.
-  std::vector<uint8_t> want_row(stride);
+  // A row's black pixels as the recomputed classes give them (made on the
+  // walk's workers), compared with the image's row a byte at a time; only a
+  // byte that differs is looked at pixel by pixel.
   const size_t row_bytes = (size_t(n) + 7) / 8;
   const uint8_t last_mask = n % 8 == 0 ? uint8_t(0xFF) : uint8_t(0xFF << (8 - n % 8));
-  run.walk(thresholds, [&](int32_t i, std::span<const PairValue> row) {
+  run.walk_strong(thresholds, [&](const StrongRow& row) {
+    const int32_t i = row.i;
     rows = i;
-    std::fill(want_row.begin(), want_row.end(), uint8_t{0});
-    for (size_t m = 0; m < row.size(); ++m) {
-      if (row[m].link_class < 2) continue;
-      const size_t q = size_t(i) + m - 1;
-      want_row[q / 8] |= uint8_t(0x80 >> (q % 8));
-    }
     const uint8_t* image_row = bw.rows.data() + size_t(i - 1) * stride;
-    for (size_t b = 0; b < row_bytes; ++b) {
+    for (size_t b = 0; b < row_bytes && b < row.black_bits.size(); ++b) {
       const uint8_t image_black = zero_is_black ? uint8_t(~image_row[b]) : image_row[b];
-      uint8_t x = uint8_t((image_black ^ want_row[b]) & (b + 1 == row_bytes ? last_mask : uint8_t(0xFF)));
+      uint8_t x = uint8_t((image_black ^ row.black_bits[b]) & (b + 1 == row_bytes ? last_mask : uint8_t(0xFF)));
       for (int bit = 0; x != 0; ++bit, x = uint8_t(x << 1)) {
         if (!(x & 0x80)) continue;
         const int32_t q = int32_t(b * 8) + bit + 1;
-        const bool want = q >= i && q <= N && row[size_t(q - i)].link_class >= 2;
+        const int32_t cls = q >= i && q <= N ? row.classes[size_t(q - i)] : 0;
+        const bool want = cls >= 2;
         differ([&] {
           const std::string at = pass.bw_image.filename().string() + ", ";
           const std::string row_ru = "строка " + std::to_string(i) + ", столбец " + std::to_string(q);
           const std::string row_en = "row " + std::to_string(i) + ", column " + std::to_string(q);
-          const std::string cls = q >= i && q <= N ? std::to_string(row[size_t(q - i)].link_class) : "0";
           return Words{at + row_ru + ": на рисунке " + (want ? "белое" : "чёрное") +
-                           ", пересчитанный класс " + cls,
+                           ", пересчитанный класс " + std::to_string(cls),
                        at + row_en + ": " + (want ? "white" : "black") +
-                           " in the image, recomputed class " + cls};
+                           " in the image, recomputed class " + std::to_string(cls)};
         });
       }
     }
-    check_table_row(i, row);
-    on_row(i, row);
+    check_table_row(i, row.classes);
+    on_row(row);
   });
   for (int32_t p = std::max(rows, 0) + 1; p <= n; ++p) {
     for (int32_t q = 1; q <= n; ++q) {

@@ -1,5 +1,6 @@
 // The histogram page.
 #include "viewer/pages/page.hpp"
+#include "viewer/pages/run_title.hpp"
 
 #include <algorithm>
 #include <array>
@@ -240,8 +241,14 @@ void threshold_table(Markup& m, const Texts& tr, const PageInput& in, const Sugg
   const bool cur = current && current->read;
   m.open("table", {{"class", "num"}, {"id", "thresholds"}});
   m.open("thead").open("tr");
-  for (const char* k : {"th-class", "th-pairs", "th-suggested", "th-above", "th-share", "th-above-1", "th-share",
-                        "th-from"})
+  // With the exact links there are two counts per class: the file's (after
+  // the smoothing, which the rule reads) and the exact pairs (which the
+  // matrix pass classifies); both are headed so, and a sentence below says
+  // why they differ.
+  m.element_raw("th", {}, tr("th-class"));
+  m.element_raw("th", {}, tr(in.exact ? "th-pairs-file" : "th-pairs"));
+  if (in.exact) m.element_raw("th", {{"class", "exact"}}, tr("th-exact-pairs"));
+  for (const char* k : {"th-suggested", "th-above", "th-share", "th-above-1", "th-share", "th-from"})
     m.element_raw("th", {}, tr(k));
   if (in.exact) m.element_raw("th", {{"class", "exact"}}, tr("th-exact-above"));
   if (cur)
@@ -263,6 +270,14 @@ void threshold_table(Markup& m, const Texts& tr, const PageInput& in, const Sugg
                        : origin == Origin::too_few ? "from-too-few"
                                                    : "from-none";
     m.open("tr").element_raw("td", {}, label).element("td", {}, grouped(total));
+    int64_t exact_total = 0;
+    if (in.exact) {
+      for (int k = 0; k < kClasses; ++k) {
+        if (c >= 0 && k != c) continue;
+        for (int64_t v : in.exact->suggested[k]) exact_total += v;
+      }
+      m.element("td", {}, grouped(exact_total));
+    }
     m.element_raw("td", {}, "<b>" + num(th) + "</b>");
     m.element("td", {}, grouped(above)).element("td", {}, percent(above, total));
     m.element("td", {}, th > 0 ? grouped(above_prev) : "\u2013");
@@ -271,7 +286,6 @@ void threshold_table(Markup& m, const Texts& tr, const PageInput& in, const Sugg
     if (in.exact) {
       if (c >= 0) {
         const auto& e = in.exact->suggested[c];
-        const int64_t exact_total = e[0] + e[1] + e[2] + e[3];
         m.element("td", {}, grouped(e[2] + e[3]) + " (" + percent(e[2] + e[3], exact_total) + ")");
       } else {
         m.element("td", {}, "");
@@ -299,6 +313,7 @@ void threshold_table(Markup& m, const Texts& tr, const PageInput& in, const Sugg
         cur ? std::optional<int32_t>(current->thresholds[c]) : std::nullopt, c);
   row(html_escape(tr("row-all")), pooled_counts(in.table), s.common, s.common_origin, std::nullopt, -1);
   m.close().close().raw("\n");
+  if (in.exact) m.element_raw("p", {{"id", "two-counts"}}, tr("thr-two-counts", {num(kMinTailPairs)}));
   if (cur) {
     m.element_raw("p", {}, tr(in.exact && in.exact->current ? "cur-total-exact" : "cur-total",
                               {grouped(cur_sum[1]), grouped(cur_sum[2]), grouped(cur_sum[3]),
@@ -381,8 +396,14 @@ std::string render_page(const PageInput& in) {
 
   Markup m;
   m.str().reserve(1 << 20);
-  page_head(m, tr, tr("hist-title", {in.source_name}));
-  m.element("h1", {}, tr("hist-title", {in.source_name}));
+  // Named by the lists' titles and years where the folder tells them, the
+  // file's name small beside.
+  const bool lists_read = in.folder && in.folder->lists[0].problem.key.empty() && in.folder->lists[1].problem.key.empty();
+  const std::string named = lists_read ? run_words(tr, *in.folder, in.folder->stem).lists : in.source_name;
+  page_head(m, tr, tr("hist-title", {named}));
+  m.open("h1").text(tr("hist-title", {named}));
+  if (lists_read) m.text(" ").element("small", {{"class", "stem"}}, in.source_name);
+  m.close();
   if (in.folder) run_header(m, tr, *in.folder, in.folder->stem_text, in.folder->stem);
 
   m.element_raw("p", {}, tr("hist-summary", {grouped(all), grouped(in.table.max_count()), num(in.istep),
@@ -462,12 +483,13 @@ std::string render_page(const PageInput& in) {
   if (all == 0) m.element_raw("p", {}, tr("sugg-empty"));
   if (current) {
     if (current->read) m.element_raw("p", {}, tr(current->common ? "cur-read-one" : "cur-read-groups"));
+    else if (current->problem == "missing") m.element_raw("p", {{"class", "problem"}}, tr("cur-missing"));
     else m.element_raw("p", {{"class", "problem"}}, html_escape(tr("cur-problem", {current->problem})));
   }
   threshold_table(m, tr, in, s, current);
-  porog_block(m, tr, "porog3", tr("porog3-title"), porog_three_groups(s),
+  porog_block(m, tr, "porog3", tr("porog3-title"), porog_three_groups(s, tr.lang()),
               "namelinks-view --write-thresholds --tail " + share + " " + folder_arg(in));
-  porog_block(m, tr, "porog1", tr("porog1-title"), porog_one_threshold(s),
+  porog_block(m, tr, "porog1", tr("porog1-title"), porog_one_threshold(s, tr.lang()),
               "namelinks-view --write-thresholds --one --tail " + share + " " + folder_arg(in));
 
   m.element("h2", {}, tr("bars-title"));

@@ -134,10 +134,10 @@ void run_header(Markup& m, const Texts& tr, const RunFolder& f, const std::strin
     const LinkParameters& p = *f.parameters;
     char avl[32];
     std::snprintf(avl, sizeof avl, "%g", p.AVL);
-    row(tr("run-params"), tr("run-params-line", {num(p.k), num(2 * p.k + 1), num(p.np), avl, num(p.istep)}));
+    row(tr("run-params"), tr("run-params-line", {num(p.k), num(2 * p.k + 1), num(p.np), decimal_text(std::string(avl)), num(p.istep)}));
   } else {
     row(tr("run-params"),
-        "<span class=\"problem\">" + html_escape(tr("params-problem", {f.parameters_problem})) + "</span>");
+        "<span class=\"problem\">" + html_escape(f.parameters_problem == "missing" ? tr("params-missing") : tr("params-problem", {f.parameters_problem})) + "</span>");
   }
   if (stem) {
     row(tr("run-modes"), tr("run-modes-line", {mode_text(tr, "simpl-", stem->simplification_mode),

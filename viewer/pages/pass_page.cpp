@@ -1,5 +1,6 @@
 // The page of a matrix pass.
 #include "viewer/pages/page.hpp"
+#include "viewer/pages/run_title.hpp"
 
 #include <algorithm>
 #include <array>
@@ -72,10 +73,19 @@ void bw_figure(Markup& m, const Texts& tr, const IndexedImage& img, const std::v
   };
   if (pos && !pos->years.empty()) {
     const int32_t y0 = pos->years.front(), y1 = pos->years.back();
+    // A mark at every year of the step (50 or 100 years where the span
+    // allows), a label where there is room (about 28 pixels; where the list
+    // is dense in time two years fall close together).
     size_t p = 0;
-    for (int64_t y : nice_ticks(y0, y1, std::max(2, side / 60))) {
+    double last_at = -1e9;
+    const std::vector<int64_t> marks = year_ticks(y0, y1, std::max(2, side / 14));
+    for (int64_t y : marks) {
       while (p < pos->years.size() && pos->years[p] < y) ++p;
-      if (p < static_cast<size_t>(n)) tick(static_cast<int>(p) + 1, num(y));
+      if (p >= static_cast<size_t>(n)) break;
+      const double at = (static_cast<double>(p) + 0.5) * scale;
+      const bool room = at - last_at >= 28 && labelled_year(y, marks);
+      tick(static_cast<int>(p) + 1, room ? num(y) : std::string());
+      if (room) last_at = at;
     }
   } else {
     for (int64_t v : nice_ticks(1, n, std::max(2, side / 60))) tick(static_cast<int>(v), num(v));
@@ -109,11 +119,15 @@ void grey_figure(Markup& m, const Texts& tr, const std::vector<uint8_t>& png, co
   if (axis && axis->step > 0) {
     m.open("g", {{"class", "axis"}});
     const double last = axis->first_year + 620 * axis->step;
-    for (int64_t y : nice_ticks(axis->first_year, last, 10)) {
+    double last_at = -1e9;
+    const std::vector<int64_t> marks = year_ticks(axis->first_year, last, std::max(2, side / 14));
+    for (int64_t y : marks) {
       const double at = (static_cast<double>(y) - axis->first_year) / axis->step;  // pixels from the left edge
       m.leaf("line", {{"x1", kImgLeft + at}, {"y1", kImgTop - 5}, {"x2", kImgLeft + at}, {"y2", kImgTop}});
-      m.element("text", {{"x", kImgLeft + at}, {"y", kImgTop - 8}, {"text-anchor", "middle"}}, num(y));
       m.leaf("line", {{"x1", kImgLeft - 5}, {"y1", kImgTop + at}, {"x2", kImgLeft}, {"y2", kImgTop + at}});
+      if (at - last_at < 28 || !labelled_year(y, marks)) continue;  // a mark without a label
+      last_at = at;
+      m.element("text", {{"x", kImgLeft + at}, {"y", kImgTop - 8}, {"text-anchor", "middle"}}, num(y));
       m.element("text", {{"x", kImgLeft - 7}, {"y", kImgTop + at + 3.5}, {"text-anchor", "end"}}, num(y));
     }
     m.close();
@@ -184,8 +198,14 @@ std::string render_pass_page(const PassPageInput& in) {
   std::vector<std::string> problems = pass.problems;
 
   Markup m;
-  page_head(m, tr, tr("pass-title", {pass.key}));
-  m.element("h1", {}, tr("pass-title", {pass.key}));
+  // The lists by their titles and years, the parameters in words, the
+  // pass's name beside them, small.
+  const RunWords words = run_words(tr, f, parse_result_stem(pass.stem));
+  page_head(m, tr, tr("pass-title-lists", {words.lists}));
+  m.element("h1", {}, tr("pass-title-lists", {words.lists}));
+  m.open("p", {{"class", "subtitle"}});
+  if (!words.parameters.empty()) m.text(words.parameters + ". ");
+  m.element("small", {{"class", "stem"}}, pass.key).close();
   if (!in.histogram_page.empty())
     m.open("p").element("a", {{"href", in.histogram_page}}, tr("pass-back")).close();
   run_header(m, tr, f, pass.stem, parse_result_stem(pass.stem));

@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "io/utf8.hpp"
@@ -124,7 +125,7 @@ IndexedImage Picture::image() const {
 FrameLayout frame_layout(int width, int height, int scale, int swatches) {
   FrameLayout l;
   l.left = 78;
-  l.top = 70;
+  l.top = 98;
   l.scale = scale;
   l.side = width * scale;
   l.side_y = height * scale;
@@ -132,7 +133,7 @@ FrameLayout frame_layout(int width, int height, int scale, int swatches) {
   l.legend_y = l.top + l.side_y + 16;
   // One swatch to a row, with room for its words.
   for (int i = 0; i < swatches; ++i) l.swatch_x.push_back(l.left);
-  l.height = l.legend_y + swatches * 18 + 44;
+  l.height = l.legend_y + swatches * 18 + 60;
   return l;
 }
 
@@ -143,7 +144,25 @@ Picture framed_picture(const IndexedImage& image, int scale, const Ticks& ticks,
   Picture p(l.width, l.height, 255);
   p.text(4, 16, texts.title, 13);
   p.text(4, 32, texts.subtitle, 10);
-  p.text(l.left + l.side / 2, 48, texts.axis_x, 11, Picture::Anchor::middle);
+  // The detail on up to two lines, broken at the ", " nearest the middle
+  // when it is longer than about 100 characters.
+  std::string first = texts.detail, second;
+  size_t letters = 0;
+  for (unsigned char c : first) letters += (c & 0xC0) != 0x80;
+  if (letters > 100) {
+    size_t best = std::string::npos;
+    for (size_t at = first.find(", "); at != std::string::npos; at = first.find(", ", at + 1))
+      if (best == std::string::npos || std::abs(int64_t(at) - int64_t(first.size() / 2)) <
+                                           std::abs(int64_t(best) - int64_t(first.size() / 2)))
+        best = at;
+    if (best != std::string::npos) {
+      second = first.substr(best + 2);
+      first = first.substr(0, best + 1);
+    }
+  }
+  p.text(4, 46, first, 10);
+  p.text(4, 60, second, 10);
+  p.text(l.left + l.side / 2, 76, texts.axis_x, 11, Picture::Anchor::middle);
   p.text(16, l.top + l.side_y / 2, texts.axis_y, 11, Picture::Anchor::middle, true);
   // The image, each source pixel a scale x scale square.
   const size_t row_bytes = image.bytes_per_row();
@@ -175,6 +194,7 @@ Picture framed_picture(const IndexedImage& image, int scale, const Ticks& ticks,
   const int cy = l.legend_y + static_cast<int>(shades.size()) * 18 + 14;
   p.text(l.left, cy, texts.caption1, 10);
   p.text(l.left, cy + 16, texts.caption2, 10);
+  p.text(l.left, cy + 32, texts.stem, 9);
   return p;
 }
 

@@ -54,6 +54,8 @@ struct FrameLayout {
 struct FramedTexts {
   std::string title, subtitle, axis_x, axis_y, caption1, caption2;
   std::vector<std::string> legend;  // one per swatch
+  std::string detail;  // a line under the subtitle (the parameters in words)
+  std::string stem;    // small, under the captions (the pass's name)
 };
 
 // tick = (position on the image's axis in source pixels from 0, label)

@@ -179,4 +179,9 @@ void Recomputation::walk(
   run_->walk(thresholds, on_row);
 }
 
+void Recomputation::walk_strong(const std::array<int32_t, 21>& thresholds,
+                                const std::function<void(const StrongRow& row)>& on_row) const {
+  run_->walk_strong(thresholds, on_row);
+}
+
 }  // namespace nl::view

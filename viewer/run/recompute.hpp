@@ -106,6 +106,9 @@ class Recomputation {
   // the result is the same for any number.
   void walk(const std::array<int32_t, 21>& thresholds,
             const std::function<void(int32_t i, std::span<const PairValue> row)>& on_row) const;
+  // The same walk handing over each row's classes and strong pairs alone.
+  void walk_strong(const std::array<int32_t, 21>& thresholds,
+                   const std::function<void(const StrongRow& row)>& on_row) const;
 
  private:
   Recomputation() = default;

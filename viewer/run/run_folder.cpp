@@ -236,6 +236,23 @@ std::vector<int64_t> nice_ticks(double from, double to, int most) {
   return out;
 }
 
+std::vector<int64_t> year_ticks(double from, double to, int most) {
+  if (!(to > from) || most < 1) return {};
+  for (int64_t step : {50, 100, 200, 250, 500, 1000, 2000, 2500, 5000, 10000}) {
+    std::vector<int64_t> out;
+    for (int64_t v = static_cast<int64_t>(std::ceil(from / static_cast<double>(step))) * step;
+         static_cast<double>(v) <= to; v += step)
+      out.push_back(v);
+    if (out.size() < 2 && step == 50) return nice_ticks(from, to, most);
+    if (static_cast<int>(out.size()) <= most) return out;
+  }
+  return nice_ticks(from, to, most);
+}
+
+bool labelled_year(int64_t year, const std::vector<int64_t>& marks) {
+  return marks.size() < 2 || marks[1] - marks[0] != 50 || year % 100 == 0;
+}
+
 std::optional<BucketYears> bucket_years(const RunFolder& folder, const MatrixPass& pass) {
   const auto log = read_whole(folder.dir / "temp-53m.txt");
   if (!log || pass.strong_links.empty()) return std::nullopt;

@@ -78,6 +78,14 @@ std::optional<BucketYears> bucket_years(const RunFolder& folder, const MatrixPas
 // Tick values for a span: the multiples of a step of 1, 2 or 5 times a power
 // of ten, about `most` of them.
 std::vector<int64_t> nice_ticks(double from, double to, int most);
+// Ticks for a span of years, for a reader who counts in centuries: every 50
+// or 100 years, or every 200, 250, 500, 1000 ... years on a long span
+// (at most `most` of them); a span too short for two ticks at 50 years
+// takes nice_ticks.
+std::vector<int64_t> year_ticks(double from, double to, int most);
+// Whether a mark of year_ticks carries its label: with marks every 50 years
+// only the centuries do (the others are marks between them).
+bool labelled_year(int64_t year, const std::vector<int64_t>& marks);
 
 // Reads what there is; never throws for a damaged or missing file.
 RunFolder read_run_folder(const std::filesystem::path& dir);

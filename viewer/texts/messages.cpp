@@ -49,6 +49,16 @@ Words input_failure(const std::string& report) {
   return {"входной файл не читается: " + report, "an input file cannot be read: " + report};
 }
 
+Words out_of_memory() { return {"не хватает памяти", "out of memory"}; }
+
+Words internal_error(const std::string& what) {
+  return {"внутренняя ошибка: " + what, "internal error: " + what};
+}
+
+std::string not_a_finite_non_negative_number() {
+  return "нужно число не меньше 0 / a finite number of at least 0 is needed";
+}
+
 Words standard_output_lost(const std::string& detail) {
   return {"стандартный вывод не записывается (" + detail + "); напечатанное потеряно",
           "cannot write the standard output (" + detail + "); what was printed is lost"};

@@ -26,6 +26,13 @@ Words page_target_not_a_page(const std::string& file);
 // file that fails while it is read), in the words of the program's report.
 Words input_failure(const std::string& report);
 
+// The viewer ran out of memory, or met a fault of its own.
+Words out_of_memory();
+Words internal_error(const std::string& what);
+
+// An option value refused (CLI11 shows the text after the option's name).
+std::string not_a_finite_non_negative_number();
+
 // Standard output could not be written (a full disk, a closed pipe).
 Words standard_output_lost(const std::string& detail);
 

@@ -10,13 +10,14 @@ const TextTable& texts_en() {
       {"run-folder", "folder"},
       {"run-list1", "working list (rv-spsk-1.TXT)"},
       {"run-list2", "linking list (rv-spsk-2.TXT)"},
-      {"list-line", "no. {0} <b>{1}</b>: {2} entries ({3} separators), {4} to {5}"},
+      {"list-line", "no. {0} <b>{1}</b>: {2} {2|entry|entries} ({3} {3|separator|separators}), {4} to {5}"},
       {"list-missing", "{0} is missing"},
       {"list-header", "{0}: the first line (list number and title) cannot be read"},
       {"list-entry", "{0}: entry {1} cannot be read (a name and two years are needed)"},
       {"run-params", "parameters (rv-param.txt)"},
       {"run-params-line", "k = {0} (windows of {1} names), np = {2}, AVL = {3}, istep = {4}"},
       {"params-problem", "rv-param.txt cannot be read: {0}"},
+      {"params-missing", "the folder holds no rv-param.txt"},
       {"run-modes", "modes (from the histogram's named copy)"},
       {"run-modes-line", "simplification: {0}; weights: {1}; closeness cut-off: iepsd = {2} (below {3}.{4})"},
       {"simpl-0", "0, none"},
@@ -35,7 +36,7 @@ const TextTable& texts_en() {
       {"warn-stem-list", "The histogram's copy names list {1} for {0}, but its header now says {2}."},
       // Histogram page
       {"hist-title", "Link histogram: {0}"},
-      {"hist-summary", "{0} window pairs in the file (counts after the histogram's smoothing). Largest count in "
+      {"hist-summary", "{0} window {0|pair|pairs} in the file (counts after the histogram's smoothing). Largest count in "
                        "one cell: {1}. Band width <b>istep = {2}</b> ({3}). Tail share of the rule: <b>{4}%</b>."},
       {"istep-cli", "from the command line"},
       {"istep-param", "from rv-param.txt"},
@@ -135,8 +136,21 @@ const TextTable& texts_en() {
       {"cur-read-groups", "Current: the folder's rv-porog.txt gives three groups of seven thresholds (read as the "
                           "matrix pass reads it)."},
       {"cur-problem", "The folder's rv-porog.txt cannot be used: {0}"},
+      {"cur-missing", "The folder holds no rv-porog.txt: there are no current thresholds (<code>namelinks-view --write-thresholds</code> writes it)."},
       {"th-class", "class"},
       {"th-pairs", "pairs"},
+      {"th-pairs-file", "pairs in the file<br><small>(after the smoothing)</small>"},
+      {"th-exact-pairs", "exact pairs<br><small>(recomputed)</small>"},
+      {"thr-two-counts", "<b>Two counts of pairs.</b> \"Pairs in the file\" is the sum of the class's column in rvd.txt: "
+                         "the run smooths the histogram over five neighbouring link values and drops the fraction, "
+                         "so in the file the pairs spread to neighbouring values, and in small classes they vanish "
+                         "(ten pairs on different values give 0 in the file). \"Exact pairs\" are the window pairs of "
+                         "the class recomputed from the input files with the run's own code. The rule reads the file: "
+                         "\"pairs above T\" and \"share\" beside it are the file's numbers, and the share is within the "
+                         "rule (or the class takes the common threshold when its upper share would hold fewer than "
+                         "{0} pairs). \"Exact: pairs above T\" applies the same thresholds to the exact pairs; its share "
+                         "is of the class's exact pairs and can exceed the rule where there are few pairs or many "
+                         "pairs stand on one link value."},
       {"th-suggested", "suggested T"},
       {"th-above", "pairs above T"},
       {"th-share", "share"},
@@ -153,9 +167,9 @@ const TextTable& texts_en() {
       {"from-none", "no pairs at all: 200"},
       {"cur-differs", "differs much from the suggestion (by more than 5 and more than a tenth)"},
       {"row-all", "all (one threshold)"},
-      {"cur-total", "The current thresholds give {0} pairs in link class 1, {1} in class 2 and {2} in class 3 "
+      {"cur-total", "The current thresholds give {0} {0|pair|pairs} in link class 1, {1} in class 2 and {2} in class 3 "
                     "({3} of all pairs in classes 2 and 3)."},
-      {"cur-total-exact", "By the exact links of the run, the current thresholds give {0} pairs in link class 1, "
+      {"cur-total-exact", "By the exact links of the run, the current thresholds give {0} {0|pair|pairs} in link class 1, "
                           "{1} in class 2 and {2} in class 3 ({3} of all pairs in classes 2 and 3): what the matrix "
                           "pass will give."},
       {"th-exact-above", "exact: pairs above T<br><small>(link classes 2, 3, as the matrix pass gives them)</small>"},
@@ -183,7 +197,7 @@ const TextTable& texts_en() {
                        "current threshold; the yellow band holds the link values T&minus;h+1 to T+h, which get link "
                        "classes 1 and 2."},
       {"bars-aria", "window pairs of coincidence class {0} by link value"},
-      {"bars-head", "coincidence class {0}: {1} pairs; threshold {2}"},
+      {"bars-head", "coincidence class {0}: {1} {1|pair|pairs}; threshold {2}"},
       {"bars-pooled", "(common: no pairs in this class)"},
       {"bars-too-few", "(common: too few pairs)"},
       {"bars-none", "(no pairs at all)"},
@@ -231,7 +245,7 @@ const TextTable& texts_en() {
       {"grey-100", "dark grey: link class 2"},
       {"grey-0", "black: link class 3 (also the frame, the 100-year grid and its labels)"},
       {"grey-caption1", "Both axes are the working list's time in 620 buckets; only the upper-right triangle is drawn."},
-      {"grey-caption2", "One bucket = {0} years."},
+      {"grey-caption2", "One bucket = {0} {0|year|years}."},
       {"grey-no-years", "The years of the buckets are not known (no strong-link table or time-matrix log)."},
       {"strong-title", "Strong links by distance in time (gist_m_y)"},
       {"strong-caption", "For each distance between two time buckets, the share of bucket pairs that hold a link of "
@@ -264,6 +278,21 @@ const TextTable& texts_en() {
       {"js-g200", "strongest link class 1"},
       {"js-g100", "strongest link class 2"},
       {"js-g0", "link class 3, or frame / grid"},
+      // The words that name a run (titles, captions)
+      {"rw-list", "\u201c{0}\u201d ({1}\u2013{2})"},
+      {"rw-lists", "{0} through {1}"},
+      {"rw-params", "windows of {0} {0|name|names}, neighbours in the linking list up to {1} "
+                    "{1|position|positions} apart, {2}, {3}, name closeness from {4}"},
+      {"rw-simpl-0", "names not simplified"},
+      {"rw-simpl-1", "name simplification 1 (vowels and consonants by groups)"},
+      {"rw-simpl-2", "name simplification 2 (consonant skeleton)"},
+      {"rw-weights-1", "every edit costs 1"},
+      {"rw-weights-70", "phonetic edit weights"},
+      {"pass-title-lists", "Matrix pass: {0}"},
+      {"pass-subtitle", "{0}; thresholds {1}."},
+      {"png-caption-bw", "Window pairs of the working list with a strong link (link class 2 or 3, black): {0}; {1}. Pass {2}."},
+      {"png-caption-grey", "The strongest link between two stretches of time of the working list (620 buckets, darker is "
+                           "stronger): {0}; {1}. Pass {2}."},
       // What a pass found (the findings tables)
       {"fd-title", "What this pass found"},
       {"fd-intro", "The tables below are recomputed from the folder's input files with the run's own code and "
@@ -309,7 +338,7 @@ const TextTable& texts_en() {
       {"fd-d-top", "Name pairs (a name of A ~ a name new in B: share of the region's link): {0}"},
       {"fd-d-shared", "Names found in both stretches: {0}"},
       {"fd-d-ra", "A: {0}"},
-      {"fd-d-rb", "B: {0}, {1} positions later"},
+      {"fd-d-rb", "B: {0}, {1} {1|position|positions} later"},
       {"fd-d-names", "The names in order (*a/b: B has another name there): {0}"},
       {"fd-overlap-mark", "(overlap)"},
       {"fd-w-stretch-pairs", "stretch pair|stretch pairs"},
@@ -380,8 +409,20 @@ const TextTable& texts_en() {
       {"col-weights", "weights"},
       {"col-group_p_values", "group_p_values"},
       {"col-finding_names", "finding_names"},
+      // The columns of namelinks-view --compare.
+      {"col-change", "change"},
+      {"col-rank_1", "rank_1"},
+      {"col-a_years_1", "a_years_1"},
+      {"col-b_years_1", "b_years_1"},
+      {"col-score_1", "score_1"},
+      {"col-rank_2", "rank_2"},
+      {"col-a_years_2", "a_years_2"},
+      {"col-b_years_2", "b_years_2"},
+      {"col-score_2", "score_2"},
+      {"col-names_1", "names_1"},
+      {"col-names_2", "names_2"},
       {"fd-tsv", "Every row of both tables with all their columns: <code>namelinks-view --stretches FOLDER</code> and "
-                 "<code>namelinks-view --repeats FOLDER</code>."},
+                 "<code>namelinks-view --repeats FOLDER</code> (for spreadsheets with <code>--format csv</code>, for scripts <code>--format json</code>)."},
   };
   return t;
 }

@@ -15,6 +15,7 @@
 # identical files. Last, namelinks_bench times each fast kernel against its
 # straightforward form on cut-down inputs and checks that both agree, and
 # checks the link log's layout of a real for every positive finite float.
+# The kernels alone are also timed on every kernel path (NAMELINKS_KERNELS).
 set -eu
 
 bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -168,6 +169,24 @@ if [ -n "$kernels" ]; then
   done
 fi
 python3 "$here/summary.py" "$run/times" "$threads" "$repeat" "$same" "$run/kernel-times" $state_mib
+
+# The kernels alone on every kernel path this processor runs, forced with
+# NAMELINKS_KERNELS, and on auto (the default), on $threads threads: what
+# each path costs, and that auto is as fast as the widest path forced.
+paths_failed=no
+if [ -n "$kernels" ]; then
+  mkdir -p "$run/path-times"
+  for path in $("$kernels" --kernel-paths) auto; do
+    r=1
+    while [ "$r" -le "$repeat" ]; do
+      NAMELINKS_KERNELS=$path NAMELINKS_THREADS=$threads on_cores 0 "$threads" "$kernels" --full "$run/full-a" \
+        > "$run/path-times/$path-r$r.txt"
+      r=$((r + 1))
+    done
+  done
+  echo
+  python3 "$here/paths.py" "$run/path-times" "$threads" "$repeat" $("$kernels" --kernel-paths) || paths_failed=yes
+fi
 
 if [ -n "$kernels" ]; then
   echo
@@ -335,5 +354,5 @@ fi
 # The survey: its wall time on 1, 2 and N jobs against the sum of its jobs'.
 sh "$here/survey-bench.sh" "$bin" "$run/survey" || survey_failed=yes
 
-[ "$same" = yes ] && [ "${kernels_failed:-no}" = no ] && [ "${findings_failed:-no}" = no ] &&
+[ "$same" = yes ] && [ "$paths_failed" = no ] && [ "${kernels_failed:-no}" = no ] && [ "${findings_failed:-no}" = no ] &&
   [ "${survey_failed:-no}" = no ]

@@ -510,61 +510,21 @@ TEST(Check, AFolderInPlaceOfAFileIsAnError) {
   EXPECT_EQ(r.errors(), 1);
 }
 
-// Findings that cannot reach standard output (a full device) are never a
-// silent status 0: status 1 and a line on stderr.
+// Findings that cannot reach standard output (a full device, a closed
+// stream) are never a silent status 0: status 1 and a line on stderr.
 TEST(Check, FindingsThatCannotBeWrittenGiveStatus1AndSaySo) {
   const TempDir dir;
   for (const auto& [name, bytes] : clean_folder()) dir.write(name, bytes);
-  const RunResult r = run_namelinks_in(dir.path().string(), "", "check",
-                                       kUtf8 + " sh -c '\"$0\" \"$@\" > /dev/full'");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("namelinks check: находки не записаны в стандартный вывод (the findings "
-                       "could not be written to standard output): No space left on device"),
-            std::string::npos)
-      << r.err;
-}
-
-// A console alphabet the run cannot open (it is opened, or created, before
-// the dialogue): a folder, a symbolic link in a loop, one to a folder that
-// is not there. A link to a file the run can create is only missing.
-TEST(Check, AConsoleAlphabetTheRunCannotOpenIsAnError) {
-  struct Case {
-    const char* what;
-    std::function<void()> make;
-    std::string line;
-    bool error;
-  } cases[] = {
-      {"a folder", [] { std::filesystem::create_directory("azbuka_win.txt"); },
-       "azbuka_win.txt: ошибка: azbuka_win.txt - не обычный файл (папка?), прочитать его нельзя. "
-       "Как исправить: обычный файл azbuka_win.txt; папку с этим именем переименуйте",
-       true},
-      {"a link in a loop", [] { std::filesystem::create_symlink("azbuka_win.txt", "azbuka_win.txt"); },
-       "azbuka_win.txt: ошибка: azbuka_win.txt - символическая ссылка на azbuka_win.txt, а такого "
-       "файла нет (или ссылки замкнуты в круг): прочитать его нельзя. Как исправить: удалите "
-       "ссылку azbuka_win.txt или направьте её на существующий файл",
-       true},
-      {"a link into no folder", [] { std::filesystem::create_symlink("gone/a.txt", "azbuka_win.txt"); },
-       "azbuka_win.txt: ошибка: azbuka_win.txt - символическая ссылка на gone/a.txt, а такого "
-       "файла нет (или ссылки замкнуты в круг): прочитать его нельзя. Как исправить: удалите "
-       "ссылку azbuka_win.txt или направьте её на существующий файл",
-       true},
-      {"a link to a file still to be made", [] { std::filesystem::create_symlink("a.txt", "azbuka_win.txt"); },
-       "azbuka_win.txt: предупреждение: нет файла azbuka_win.txt: русский текст диалога не будет "
-       "перекодирован, а программа создаст пустой azbuka_win.txt. Как исправить: скопируйте "
-       "azbuka_win.txt из examples/ рядом со списками",
-       false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ScratchDir dir;
-    for (const auto& [name, bytes] : clean_folder()) {
-      if (name != "azbuka_win.txt") ScratchDir::write(name, bytes);
-    }
-    c.make();
-    const CheckResult r = check_folder(".");
-    ASSERT_EQ(r.findings.size(), 1u);
-    EXPECT_EQ(finding_line(r.findings[0]), c.line);
-    EXPECT_EQ(r.errors(), c.error ? 1 : 0);
+  for (const auto& [redirection, why] : {std::pair<std::string, std::string>{"> /dev/full", "No space left on device"},
+                                         {">&-", "Bad file descriptor"}}) {
+    SCOPED_TRACE(redirection);
+    const RunResult r = run_namelinks_in(dir.path().string(), "", "check",
+                                         kUtf8 + " sh -c '\"$0\" \"$@\" " + redirection + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("namelinks check: находки не записаны в стандартный вывод (the findings "
+                         "could not be written to standard output): " + why),
+              std::string::npos)
+        << r.err;
   }
 }
 

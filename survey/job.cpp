@@ -88,8 +88,8 @@ void make_list(const ListSource& s, int32_t capacity, const fs::path& target) {
     for (const ImportProblem& p : r.problems) {
       const std::string line = p.line > 0 ? ", строка " + std::to_string(p.line) : "";
       const std::string line_en = p.line > 0 ? ", line " + std::to_string(p.line) : "";
-      f.ru += "; " + s.table.filename().string() + line + ": " + p.russian;
-      f.en += "; " + s.table.filename().string() + line_en + ": " + p.english;
+      f.ru += "; " + s.table.filename().string() + line + ": " + p.text;
+      f.en += "; " + s.table.filename().string() + line_en + ": " + p.text;
     }
     throw f;
   }

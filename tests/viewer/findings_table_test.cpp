@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "io/notice.hpp"
 #include "findings_fixture.hpp"
 
 namespace nl::view {
@@ -207,7 +208,8 @@ TEST_F(FindingsTables, OverlapIsLeftOutUnlessAskedForAndTheYearsApartFilter) {
   ASSERT_GT(overlapping, 0u) << "the fixture should have overlapping regions";
   EXPECT_EQ(plain.rows.size() + overlapping, all.rows.size());
   for (size_t r = 0; r < plain.rows.size(); ++r) EXPECT_EQ(plain.cell(r, "overlap"), "0");
-  EXPECT_NE(plain.err.find("left out: " + std::to_string(overlapping) + " stretch pair"), std::string::npos)
+  EXPECT_NE(plain.err.find(nl::for_stderr("не показаны: " + std::to_string(overlapping) + " пар")),
+            std::string::npos)
       << plain.err;
 
   // B at least 300 years after the end of A.
@@ -217,8 +219,9 @@ TEST_F(FindingsTables, OverlapIsLeftOutUnlessAskedForAndTheYearsApartFilter) {
   for (size_t r = 0; r < plain.rows.size(); ++r) expected += std::stod(plain.cell(r, "years_apart")) >= 300;
   EXPECT_EQ(far.rows.size(), expected);
   EXPECT_LT(far.rows.size(), plain.rows.size());
-  EXPECT_NE(far.err.find(std::to_string(plain.rows.size() - expected) +
-                         " stretch pairs whose B begins less than 300 years after A ends"),
+  EXPECT_NE(far.err.find(nl::for_stderr(std::to_string(plain.rows.size() - expected) +
+                                        " пар отрезков, где B начинается раньше, чем через 300 лет "
+                                        "после конца A")),
             std::string::npos)
       << far.err;
   EXPECT_EQ(run_view({"--stretches", "--min-years-apart", "-1", dir()}).status, 2);

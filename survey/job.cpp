@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -36,6 +37,38 @@ void write_all(const fs::path& p, const std::string& bytes) {
   out << bytes;
   out.close();
   if (!out) throw JobFailure{p.string() + ": файл не записывается", p.string() + ": cannot write the file"};
+}
+
+// What a finished job was made from, as one line of its done file: a
+// 64-bit FNV-1a hash of the bytes of its two lists (tables or list files),
+// the letter tables and the threshold files, and of the plan's settings of
+// the thresholds and the test. A job whose inputs changed since is not done.
+std::string inputs_line(const Plan& plan, const Combination& c) {
+  uint64_t h = 1469598103934665603ull;
+  auto add = [&](const std::string& bytes) {
+    for (unsigned char ch : bytes) {
+      h ^= ch;
+      h *= 1099511628211ull;
+    }
+    h ^= 0xff;  // a separator, so that "ab"+"c" and "a"+"bc" differ
+    h *= 1099511628211ull;
+  };
+  for (const ListSource* l : {&plan.working[c.working], &plan.linking[c.linking]}) {
+    add(read_all(l->table.empty() ? l->list : l->table));
+    add(std::to_string(l->number) + "\n" + l->title + "\n" + (l->yo_to_e ? "1" : "0"));
+  }
+  for (const char* name : {"azbuka-mal.TXT", "azbuka-bol.TXT", "azbuka_win.txt", "azbuka_dos.txt"}) {
+    add(read_all(plan.alphabets / name));
+  }
+  std::string settings = plan.thresholds.kind == ThresholdRule::Kind::suggest ? "suggest" : "file";
+  for (int32_t t : plan.thresholds.tails_bp) settings += " " + std::to_string(t);
+  settings += plan.thresholds.one ? " one" : "";
+  for (const fs::path& f : plan.thresholds.files) add(read_all(f));
+  settings += " permutations " + std::to_string(plan.permutations) + " seed " + std::to_string(plan.seed);
+  add(settings);
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+  return std::string("inputs\t") + hex + "\n";
 }
 
 // The lock of one job, so that two engines never run the same job at once:
@@ -88,8 +121,8 @@ void make_list(const ListSource& s, int32_t capacity, const fs::path& target) {
     for (const ImportProblem& p : r.problems) {
       const std::string line = p.line > 0 ? ", строка " + std::to_string(p.line) : "";
       const std::string line_en = p.line > 0 ? ", line " + std::to_string(p.line) : "";
-      f.ru += "; " + s.table.filename().string() + line + ": " + p.russian;
-      f.en += "; " + s.table.filename().string() + line_en + ": " + p.english;
+      f.ru += "; " + s.table.filename().string() + line + ": " + p.text;
+      f.en += "; " + s.table.filename().string() + line_en + ": " + p.text;
     }
     throw f;
   }
@@ -192,7 +225,7 @@ void do_job(const Plan& plan, const Combination& c, const fs::path& folder) {
   // full capacity take hundreds of MB per combination): the preparation and
   // the histogram, then per threshold setting the thresholds, the matrix
   // pass and the findings tables.
-  std::string done = "combination\t" + std::to_string(c.index) + "\t" + c.name + "\n";
+  std::string done = "combination\t" + std::to_string(c.index) + "\t" + c.name + "\n" + inputs_line(plan, c);
   try {
     api::Settings settings;
     settings.simplification_mode = c.simplification;
@@ -261,8 +294,8 @@ fs::path combination_folder(const Plan& plan, const Combination& c) { return pla
 fs::path jobs_folder(const Plan& plan) { return plan.folder / kJobsFolder; }
 
 bool job_done(const Plan& plan, const Combination& c) {
-  std::error_code ec;
-  return fs::is_regular_file(combination_folder(plan, c) / kDoneFile, ec);
+  const std::string done = read_all(combination_folder(plan, c) / kDoneFile);
+  return !done.empty() && done.find("\n" + inputs_line(plan, c)) != std::string::npos;
 }
 
 std::string job_failure(const Plan& plan, const Combination& c) {

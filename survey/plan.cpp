@@ -172,6 +172,15 @@ void read_lists(Plan& plan, const toml::table& root, const std::string& key, std
 
 }  // namespace
 
+std::string shown_path(const fs::path& p) {
+  std::error_code ec;
+  const fs::path here = fs::current_path(ec);
+  if (ec) return p.string();
+  const fs::path rel = p.lexically_normal().lexically_relative(here);
+  if (rel.empty() || *rel.begin() == "..") return p.string();
+  return rel.string();
+}
+
 std::string avl_text(double avl) {
   char buf[64];
   const auto r = std::to_chars(buf, buf + sizeof buf, avl);

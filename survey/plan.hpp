@@ -86,6 +86,10 @@ Plan parse_plan(const std::string& text, const fs::path& file);
 // Every combination of the plan, in index order.
 std::vector<Combination> combinations(const Plan& plan);
 
+// A path as the messages show it: relative to the working folder when it
+// lies inside it, else absolute.
+std::string shown_path(const fs::path& p);
+
 // "80", "12.5": AVL as a folder name and a parameter file write it.
 std::string avl_text(double avl);
 

@@ -149,10 +149,10 @@ PoolSummary run_pool(const Plan& plan, const fs::path& plan_file, int32_t jobs, 
       std::string reason = job_failure(plan, c);
       if (reason.empty()) {
         reason = "задание окончено с кодом " + std::to_string(code) + ", см. " +
-                 (jobs_folder(plan) / (c.name + ".log")).string() + " (the job ended with status " +
+                 shown_path(jobs_folder(plan) / (c.name + ".log")) + " (the job ended with status " +
                  std::to_string(code) + ")";
       }
-      say(head_of() + "ошибка (failed): " + combination_folder(plan, c).string() + ": " + reason);
+      say(head_of() + "ошибка (failed): " + shown_path(combination_folder(plan, c)) + ": " + reason);
     }
   }
   clear_bar(bar);
@@ -167,7 +167,7 @@ PoolSummary run_pool(const Plan& plan, const fs::path& plan_file, int32_t jobs, 
       for (char& ch : reason) {
         if (ch == '\n') ch = ' ';
       }
-      out << "  " << combination_folder(plan, *c).string() << ": " << reason << "\n";
+      out << "  " << shown_path(combination_folder(plan, *c)) << ": " << reason << "\n";
     }
   }
   return s;

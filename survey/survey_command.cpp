@@ -70,7 +70,7 @@ int run_report(const survey::Plan& plan, const SurveyOptions& o) {
   settings.lang = o.lang;
   try {
     const survey::ReportFiles r = survey::write_report(plan, settings);
-    std::cout << "survey: отчёт (report) " << r.table.string() << ", обзор (overview) " << r.page.string()
+    std::cout << "survey: отчёт (report) " << survey::shown_path(r.table) << ", обзор (overview) " << survey::shown_path(r.page)
               << ": находок " << r.findings << " в группах " << r.groups << ", комбинаций готово "
               << r.combinations_done << ", с ошибкой " << r.combinations_failed << ", не считано "
               << r.combinations_missing << "\n";
@@ -118,18 +118,18 @@ int run_one(const survey::Plan& plan, const SurveyOptions& o) {
       "survey: комбинация (combination) " + std::to_string(c.index) + "/" + std::to_string(all.size()) + " ";
   switch (r.kind) {
     case survey::JobOutcome::Kind::done:
-      std::cout << head << "готово (done): " << survey::combination_folder(plan, c).string() << "\n";
+      std::cout << head << "готово (done): " << survey::shown_path(combination_folder(plan, c)) << "\n";
       return 0;
     case survey::JobOutcome::Kind::already_done:
-      std::cout << head << "уже готово (already done): " << survey::combination_folder(plan, c).string() << "\n";
+      std::cout << head << "уже готово (already done): " << survey::shown_path(combination_folder(plan, c)) << "\n";
       return 0;
     case survey::JobOutcome::Kind::busy:
-      tell(head + survey::combination_folder(plan, c).string() + ": " + r.reason);
+      tell(head + survey::shown_path(combination_folder(plan, c)) + ": " + r.reason);
       return 1;
     case survey::JobOutcome::Kind::failed:
       break;
   }
-  tell(head + "ошибка (failed): " + survey::combination_folder(plan, c).string() + ": " + r.reason);
+  tell(head + "ошибка (failed): " + survey::shown_path(combination_folder(plan, c)) + ": " + r.reason);
   return 1;
 }
 

@@ -13,6 +13,8 @@
 #include "io/notice.hpp"
 #include "io/record_io.hpp"
 #include "io/terminal.hpp"
+#include "io/texts.hpp"
+#include "tools/command_texts.hpp"
 #include "viewer/mode_options.hpp"
 #include "viewer/modes.hpp"
 #include "viewer/figures/histogram.hpp"
@@ -43,9 +45,7 @@ CLI::Validator share_validator() {
       "");
 }
 
-Lang default_lang() {
-  return lang_from_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
-}
+Lang default_lang() { return nl::language() == nl::Language::ru ? Lang::ru : Lang::en; }
 
 Words no_run_yet(const std::filesystem::path& folder) {
   const std::string dir = std::filesystem::absolute(folder).lexically_normal().string();
@@ -78,6 +78,27 @@ std::string modes_footer(const std::vector<std::unique_ptr<Mode>>& modes) {
 }  // namespace
 
 namespace {
+
+// --lang of a mode sets the language of every text of the command, its
+// messages on standard error included, for as long as the command runs.
+class LanguageOfTheCommand {
+ public:
+  explicit LanguageOfTheCommand(const std::vector<std::string>& args) : before_(nl::language()) {
+    for (size_t i = 0; i < args.size(); ++i) {
+      std::string code;
+      if (args[i] == "--lang" && i + 1 < args.size()) code = args[i + 1];
+      else if (args[i].rfind("--lang=", 0) == 0) code = args[i].substr(7);
+      if (const auto l = nl::parse_language(code)) nl::set_language(*l);
+    }
+  }
+  ~LanguageOfTheCommand() {
+    if (nl::language() != before_) nl::set_language(before_);
+  }
+
+ private:
+  nl::Language before_;
+};
+
 
 // The mode's own work: an input that a reader of the program meets (a
 // record longer than any record may be, a file that fails while it is read)
@@ -144,8 +165,8 @@ int run_parsed(const std::vector<std::string>& args, std::ostream& out, std::ost
     out << e.what() << "\n";
     return 0;
   } catch (const CLI::ParseError& e) {
-    // CLI11's own words stay English; the Russian line says what they are.
-    say(err, {std::string("ошибка в командной строке (ниже — как вызывать): ") + e.what(), e.what()});
+    say_text(err, nl::trf("ошибка в командной строке: {what}",
+                          {{"what", nl::command_line_error_text(e)}}));
     err << for_stderr(app.help());
     return 2;
   }
@@ -156,6 +177,7 @@ int run_parsed(const std::vector<std::string>& args, std::ostream& out, std::ost
 }  // namespace
 
 int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const LanguageOfTheCommand language(args);
   // NAMELINKS_CONSOLE as namelinks takes it: a value it does not know is a
   // wrong setting (status 2), not a silent default.
   if (const char* value = std::getenv("NAMELINKS_CONSOLE"); !parse_console_choice(value)) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "io/terminal.hpp"
+#include "io/texts.hpp"
+#include "tools/command_texts.hpp"
 #include "tools/check.hpp"
 #include "tools/import_table.hpp"
 
@@ -34,75 +36,74 @@ const std::vector<AddCommand> kCommands = {
     add_survey_command,
 };
 
-const char* const kDescription =
-    "namelinks - насколько тесно связаны между собой отрезки хронологического\n"
-    "списка имён. Запускается без аргументов в папке с входными файлами; диалог\n"
-    "идёт на консоли. Команды (import, check, survey) - со своей справкой --help.\n"
+const char* const kDescription = N_(
+    "namelinks - насколько тесно связаны между собой участки хронологического\n"
+    "списка имён через сами имена.\n"
     "\n"
-    "namelinks - how strongly the stretches of a chronological list of names are\n"
-    "linked with one another through their names.\n"
-    "\n"
-    "Run without arguments in the folder that holds the input files: every file\n"
-    "has a fixed name in the working directory, and the dialogue (in Russian) is\n"
-    "on the console.\n";
+    "Запускается без аргументов в папке с входными файлами: у каждого файла\n"
+    "постоянное имя в рабочей папке, диалог идёт на консоли по-русски.\n"
+    "Команды (init, import, check, survey) - со своей справкой --help.\n");
 
-const char* const kFooter =
-    "Console:\n"
-    "  On a UTF-8 terminal just run namelinks: the dialogue is shown in UTF-8 and\n"
-    "  typed answers are read in UTF-8. Into a pipe or a file it writes CP866; read\n"
-    "  a run from an answers file with: namelinks < answers | iconv -f CP866 -t UTF-8\n"
-    "  (iconv shows nothing before its input ends: not for interactive runs).\n"
-    "  NAMELINKS_CONSOLE=auto (default) | cp866 | utf-8 chooses how the console is\n"
-    "  shown; auto is utf-8 on a terminal of a UTF-8 locale and cp866 elsewhere.\n"
-    "  The console's \"Barplot.rvd\" is an external worksheet, not part of namelinks:\n"
-    "  run namelinks-view in the folder instead and open the rvd.html it writes.\n"
-    "  Quote result names in the shell: '#0001_...bmp', '$rvd0001_...txt'.\n"
+const char* const kFooter = N_(
+    "Консоль:\n"
+    "  На терминале UTF-8 просто запустите namelinks: диалог показывается в UTF-8,\n"
+    "  ответы читаются в UTF-8. В канал или файл консоль пишется в CP866; расчёт\n"
+    "  с файлом ответов читается так: namelinks < answers | iconv -f CP866 -t UTF-8\n"
+    "  (iconv ничего не показывает до конца ввода: не для расчёта с вопросами).\n"
+    "  NAMELINKS_CONSOLE=auto (по умолчанию) | cp866 | utf-8 выбирает, как\n"
+    "  показывать консоль; auto - это utf-8 на терминале с локалью UTF-8 и cp866\n"
+    "  в остальных случаях. Тексты для людей (stderr, справка, находки check)\n"
+    "  следуют локали и в канале, и в файле.\n"
+    "  Лист \"Barplot.rvd\", о котором говорит консоль, - внешняя таблица, не часть\n"
+    "  namelinks: вместо неё запустите в папке namelinks-view и откройте rvd.html.\n"
+    "  Имена результатов берите в кавычки: '#0001_...bmp', '$rvd0001_...txt'.\n"
     "\n"
-    "Reads:\n"
-    "  rv-spsk-1.TXT     the working list (list 1): header `number \"title\"`, then\n"
-    "                    one `name year_from year_to` per line; a name beginning\n"
-    "                    with '-' is a separator; '_' stands for a blank\n"
-    "                    (namelinks import makes it from a spreadsheet table)\n"
-    "  rv-spsk-2.TXT     the linking list (list 2), same format\n"
-    "  azbuka-mal.TXT    the 33 small letters, one per line (CP1251)\n"
-    "  azbuka-bol.TXT    the 33 capital letters, one per line (CP1251)\n"
-    "  azbuka_win.txt    the 66 letters in CP1251, azbuka_dos.txt the same in CP866\n"
-    "                    (console recoding; created empty when absent)\n"
-    "  rv-param.txt      np, k, AVL, istep, each on the line after a '#' line\n"
-    "  rv-porog.txt      thresholds: after a '#' line one value 0..200 for every\n"
-    "                    class, or a value outside 0..200 and then three '#'\n"
-    "                    groups of seven thresholds (classes 0-6, 7-13, 14-20)\n"
+    "Читает:\n"
+    "  rv-spsk-1.TXT     рабочий список (список 1): шапка `номер \"название\"`, затем\n"
+    "                    по строке `имя первый_год последний_год`; имя, которое\n"
+    "                    начинается с '-', - разделитель; '_' значит пробел\n"
+    "                    (namelinks import делает список из таблицы)\n"
+    "  rv-spsk-2.TXT     связывающий список (список 2), в том же виде\n"
+    "  azbuka-mal.TXT    33 малые буквы, по одной в строке (CP1251)\n"
+    "  azbuka-bol.TXT    33 большие буквы, по одной в строке (CP1251)\n"
+    "  azbuka_win.txt    66 букв в CP1251, azbuka_dos.txt - те же в CP866\n"
+    "                    (перекодировка консоли; создаются пустыми, если их нет)\n"
+    "  rv-param.txt      np, k, AVL, istep, каждое в строке после строки '#'\n"
+    "  rv-porog.txt      пороги: после строки '#' одно значение 0..200 для всех\n"
+    "                    классов совпадений, или значение вне 0..200 и затем три\n"
+    "                    группы '#' по семь порогов (классы 0-6, 7-13, 14-20)\n"
+    "  namelinks init FOLDER готовит папку: таблицы букв и образцы файлов.\n"
     "\n"
-    "Asks for:\n"
-    "  the simplification mode (0 none, 1 vowels and consonants, 2 consonants),\n"
-    "  the weight mode (1 unit costs, 2 phonetic weights),\n"
-    "  1 to compute the links matrix or 2 to end (after the histogram and after\n"
-    "  every matrix pass; edit rv-porog.txt while the prompt waits).\n"
+    "Спрашивает:\n"
+    "  режим упрощения имён (0 без упрощения, 1 гласные и согласные по группам,\n"
+    "  2 остов согласных), режим весов (1 каждая замена стоит 1, 2 фонетические\n"
+    "  веса), 1 - проход матрицы связей или 2 - конец (после гистограммы и после\n"
+    "  каждого прохода; rv-porog.txt правьте, пока вопрос ждёт ответа).\n"
     "\n"
-    "Writes:\n"
-    "  rvd.txt, $rvd<stem>.txt      the smoothed histogram (201 x 21 counts)\n"
-    "  #<stem>_<thresholds>.bmp     black-and-white image of all window pairs\n"
-    "  @<stem>_<thresholds>.bmp     grey image on the 620-bucket time grid\n"
-    "  $<stem>_<thresholds>.txt     the run report (lists, parameters, weights)\n"
-    "  gist_m_y.txt, $gist_m_y<stem>_<thresholds>.txt  strong links by distance\n"
-    "  temp*.txt / temp*.TXT        the logs of each stage\n"
+    "Пишет:\n"
+    "  rvd.txt, $rvd<основа>.txt    сглаженная гистограмма (201 x 21 чисел)\n"
+    "  #<основа>_<пороги>.bmp       чёрно-белый рисунок всех пар окон\n"
+    "  @<основа>_<пороги>.bmp       серый рисунок по 620 интервалам времени\n"
+    "  $<основа>_<пороги>.txt       отчёт прохода (списки, параметры, веса)\n"
+    "  gist_m_y.txt, $gist_m_y<основа>_<пороги>.txt  сильные связи по расстоянию\n"
+    "  temp*.txt / temp*.TXT        журналы этапов\n"
     "\n"
-    "Environment:\n"
-    "  NAMELINKS_THREADS=n   worker threads, a whole number 1..1024 (default: the\n"
-    "                        CPUs the run may use, by its affinity and cgroup\n"
-    "                        quota; more than those is cut to them)\n"
-    "  NAMELINKS_KERNELS=auto (default) | scalar | avx2 | avx2-fma  forces the\n"
-    "                        kernels' instruction set (the same results on each)\n"
-    "  NAMELINKS_STRICT=1    status 3 for a stop on a failure (not for the answer 2)\n"
+    "Переменные окружения:\n"
+    "  NAMELINKS_THREADS=n   число рабочих потоков, целое 1..1024 (по умолчанию\n"
+    "                        столько, сколько процессоров доступно расчёту по его\n"
+    "                        привязке и квоте cgroup; больше сокращается до них)\n"
+    "  NAMELINKS_KERNELS=auto (по умолчанию) | scalar | avx2 | avx2-fma  задаёт\n"
+    "                        набор команд ядер (результаты на каждом одни и те же)\n"
+    "  NAMELINKS_STRICT=1    код 3 для остановки на ошибке (не для ответа 2)\n"
+    "  LANG, LC_MESSAGES, LC_ALL  язык текстов: ru (по умолчанию) или en\n"
     "\n"
-    "Exit status: 0 after a normal end or a stop with message (3 with\n"
-    "NAMELINKS_STRICT=1 unless the answer was 2), 1 after an input or output\n"
-    "failure (reported on stderr) or when another run holds the folder, 2 for a\n"
-    "wrong command line or a NAMELINKS_CONSOLE, NAMELINKS_THREADS,\n"
-    "NAMELINKS_KERNELS or NAMELINKS_STRICT value that is not accepted,\n"
-    "130/143/129/141 after SIGINT, SIGTERM, SIGHUP or SIGPIPE (the console's\n"
-    "pipe closed).\n"
-    "Each command has its own --help.\n";
+    "Код завершения: 0 после обычного конца или остановки с сообщением (3 при\n"
+    "NAMELINKS_STRICT=1, если ответ был не 2), 1 после ошибки ввода или вывода\n"
+    "(о ней сказано в stderr) или когда папку занял другой расчёт, 2 при ошибке в\n"
+    "командной строке или недопустимом значении NAMELINKS_CONSOLE,\n"
+    "NAMELINKS_THREADS, NAMELINKS_KERNELS или NAMELINKS_STRICT, 130/143/129/141\n"
+    "после SIGINT, SIGTERM, SIGHUP или SIGPIPE (закрыт канал консоли).\n"
+    "У каждой команды своя справка --help; подробнее: man namelinks.\n");
 
 // Writes a UTF-8 text for the user to standard output, in the console's
 // shown encoding; a failed write (a full device, a closed pipe) is said on
@@ -114,18 +115,18 @@ int print_to_stdout(const std::string& utf8_text) {
   const bool written = text.empty() || std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   if (written && std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
   const int error = errno;
-  say_to_person(
-      std::string("namelinks: не записывается стандартный вывод (cannot write to standard "
-                  "output)") +
-      (error ? std::string(": ") + std::strerror(error) : std::string()) + "\n");
+  say_to_person("namelinks: " +
+                (error ? trf("не записывается стандартный вывод: {detail}",
+                             {{"detail", system_error_text(error)}})
+                       : tr("не записывается стандартный вывод")) +
+                "\n");
   return 1;
 }
 
 // The usage lines of the application and of each of its subcommands.
 std::string usage(const CLI::App& app) {
-  std::string text =
-      "usage: namelinks            (the dialogue, in the folder of the input files)\n"
-      "       namelinks --help | --version\n";
+  std::string text = tr("вызов: namelinks            (диалог, в папке входных файлов)") + "\n" +
+                     "       namelinks --help | --version\n";
   for (const CLI::App* sub : app.get_subcommands({})) {
     text += "       namelinks " + sub->get_name() + " ...   (namelinks " + sub->get_name() +
             " --help)\n";
@@ -136,11 +137,12 @@ std::string usage(const CLI::App& app) {
 }  // namespace
 
 int run_command_line(int argc, char** argv) {
-  CLI::App app(kDescription, "namelinks");
-  app.footer(kFooter);
-  app.set_help_flag("-h,--help", "эта справка (print this help)");
+  CLI::App app(tr(kDescription), "namelinks");
+  put_help_into_words(app);
+  app.footer(tr(kFooter));
+  app.set_help_flag("-h,--help", tr("показать эту справку"));
   app.set_version_flag("--version", std::string("namelinks ") + NAMELINKS_VERSION,
-                       "номер версии (print the version)");
+                       tr("показать номер версии"));
   app.require_subcommand(0, 1);
   int status = 0;
   for (AddCommand add : kCommands) add(app, status);
@@ -153,8 +155,10 @@ int run_command_line(int argc, char** argv) {
   } catch (const CLI::CallForVersion& version) {
     return print_to_stdout(std::string(version.what()) + "\n");
   } catch (const CLI::ParseError& error) {
-    say_to_person(std::string("namelinks: ошибка в командной строке (wrong command line): ") +
-                  error.what() + "\n" + usage(app));
+    say_to_person("namelinks: " +
+                  trf("ошибка в командной строке: {what}",
+                      {{"what", command_line_error_text(error)}}) +
+                  "\n" + usage(app));
     return 2;
   }
   // Whatever a command wrote to standard output has to have reached it.

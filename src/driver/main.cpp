@@ -18,6 +18,7 @@
 #include "io/folder_lock.hpp"
 #include "io/interrupt.hpp"
 #include "io/notice.hpp"
+#include "io/texts.hpp"
 #include "parallel/kernel_paths.hpp"
 #include "parallel/threads.hpp"
 #include "parallel/usable_cpus.hpp"
@@ -46,29 +47,28 @@ bool apply_thread_setting() {
   const ThreadSetting t =
       thread_setting(std::getenv("NAMELINKS_THREADS"), static_cast<unsigned>(usable_cpus()));
   if (!t.error.empty()) {
-    notice("namelinks",
-           "переменная NAMELINKS_THREADS должна быть целым числом от 1 до " +
-               std::to_string(kMaxThreads) + " (число потоков), а не '" +
-               std::getenv("NAMELINKS_THREADS") + "'",
-           t.error);
+    notice("namelinks", trf("переменная NAMELINKS_THREADS должна быть целым числом от 1 до {max} "
+                            "(числом потоков), а не \"{value}\"; задайте её так или уберите",
+                            {{"max", std::to_string(kMaxThreads)},
+                             {"value", std::getenv("NAMELINKS_THREADS")}}));
     return false;
   }
   if (t.capped) {
     notice("namelinks",
-           "NAMELINKS_THREADS=" + std::to_string(t.asked) +
-               " больше числа процессоров, доступных запуску (" + std::to_string(t.count) +
-               "); берём " + std::to_string(t.count),
-           "NAMELINKS_THREADS=" + std::to_string(t.asked) + " is more than the " +
-               std::to_string(t.count) + " CPUs this run may use; using " +
-               std::to_string(t.count));
+           trnf("NAMELINKS_THREADS={asked} больше числа процессоров, доступных расчёту ({n}); "
+                "работа идёт на {n} процессоре",
+                "NAMELINKS_THREADS={asked} больше числа процессоров, доступных расчёту ({n}); "
+                "работа идёт на {n} процессорах",
+                t.count, {{"asked", std::to_string(t.asked)}}));
   }
   set_thread_count(t.count);
   on_thread_shortfall([](int wanted, int started) {
     notice("namelinks",
-           "удалось запустить только " + std::to_string(started) + " из " +
-               std::to_string(wanted) + " дополнительных потоков; работа идёт на них",
-           "only " + std::to_string(started) + " of " + std::to_string(wanted) +
-               " more threads could be started; the run goes on with them");
+           trnf("удалось запустить только {n} из {wanted} дополнительных потоков; работа идёт "
+                "на них",
+                "удалось запустить только {n} из {wanted} дополнительных потоков; работа идёт "
+                "на них",
+                started, {{"wanted", std::to_string(wanted)}}));
   });
   return true;
 }
@@ -81,12 +81,12 @@ bool apply_kernel_setting() {
   if (!k.error.empty()) {
     const std::string all = "auto, " + kernel_path_names({std::begin(kKernelPaths), std::end(kKernelPaths)});
     notice("namelinks",
-           k.unknown ? "переменная NAMELINKS_KERNELS может быть одним из: " + all + "; а не '" +
-                           value + "'"
-                     : std::string("этот процессор не выполняет ядра ") + value +
-                           " (NAMELINKS_KERNELS); он выполняет: " +
-                           kernel_path_names(runnable_kernel_paths()),
-           k.error);
+           k.unknown ? trf("переменная NAMELINKS_KERNELS может быть одним из: {all}, а не "
+                           "\"{value}\"; задайте одно из них или уберите её",
+                           {{"all", all}, {"value", value}})
+                     : trf("этот процессор не выполняет ядра {value} (NAMELINKS_KERNELS); он "
+                           "выполняет: {runnable}; задайте одно из них или уберите переменную",
+                           {{"value", value}, {"runnable", kernel_path_names(runnable_kernel_paths())}}));
     return false;
   }
   set_kernel_path(k.path);
@@ -100,16 +100,16 @@ int strict_setting() {
   const char* v = std::getenv("NAMELINKS_STRICT");
   if (v == nullptr || std::strcmp(v, "") == 0 || std::strcmp(v, "0") == 0) return 0;
   if (std::strcmp(v, "1") == 0) return 1;
-  notice("namelinks",
-         std::string("переменная NAMELINKS_STRICT может быть 0 или 1, а не '") + v + "'",
-         std::string("NAMELINKS_STRICT='") + v + "' is neither 0 nor 1");
+  notice("namelinks", trf("переменная NAMELINKS_STRICT может быть 0 или 1, а не \"{value}\"; "
+                          "задайте одно из двух или уберите её",
+                          {{"value", v}}));
   return -1;
 }
 
 // The I/O error report and its explanation. The report may echo console
 // bytes (an answer): shown as they were typed.
 void report(const IoFailure& failure) {
-  say_to_person("namelinks: run-time error: " + console_text_as_utf8(failure.what()) + "\n");
+  say_to_person("namelinks: " + failure_report(failure) + "\n");
   explain(explain_failure(failure));
 }
 
@@ -125,14 +125,10 @@ int main(int argc, char** argv) {
   // console to standard output: said plainly when either is closed.
   if (closed.in || closed.out) {
     nl::notice("namelinks",
-               closed.in ? "стандартный ввод закрыт: ответам диалога неоткуда прийти; запустите "
-                           "namelinks в терминале или с файлом ответов (namelinks < answers)"
-                         : "стандартный вывод закрыт: консоли расчёта некуда писать; направьте "
-                           "её в файл (namelinks > console.txt)",
-               closed.in ? "standard input is closed: the dialogue has no answers to read; run "
-                           "namelinks on a terminal or with an answers file (namelinks < answers)"
-                         : "standard output is closed: the run's console has nowhere to go; send "
-                           "it to a file (namelinks > console.txt)");
+               closed.in ? nl::tr("стандартный ввод закрыт: ответам диалога неоткуда прийти; запустите "
+                                  "namelinks в терминале или с файлом ответов (namelinks < answers)")
+                         : nl::tr("стандартный вывод закрыт: консоли расчёта некуда писать; направьте "
+                                  "её в файл (namelinks > console.txt)"));
     return 1;
   }
   nl::keep_large_blocks_out_of_the_heap();
@@ -197,7 +193,7 @@ int main(int argc, char** argv) {
       nl::report(*again);
     }
   } catch (const std::bad_alloc&) {
-    nl::say_to_person("namelinks: run-time error: out of memory\n");
+    nl::say_to_person("namelinks: " + nl::tr("ошибка при выполнении: не хватает памяти") + "\n");
     status = 1;
   } catch (const std::exception& fault) {
     // An internal check that can only fail on a fault of the program itself.
@@ -205,7 +201,11 @@ int main(int argc, char** argv) {
       io.out.flush();
     } catch (...) {
     }
-    nl::say_to_person(std::string("namelinks: internal error: ") + fault.what() + "\n");
+    nl::say_to_person("namelinks: " +
+                      nl::trf("внутренняя ошибка программы: {what}; сообщите о ней разработчикам, "
+                              "приложив входные файлы",
+                              {{"what", fault.what()}}) +
+                      "\n");
     status = 1;
   }
   // An output that could not be written when the stop closed it.

@@ -11,6 +11,7 @@
 
 #include "io/interrupt.hpp"
 #include "io/notice.hpp"
+#include "io/texts.hpp"
 
 namespace nl {
 
@@ -57,12 +58,11 @@ void StageClock::run(const char* stage, const std::function<void()>& body) {
     // the run goes on.
     if (!written && !warned_) {
       warned_ = true;
-      const std::string why = std::strerror(errno);
+      const std::string why = system_error_text(errno);
       notice("namelinks",
-             "не удаётся записать времена этапов в файл " + path_ +
-                 " (NAMELINKS_STAGE_TIMES); расчёт продолжается",
-             "cannot write the stage times to " + path_ + " (NAMELINKS_STAGE_TIMES): " + why +
-                 "; the run goes on");
+             trf("не удаётся записать времена этапов в файл {file} (NAMELINKS_STAGE_TIMES): "
+                 "{detail}; расчёт продолжается",
+                 {{"file", path_}, {"detail", why}}));
     }
   };
   try {

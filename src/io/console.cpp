@@ -2,6 +2,7 @@
 
 #include "io/folder_lock.hpp"
 #include "io/terminal.hpp"
+#include "io/texts.hpp"
 #include "io/utf8.hpp"
 
 #include <vector>
@@ -121,22 +122,16 @@ void ask_one_or_two(Io& io, std::string& answer, Prompt which) {
   // standard error says what takes its place, once per prompt.
   io.out.flush();
   say_to_person(which == Prompt::histogram_end
-                    ? "Подсказка: Barplot.rvd — внешняя программа, в namelinks она не входит. "
-                      "Вместо неё откройте второе окно и выполните в этой папке namelinks-view: "
-                      "он напишет страницу rvd.html с гистограммой и предложенными порогами; "
-                      "namelinks-view --write-thresholds запишет эти пороги в rv-porog.txt. "
-                      "Потом введите здесь 1.\n"
-                      "(Hint: Barplot.rvd is an external worksheet, not part of namelinks. In a "
-                      "second window run namelinks-view in this folder for the page rvd.html with "
-                      "the histogram and suggested thresholds; namelinks-view --write-thresholds "
-                      "writes them into rv-porog.txt. Then answer 1 here.)\n"
-                    : "Подсказка: namelinks-view в этой папке напишет страницу этого расчёта "
-                      "матрицы (рисунки с осями в годах, связанные отрезки списка); другие пороги "
-                      "запишет namelinks-view --write-thresholds --tail P (P — доля пар в "
-                      "процентах) или текстовый редактор. Потом введите 1, или 2 для выхода.\n"
-                      "(Hint: namelinks-view in this folder writes the page of this matrix pass; "
-                      "namelinks-view --write-thresholds --tail P writes other thresholds. Then "
-                      "answer 1, or 2 to end.)\n");
+                    ? tr("Подсказка: Barplot.rvd - внешняя программа, в namelinks она не входит. "
+                         "Вместо неё откройте второе окно и выполните в этой папке namelinks-view: "
+                         "он напишет страницу rvd.html с гистограммой и предложенными порогами; "
+                         "namelinks-view --write-thresholds запишет эти пороги в rv-porog.txt. "
+                         "Потом введите здесь 1.\n")
+                    : tr("Подсказка: namelinks-view в этой папке напишет страницу этого прохода "
+                         "матрицы (рисунки с осями в годах, связанные участки списка); другие "
+                         "пороги запишет namelinks-view --write-thresholds --tail P (P - доля пар "
+                         "в процентах) или текстовый редактор. Потом введите 1, или 2 для "
+                         "выхода.\n"));
   {
     // The user is asked to edit the thresholds meanwhile: the viewer may
     // write them into the folder until the answer is read.

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "io/notice.hpp"
+#include "io/texts.hpp"
 
 namespace nl {
 
@@ -152,9 +153,8 @@ void FolderLock::take_back() {
   if (g_take_back_hook != nullptr) g_take_back_hook();
   // A viewer command is writing in the folder; the run lock keeps every
   // other run out while we wait for it.
-  notice("namelinks",
-         "namelinks-view ещё пишет в папке " + folder_ + "; расчёт ждёт, пока он закончит",
-         "namelinks-view is still writing in the folder " + folder_ + "; the run waits for it to finish");
+  notice("namelinks", trf("namelinks-view ещё пишет в папке {folder}; расчёт ждёт, пока он закончит",
+                          {{"folder", folder_}}));
   flock_retrying(fd_, LOCK_EX);
 }
 
@@ -170,13 +170,9 @@ ViewerMayWrite::~ViewerMayWrite() {
 }
 
 void FolderLock::report_busy(std::string_view program) const {
-  notice(program,
-         "папка " + folder_ +
-             " занята: в ней уже идёт другой запуск namelinks или пишет namelinks-view; "
-             "дождитесь его конца или работайте в другой папке",
-         "the folder " + folder_ +
-             " is in use by another run of namelinks or namelinks-view; wait for it to end or "
-             "use another folder");
+  notice(program, trf("папка {folder} занята: в ней уже идёт другой расчёт namelinks или пишет "
+                      "namelinks-view; дождитесь его конца или работайте в другой папке",
+                      {{"folder", folder_}}));
 }
 
 }  // namespace nl

@@ -10,6 +10,7 @@
 
 #include "io/console_screen.hpp"
 #include "io/notice.hpp"
+#include "io/texts.hpp"
 
 namespace nl {
 
@@ -37,14 +38,14 @@ struct StageWords {
   std::string shown;
 };
 StageWords stage_words[] = {
-    {"00_MAIN", "чтение алфавитов консоли", {}},
-    {"10_uprcod", "чтение списков", {}},
-    {"20_d_01_DL_F", "расстояния между именами", {}},
-    {"30_ncros_r_d", "подсчёт связей", {}},
-    {"40_gistogram", "гистограмма", {}},
-    {"50_matrica", "матрица связей и рисунки", {}},
-    {"00_razvilka", "ожидание ответа 1 или 2", {}},
-    {"import", "запись списка из таблицы", {}},
+    {"00_MAIN", N_("чтение алфавитов консоли"), {}},
+    {"10_uprcod", N_("чтение списков"), {}},
+    {"20_d_01_DL_F", N_("расстояния между именами"), {}},
+    {"30_ncros_r_d", N_("подсчёт связей"), {}},
+    {"40_gistogram", N_("гистограмма"), {}},
+    {"50_matrica", N_("проход матрицы связей и рисунки"), {}},
+    {"00_razvilka", N_("ожидание ответа 1 или 2"), {}},
+    {"import", N_("запись списка из таблицы"), {}},
 };
 std::string said_interrupted, said_in_stage, said_removed, said_closed_pipe;
 
@@ -105,9 +106,8 @@ extern "C" void on_interrupt(int sig) {
   }
   // The line starts on a line of its own, also after a progress line.
   ConsoleScreen::end_progress_line_in_signal_handler();
-  // namelinks: прервано (SIGINT) на этапе 50_matrica, матрица связей и
-  // рисунки; удалены начатые этапом файлы: 3 (interrupted by SIGINT in stage
-  // 50_matrica; files it had begun, removed: 3)
+  // namelinks: прервано (SIGINT) на этапе "подсчёт связей"; удалены начатые
+  // этапом файлы: 3
   put("namelinks: ");
   put(said_interrupted);
   put(" (");
@@ -117,25 +117,19 @@ extern "C" void on_interrupt(int sig) {
     put(said_closed_pipe);
   }
   put(") ");
-  put(said_in_stage);
-  put(" ");
-  put(unit);
   if (words != nullptr) {
-    put(", ");
+    put(said_in_stage);
+    put(" \"");
     put(*words);
+    put("\"");
+  } else {
+    put(unit);
   }
   put("; ");
   put(said_removed);
   put(" ");
   put_number(removed);
-  put(" (interrupted by ");
-  put(signal_name(sig));
-  if (sig == SIGPIPE) put(", a closed pipe it wrote to,");
-  put(" in stage ");
-  put(unit);
-  put("; files it had begun, removed: ");
-  put_number(removed);
-  put(")\n");
+  put("\n");
   ::_exit(128 + sig);
 }
 
@@ -143,11 +137,11 @@ extern "C" void on_interrupt(int sig) {
 
 void install_interrupt_handlers() {
   stages_thread = pthread_self();
-  said_interrupted = for_stderr("прервано");
-  said_in_stage = for_stderr("на этапе");
-  said_removed = for_stderr("удалены начатые этапом файлы:");
-  said_closed_pipe = for_stderr("закрыт канал, в который шёл вывод");
-  for (StageWords& w : stage_words) w.shown = for_stderr(w.russian);
+  said_interrupted = for_stderr(tr("прервано"));
+  said_in_stage = for_stderr(tr("на этапе"));
+  said_removed = for_stderr(tr("удалены начатые этапом файлы:"));
+  said_closed_pipe = for_stderr(tr("закрыт канал, в который шёл вывод"));
+  for (StageWords& w : stage_words) w.shown = for_stderr(tr(w.russian));
   struct sigaction sa{};
   sa.sa_handler = on_interrupt;
   sigemptyset(&sa.sa_mask);

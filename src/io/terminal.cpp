@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <langinfo.h>
+#include <locale.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cstring>
 
 #include "io/console_screen.hpp"
+#include "io/texts.hpp"
 #include "io/utf8.hpp"
 
 namespace nl {
@@ -106,14 +108,30 @@ ConsoleShown decide_console_shown(ConsoleChoice choice, bool stdout_is_terminal,
 }
 
 bool user_locale_is_utf8() {
-  bool utf8 = false;
-  if (std::setlocale(LC_CTYPE, "") != nullptr) {
-    const char* codeset = nl_langinfo(CODESET);
-    utf8 = codeset != nullptr &&
-           (equal_ignoring_case(codeset, "UTF-8") || equal_ignoring_case(codeset, "utf8"));
+  // The locale's name says it when it names a character set ("ru_RU.UTF-8",
+  // "C.utf8"), whether or not the machine has generated that locale; else the
+  // locale data are asked, without changing the program's own locale.
+  const char* name = nullptr;
+  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (v != nullptr && *v != '\0') {
+      name = v;
+      break;
+    }
   }
-  // The program itself works byte by byte in the "C" locale.
-  std::setlocale(LC_CTYPE, "C");
+  if (name == nullptr) return false;
+  if (const char* dot = std::strchr(name, '.')) {
+    std::string codeset(dot + 1);
+    codeset = codeset.substr(0, codeset.find('@'));
+    return equal_ignoring_case(codeset.c_str(), "UTF-8") ||
+           equal_ignoring_case(codeset.c_str(), "utf8");
+  }
+  locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (loc == static_cast<locale_t>(0)) return false;
+  const char* codeset = nl_langinfo_l(CODESET, loc);
+  const bool utf8 = codeset != nullptr && (equal_ignoring_case(codeset, "UTF-8") ||
+                                           equal_ignoring_case(codeset, "utf8"));
+  freelocale(loc);
   return utf8;
 }
 
@@ -123,8 +141,10 @@ ClosedStreams fill_closed_standard_streams() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     *was[fd] = true;
-    // The lowest free descriptor: this one, as those below it are open.
-    const int got = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    // /dev/null opened the other way: reads or writes there fail as on the
+    // closed stream, while the descriptor is taken. The lowest free
+    // descriptor is this one, as those below it are open.
+    const int got = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
     if (got >= 0 && got != fd) {
       ::dup2(got, fd);
       ::close(got);
@@ -141,10 +161,13 @@ int set_up_console_from_environment() {
   // The message about a wrong value is shown as an automatic choice would be.
   const ConsoleChoice c = choice.value_or(ConsoleChoice::automatic);
   set_console_shown(decide_console_shown(c, terminal, utf8_locale));
-  if (c == ConsoleChoice::automatic && ::isatty(2) == 1 && utf8_locale)
+  // Texts for people (standard error, the help, the findings of the check)
+  // follow the locale also into a pipe or a file: one rule for every command
+  // of namelinks and for namelinks-view (io/notice.hpp).
+  if (c == ConsoleChoice::automatic && utf8_locale) {
     set_person_shown(ConsoleShown::utf8);
-  if (c == ConsoleChoice::automatic && utf8_locale)
     g_text_shown.store(ConsoleShown::utf8, std::memory_order_relaxed);
+  }
   if (!choice) {
     // The value as given, cut short, control bytes shown as '?'.
     std::string shown(value, std::min<size_t>(std::strlen(value), 40));
@@ -152,10 +175,11 @@ int set_up_console_from_environment() {
       if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     }
     if (std::strlen(value) > shown.size()) shown += "...";
-    say_to_person("namelinks: NAMELINKS_CONSOLE=\"" + shown +
-                  "\": такого значения нет; допустимы auto (по умолчанию), cp866 или utf-8.\n"
-                  "namelinks: NAMELINKS_CONSOLE=\"" +
-                  shown + "\" is not a value; use auto (the default), cp866 or utf-8.\n");
+    say_to_person("namelinks: " +
+                  trf("NAMELINKS_CONSOLE=\"{value}\": такого значения нет; задайте auto (по "
+                      "умолчанию), cp866 или utf-8.",
+                      {{"value", shown}}) +
+                  "\n");
     return 2;
   }
   return 0;

@@ -21,6 +21,7 @@
 #include "io/marker_search.hpp"
 #include "io/record_io.hpp"
 #include "io/terminal.hpp"
+#include "io/texts.hpp"
 #include "links/link_parameters.hpp"
 #include "lists/10_uprcod.hpp"
 #include "lists/list_files.hpp"
@@ -141,7 +142,7 @@ std::optional<std::string> Checker::input(const std::string& name, bool error) {
     std::string bytes;
     if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!in.is_open() || in.bad()) {
-      add(Finding{"io.read", true, name, 0, "", "нет права на чтение или ошибка чтения", {}},
+      add(Finding{"io.read", true, name, 0, "", tr("нет права на чтение или ошибка чтения"), {}},
           error);
       return std::nullopt;
     }
@@ -426,10 +427,13 @@ std::string latin_letters(std::string_view name, const std::string& foreign) {
     ++count;
   }
   if (count == 0) return "";
-  std::string out = count == 1 ? "латинская буква " + letters + " (" + places + "-я буква имени)"
-                               : "латинские буквы " + letters + " (" + places + "-я буквы имени)";
+  std::string out = trnf("латинская буква {letters} ({places}-я буква имени)",
+                         "латинские буквы {letters} (буквы имени по порядку: {places})", count,
+                         {{"letters", letters}, {"places", places}});
   // Shown here, so that the whole text is UTF-8.
-  if (!others.empty()) out += " и знаки вне таблиц букв: " + shown_text(others, CodePage::cp1251);
+  if (!others.empty())
+    out += trf(" и знаки вне таблиц букв: {signs}",
+               {{"signs", shown_text(others, CodePage::cp1251)}});
   return out;
 }
 
@@ -498,7 +502,7 @@ void Checker::check_names() {
       f = Finding{"list.distinct", true, "rv-spsk-2.TXT", 0, "", "",
                   {std::to_string(std::max(t.koldif, t.koldif_2)), std::to_string(cap::kDistinct)}};
     }
-    if (f.empty()) fitting += (fitting.empty() ? "" : " или ") + std::to_string(mode);
+    if (f.empty()) fitting += (fitting.empty() ? "" : tr(" или ")) + std::to_string(mode);
     else if (mode == 0) over = f;
   }
   if (over.empty()) return;
@@ -778,13 +782,14 @@ bool say(std::FILE* to, const std::string& utf8) {
 
 int check_command(const std::string& folder, std::FILE* out) {
   const CheckResult r = check_folder(folder);
-  if (!say(out, finding_lines(r) + "Ошибок: " + std::to_string(r.errors()) + ", предупреждений: " +
-                    std::to_string(r.warnings()) + ".\n")) {
+  if (!say(out, finding_lines(r) + trf("Итог: {summary}.", {{"summary", summary_line(r)}}) + "\n")) {
     // The findings did not reach their reader: never a silent status 0.
     const int error = errno;
-    say_to_person(std::string("namelinks check: находки не записаны в стандартный вывод (the "
-                              "findings could not be written to standard output)") +
-                  (error ? std::string(": ") + std::strerror(error) : std::string()) + "\n");
+    say_to_person("namelinks check: " +
+                  (error ? trf("находки не записаны в стандартный вывод: {detail}",
+                               {{"detail", system_error_text(error)}})
+                         : tr("находки не записаны в стандартный вывод")) +
+                  "\n");
     return 1;
   }
   return r.errors() > 0 ? 1 : 0;
@@ -793,38 +798,41 @@ int check_command(const std::string& folder, std::FILE* out) {
 void add_check_command(CLI::App& app, int& status) {
   auto folder = std::make_shared<std::string>(".");
   CLI::App* cmd = app.add_subcommand(
-      "check",
-      "Прочитать входные файлы прогона так, как их прочтёт прогон, и перечислить, что не так\n"
-      "(read every input file of a run as the run would, and list what is wrong)");
-  cmd->add_option("FOLDER", *folder, "папка входных файлов, по умолчанию текущая (the folder)")
+      "check", tr("Прочитать входные файлы расчёта так, как их прочтёт расчёт, и перечислить, что "
+                  "не так"));
+  cmd->set_help_flag("-h,--help", tr("показать эту справку"));
+  cmd->add_option("FOLDER", *folder, tr("папка входных файлов, по умолчанию текущая"))
       ->check(CLI::ExistingDirectory);
   cmd->footer(
-      "По строке на находку: файл, строка, что найдено и как исправить. Ошибка -\n"
-      "прогон на этом остановится или завершится сбоем; предупреждение - прогон\n"
-      "пойдёт дальше, но результат, скорее всего, не тот, что задуман. В папку\n"
-      "ничего не пишется.\n"
-      "\n"
-      "One line per finding (in Russian): the file, the line, what was found and\n"
-      "how to fix it. An error: the run would stop or fail; a warning: it goes on,\n"
-      "but the result is likely not what was meant. Nothing is written.\n"
-      "\n"
-      "Код завершения (exit status): 0 ошибок нет (no errors), 1 есть ошибки\n"
-      "(errors), 2 ошибка в командной строке (wrong command line).\n");
+      tr("По строке на находку: файл, строка, что найдено и как исправить. Ошибка -\n"
+         "расчёт на этом остановится или завершится сбоем; предупреждение - расчёт\n"
+         "пойдёт дальше, но результат, скорее всего, не тот, что задуман. В папку\n"
+         "ничего не пишется. О записи списка, сделанного командой namelinks import,\n"
+         "сказано, из какой строки таблицы она пришла.\n"
+         "\n"
+         "Код завершения: 0 ошибок нет, 1 есть ошибки, 2 ошибка в командной строке.\n"));
   cmd->callback([folder, &status] { status = check_command(*folder, stdout); });
+}
+
+std::string summary_line(const CheckResult& r) {
+  return trnf("найдена {n} ошибка", "найдено {n} ошибок", r.errors(), {}) + ", " +
+         trnf("{n} предупреждение", "{n} предупреждений", r.warnings(), {});
 }
 
 std::string report_before_run() {
   const CheckResult r = check_folder(".");
   if (r.findings.empty()) return "";
   if (r.errors() == 0) {
-    return finding_lines(r) + "namelinks: перед расчётом найдено ошибок 0, предупреждений " +
-           std::to_string(r.warnings()) + " (namelinks check покажет их снова); расчёт "
-           "начинается.\n";
+    return finding_lines(r) + "namelinks: " +
+           trf("перед расчётом {summary} (namelinks check покажет их снова); расчёт начинается.",
+               {{"summary", summary_line(r)}}) +
+           "\n";
   }
-  return finding_lines(r) + "namelinks: перед расчётом найдено ошибок " +
-         std::to_string(r.errors()) + ", предупреждений " + std::to_string(r.warnings()) +
-         ": расчёт, скорее всего, остановится на первой ошибке; они перечислены выше "
-         "(namelinks check покажет их снова). Расчёт начинается.\n";
+  return finding_lines(r) + "namelinks: " +
+         trf("перед расчётом {summary}: расчёт, скорее всего, остановится на первой ошибке; они "
+             "перечислены выше (namelinks check покажет их снова). Расчёт начинается.",
+             {{"summary", summary_line(r)}}) +
+         "\n";
 }
 
 }  // namespace nl

@@ -39,6 +39,9 @@ int check_command(const std::string& folder, std::FILE* out);
 // 2 there.
 void add_check_command(CLI::App& app, int& status);
 
+// "найдено 2 ошибки, 1 предупреждение": the counts of a check, in words.
+std::string summary_line(const CheckResult& r);
+
 // The check's findings in the working folder, for standard error before a
 // run begins (UTF-8); empty when there is none.
 std::string report_before_run();

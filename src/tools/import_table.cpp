@@ -19,6 +19,7 @@
 
 #include "io/interrupt.hpp"
 #include "io/terminal.hpp"
+#include "io/texts.hpp"
 #include "io/utf8.hpp"
 #include "state/capacities.hpp"
 
@@ -111,16 +112,16 @@ std::optional<char> cp866_byte(char32_t cp) {
 class Problems {
  public:
   explicit Problems(ImportResult& r) : r_(r) {}
-  void add(int64_t line, std::string russian, std::string english) {
+  void add(int64_t line, std::string text) {
     ++r_.problem_count;
     if (r_.problems.size() < ImportResult::kShownProblems) {
-      r_.problems.push_back({line, std::move(russian), std::move(english)});
+      r_.problems.push_back({line, std::move(text)});
     }
   }
-  void warn(int64_t line, std::string russian, std::string english) {
+  void warn(int64_t line, std::string text) {
     ++r_.warning_count;
     if (r_.warnings.size() < ImportResult::kShownProblems) {
-      r_.warnings.push_back({line, std::move(russian), std::move(english)});
+      r_.warnings.push_back({line, std::move(text)});
     }
   }
   bool any() const { return r_.problem_count > 0; }
@@ -353,7 +354,7 @@ std::optional<std::string> list_name(std::string_view cell, bool yo_to_e, int64_
                                      Problems& problems) {
   const std::u32string t = trim(decode(cell));
   if (t.empty()) {
-    problems.add(line, "пустое имя", "the name is empty");
+    problems.add(line, tr("пустое имя; впишите имя или уберите строку"));
     return std::nullopt;
   }
   std::u32string name;
@@ -372,17 +373,16 @@ std::optional<std::string> list_name(std::string_view cell, bool yo_to_e, int64_
   std::string bytes;
   for (char32_t cp : name) {
     if (is_control(cp)) {
-      problems.add(line, "в имени " + shown_name + " управляющий символ " + hex_code(cp),
-                   "the name holds the control character " + hex_code(cp));
+      problems.add(line, trf("в имени {name} управляющий символ {char}; уберите его",
+                             {{"name", shown_name}, {"char", hex_code(cp)}}));
       ok = false;
       continue;
     }
     const std::optional<char> b = cp1251_byte(cp);
     if (!b) {
-      problems.add(
-          line,
-          "в имени " + shown_name + " символ " + shown(cp) + ", которого нет в кодировке CP1251",
-          "the name holds the character " + shown(cp) + ", which CP1251 cannot hold");
+      problems.add(line, trf("в имени {name} символ {char}, которого нет в кодировке CP1251; "
+                             "замените его русской буквой или уберите",
+                             {{"name", shown_name}, {"char", shown(cp)}}));
       ok = false;
       continue;
     }
@@ -410,29 +410,23 @@ std::optional<std::string> list_name(std::string_view cell, bool yo_to_e, int64_
       ++count;
     }
     if (count > 0) {
-      const bool one = count == 1;
       problems.add(
-          line,
-          "в имени " + shown_name + (one ? " латинская буква " : " латинские буквы ") + letters +
-              " (" + places + (one ? "-я буква" : "-я буквы") +
-              " имени) среди русских: при сравнении имён латинские буквы ничего не дают; " +
-              (one ? "напишите её русской буквой" : "напишите их русскими буквами") +
-              ", а номер вроде I, II уберите из имени или напишите словом русскими буквами",
-          "the name mixes Latin and Cyrillic letters: the Latin " + letters +
-              (one ? " (letter " : " (letters ") + places + (one ? ") counts" : ") count") +
-              " for nothing when names are compared; type " + (one ? "it" : "them") +
-              " in Cyrillic, and leave a number such as I, II out of the name or spell it in "
-              "Cyrillic letters");
+          line, trnf("в имени {name} латинская буква {letters} ({places}-я буква имени) среди "
+                     "русских: при сравнении имён латинские буквы ничего не дают; напишите её "
+                     "русской буквой, а номер вроде I, II уберите из имени или напишите словом "
+                     "русскими буквами",
+                     "в имени {name} латинские буквы {letters} (буквы имени по порядку: {places}) "
+                     "среди русских: при сравнении имён латинские буквы ничего не дают; "
+                     "напишите их русскими буквами, а номер вроде I, II уберите из имени или "
+                     "напишите словом русскими буквами",
+                     count, {{"name", shown_name}, {"letters", letters}, {"places", places}}));
       ok = false;
     }
   } else if (std::any_of(name.begin(), name.end(), latin)) {
-    problems.warn(line,
-                  "имя " + shown_name +
-                      " латинскими буквами: в таблицах букв только русские буквы, при сравнении "
-                      "имён такое имя ничего не даёт; напишите его русскими буквами",
-                  "the name is in Latin letters: the letter tables hold Cyrillic letters only, "
-                  "so it counts for nothing when names are compared; write it in Cyrillic "
-                  "letters");
+    problems.warn(line, trf("имя {name} латинскими буквами: в таблицах букв только русские "
+                            "буквы, при сравнении имён такое имя ничего не даёт; напишите его "
+                            "русскими буквами",
+                            {{"name", shown_name}}));
   }
   // What the list reader would not take as one name: a comma or a slash ends
   // a value, a quote at the start opens a quoted one, digits and a '*' at
@@ -441,32 +435,29 @@ std::optional<std::string> list_name(std::string_view cell, bool yo_to_e, int64_
     if (name.find(bad) != std::u32string::npos) {
       std::string ch;
       append_utf8(ch, bad);
-      problems.add(
-          line,
-          "в имени " + shown_name + " знак \"" + ch + "\": программа читает его как конец имени",
-          "the name holds '" + ch + "', which the list reader takes as the end of the name");
+      problems.add(line, trf("в имени {name} знак \"{char}\": программа читает его как конец "
+                             "имени; уберите его или замените",
+                             {{"name", shown_name}, {"char", ch}}));
       ok = false;
     }
   }
   if (name[0] == '"' || name[0] == '\'') {
-    problems.add(line, "имя " + shown_name + " начинается с кавычки",
-                 "the name begins with a quote, which the list reader takes as a quoted text");
+    problems.add(line, trf("имя {name} начинается с кавычки; уберите её", {{"name", shown_name}}));
     ok = false;
   }
   size_t digits = 0;
   while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
   if (digits > 0 && digits < name.size() && name[digits] == '*') {
-    problems.add(
-        line, "имя " + shown_name + " начинается с цифр и \"*\" (так пишется повтор значения)",
-        "the name begins with digits and '*', which the list reader takes as a repeat count");
+    problems.add(line, trf("имя {name} начинается с цифр и \"*\" (так пишется повтор "
+                           "значения); начните его с буквы",
+                           {{"name", shown_name}}));
     ok = false;
   }
   if (bytes.size() > static_cast<size_t>(cap::kNameLen)) {
-    problems.add(line,
-                 "имя " + shown_name + " длиннее " + std::to_string(cap::kNameLen) + " букв (" +
-                     std::to_string(bytes.size()) + ")",
-                 "the name is longer than " + std::to_string(cap::kNameLen) + " letters (" +
-                     std::to_string(bytes.size()) + ")");
+    problems.add(line, trnf("имя {name} длиннее {max} букв ({n} буква); сократите его",
+                            "имя {name} длиннее {max} букв ({n} букв); сократите его",
+                            static_cast<int64_t>(bytes.size()),
+                            {{"name", shown_name}, {"max", std::to_string(cap::kNameLen)}}));
     ok = false;
   }
   if (!ok) return std::nullopt;
@@ -484,21 +475,20 @@ std::optional<std::string> header_line(const ImportSettings& s, Problems& proble
   bool ok = true;
   while (i < title.size()) {
     if (!next_code_point(title, i, cp)) {
-      problems.add(kTitleLine, "заголовок списка (--title) не в UTF-8",
-                   "the title (--title) is not UTF-8 text");
+      problems.add(kTitleLine, tr("название списка (--title) не в UTF-8; наберите его заново"));
       return std::nullopt;
     }
     if (is_control(cp)) {
-      problems.add(kTitleLine, "в заголовке списка управляющий символ " + hex_code(cp),
-                   "the title holds the control character " + hex_code(cp));
+      problems.add(kTitleLine, trf("в названии списка управляющий символ {char}; уберите его",
+                                   {{"char", hex_code(cp)}}));
       ok = false;
       continue;
     }
     const std::optional<char> b = cp866_byte(cp);
     if (!b) {
-      problems.add(kTitleLine,
-                   "в заголовке списка символ " + shown(cp) + ", которого нет в кодировке CP866",
-                   "the title holds the character " + shown(cp) + ", which CP866 cannot hold");
+      problems.add(kTitleLine, trf("в названии списка символ {char}, которого нет в кодировке "
+                                   "CP866; замените его или уберите",
+                                   {{"char", shown(cp)}}));
       ok = false;
       continue;
     }
@@ -507,29 +497,13 @@ std::optional<std::string> header_line(const ImportSettings& s, Problems& proble
     if (*b == '"') quoted += '"';
   }
   if (length > cap::kTitleLen) {
-    problems.add(kTitleLine,
-                 "заголовок списка длиннее " + std::to_string(cap::kTitleLen) + " знаков (" +
-                     std::to_string(length) + ")",
-                 "the title is longer than " + std::to_string(cap::kTitleLen) + " characters (" +
-                     std::to_string(length) + ")");
+    problems.add(kTitleLine, trnf("название списка длиннее {max} знаков ({n} знак); сократите его",
+                                  "название списка длиннее {max} знаков ({n} знаков); сократите его",
+                                  length, {{"max", std::to_string(cap::kTitleLen)}}));
     ok = false;
   }
   if (!ok) return std::nullopt;
   return std::to_string(s.number) + " \"" + quoted + "\"\r\n";
-}
-
-std::string count_en(int64_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-// A count with its Russian noun in the right form: one, few (2-4) or many.
-std::string count_ru(int64_t n, const char* one, const char* few, const char* many) {
-  const int64_t last2 = n % 100, last = n % 10;
-  const char* word = (last2 >= 11 && last2 <= 14) ? many
-                     : last == 1                  ? one
-                     : (last >= 2 && last <= 4)   ? few
-                                                  : many;
-  return std::to_string(n) + " " + word;
 }
 
 bool blank_row(const Row& row) {
@@ -616,26 +590,22 @@ bool read_header(const Row& row, bool& is_header, Columns& columns, Problems& pr
   if (!is_header) return true;
   const struct {
     Column k;
-    const char* ru;
-    const char* en;
-  } kNeeded[] = {{Column::name, "имени", "the name"},
-                 {Column::from, "первого года", "the first year"},
-                 {Column::to, "последнего года", "the last year"}};
-  std::string ru_missing, en_missing;
+    const char* words;
+  } kNeeded[] = {{Column::name, N_("имени")},
+                 {Column::from, N_("первого года")},
+                 {Column::to, N_("последнего года")}};
+  std::string missing;
   for (const auto& n : kNeeded) {
     if (found[static_cast<int>(n.k)]) continue;
-    const std::string names = " (" + names_of(n.k) + ")";
-    ru_missing += std::string(ru_missing.empty() ? "" : "; ") + n.ru + names;
-    en_missing += std::string(en_missing.empty() ? "" : "; ") + n.en + names;
+    missing += (missing.empty() ? "" : "; ") + tr(n.words) + " (" + names_of(n.k) + ")";
   }
-  if (!ru_missing.empty()) {
+  if (!missing.empty()) {
     problems.add(row.line,
-                 "в строке заголовка нет столбца " + ru_missing +
-                     "; подходит и название, которое начинается с одного из этих и пробела "
-                     "(\"начало правления\")",
-                 "the header row has no column for " + en_missing +
-                     "; a name that begins with one of these and a blank will do (\"start of "
-                     "reign\")");
+                 trf("в строке заголовка нет столбца {missing}; назовите столбец одним из этих "
+                     "слов (подходит и название, которое начинается с одного из них и пробела: "
+                     "\"начало правления\"), или назовите один столбец \"годы\", если годы "
+                     "записаны в нём как 862-879",
+                     {{"missing", missing}}));
     return false;
   }
   columns = {*found[static_cast<int>(Column::name)], *found[static_cast<int>(Column::from)],
@@ -647,8 +617,6 @@ bool read_header(const Row& row, bool& is_header, Columns& columns, Problems& pr
 // the hint for a header row whose names the import does not know.
 std::optional<int32_t> entry_year(const std::string& cell, int which, bool first_row, int64_t line,
                                   Problems& problems) {
-  const char* const ru = which == 0 ? "первый год" : "последний год";
-  const char* const en = which == 0 ? "the first year" : "the last year";
   const std::string value = encode_utf8(trim(decode(cell)));
   const std::string limits = std::to_string(kImportYearLimit);
   int32_t year = 0;
@@ -656,20 +624,25 @@ std::optional<int32_t> entry_year(const std::string& cell, int which, bool first
     case YearFault::none:
       return year;
     case YearFault::empty:
-      problems.add(line, std::string(ru) + " не указан", std::string(en) + " is missing");
+      problems.add(line, which == 0 ? tr("первый год не указан; впишите его")
+                                    : tr("последний год не указан; впишите его"));
       break;
     case YearFault::not_whole:
-      problems.add(
-          line,
-          std::string(ru) + " \"" + value + "\" не целое число" +
-              (first_row ? "; если это строка заголовка, назовите столбцы: имя, от, до" : ""),
-          std::string(en) + " '" + value + "' is not a whole number" +
-              (first_row ? "; if this is a header row, name the columns: name, from, to" : ""));
+      problems.add(line,
+                   trf(which == 0 ? N_("первый год \"{value}\" не целое число; напишите год "
+                                       "цифрами")
+                                  : N_("последний год \"{value}\" не целое число; напишите год "
+                                       "цифрами"),
+                       {{"value", value}}) +
+                       (first_row ? tr("; если это строка заголовка, назовите столбцы: имя, от, до")
+                                  : std::string()));
       break;
     case YearFault::out_of_range:
-      problems.add(
-          line, std::string(ru) + " \"" + value + "\" вне пределов от -" + limits + " до " + limits,
-          std::string(en) + " '" + value + "' is outside -" + limits + " to " + limits);
+      problems.add(line, trf(which == 0 ? N_("первый год \"{value}\" вне пределов от -{limit} до "
+                                             "{limit}; исправьте его")
+                                        : N_("последний год \"{value}\" вне пределов от -{limit} "
+                                             "до {limit}; исправьте его"),
+                             {{"value", value}, {"limit", limits}}));
       break;
   }
   return std::nullopt;
@@ -680,21 +653,20 @@ std::optional<std::string> entry_line(const Row& row, const Columns& col, bool f
                                       const ImportSettings& settings, Problems& problems) {
   const size_t needed = std::max({col.name, col.from, col.to}) + 1;
   if (row.fields.size() < needed) {
-    problems.add(
-        row.line,
-        "в строке " +
-            count_ru(static_cast<int64_t>(row.fields.size()), "столбец", "столбца", "столбцов") +
-            ", а нужно " + std::to_string(needed) + " (имя, первый год, последний год)",
-        "the row has " + count_en(static_cast<int64_t>(row.fields.size()), "column", "columns") +
-            ", " + std::to_string(needed) + " are needed (name, first year, last year)");
+    problems.add(row.line,
+                 trnf("в строке {n} столбец, а нужно {needed} (имя, первый год, последний год); "
+                      "допишите недостающие или запишите годы одним столбцом как 862-879",
+                      "в строке {n} столбцов, а нужно {needed} (имя, первый год, последний год); "
+                      "допишите недостающие или запишите годы одним столбцом как 862-879",
+                      static_cast<int64_t>(row.fields.size()),
+                      {{"needed", std::to_string(needed)}}));
     return std::nullopt;
   }
   for (size_t c : {col.name, col.from, col.to}) {
     if (row.fields[c].size() > kCellLimit) {
-      problems.add(row.line,
-                   "ячейка длиннее " + std::to_string(kCellLimit) + " байт: это не имя и не год",
-                   "a cell is longer than " + std::to_string(kCellLimit) +
-                       " bytes: neither a name nor a year");
+      problems.add(row.line, trf("ячейка длиннее {limit} байт: это не имя и не год; проверьте, "
+                                 "те ли столбцы взяты",
+                                 {{"limit", std::to_string(kCellLimit)}}));
       return std::nullopt;
     }
   }
@@ -716,22 +688,18 @@ ImportResult convert_table(std::string_view table, const ImportSettings& setting
   const std::optional<std::string> utf16 = utf16_kind(table);
   if (utf16) {
     const std::string command = iconv_command(*utf16, settings.table_name);
-    problems.add(0,
-                 "таблица в кодировке UTF-16, а нужна UTF-8: сохраните её как UTF-8 или "
-                 "перекодируйте: " + command + " и импортируйте новый файл",
-                 "the table is UTF-16, not UTF-8: save it as UTF-8 or convert it: " + command +
-                     ", then import the new file");
+    problems.add(0, trf("таблица в кодировке UTF-16, а нужна UTF-8: сохраните её как UTF-8 или "
+                        "перекодируйте: {command} и импортируйте новый файл",
+                        {{"command", command}}));
     return result;
   }
   if (table.substr(0, 3) == "\xEF\xBB\xBF") table.remove_prefix(3);
   // A zero byte is no character of a table; iconv would keep it.
   if (const size_t zero = table.find('\0'); zero != std::string_view::npos) {
     const int64_t line = 1 + std::count(table.begin(), table.begin() + static_cast<ptrdiff_t>(zero), '\n');
-    problems.add(line,
-                 "нулевой байт (0x00): в тексте таблицы его не бывает, так выглядит испорченный "
-                 "или не текстовый файл; уберите его или сохраните таблицу заново как UTF-8",
-                 "a zero byte (0x00): no table text holds one, the file is damaged or not "
-                 "text; remove it or save the table again as UTF-8");
+    problems.add(line, tr("нулевой байт (0x00): в тексте таблицы его не бывает, так выглядит "
+                          "испорченный или не текстовый файл; уберите его или сохраните таблицу "
+                          "заново как UTF-8"));
     return result;
   }
 
@@ -743,13 +711,9 @@ ImportResult convert_table(std::string_view table, const ImportSettings& setting
     char byte[8];
     std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(table[bad_offset]));
     const std::string command = iconv_command("CP1251", settings.table_name);
-    problems.add(bad_line,
-                 std::string("байт ") + byte +
-                     " не из UTF-8: сохраните таблицу как UTF-8 или, если она в CP1251, "
-                     "перекодируйте: " + command + " и импортируйте новый файл",
-                 std::string("the byte ") + byte +
-                     " is not UTF-8: save the table as UTF-8 or, when it is CP1251, convert it: " +
-                     command + ", then import the new file");
+    problems.add(bad_line, trf("байт {byte} не из UTF-8: сохраните таблицу как UTF-8 или, если "
+                               "она в CP1251, перекодируйте: {command} и импортируйте новый файл",
+                               {{"byte", byte}, {"command", command}}));
     return result;
   }
 
@@ -763,8 +727,7 @@ ImportResult convert_table(std::string_view table, const ImportSettings& setting
   int64_t first_beyond = 0;  // the line of the first entry beyond the capacity
   while (reader.next(row, unclosed)) {
     if (unclosed != 0) {
-      problems.add(unclosed, "кавычка в этой строке не закрыта до конца таблицы",
-                   "a quote opened on this line is not closed before the end of the table");
+      problems.add(unclosed, tr("кавычка в этой строке не закрыта до конца таблицы; закройте её"));
       break;
     }
     if (blank_row(row)) continue;
@@ -788,21 +751,18 @@ ImportResult convert_table(std::string_view table, const ImportSettings& setting
     list += *line;
   }
   if (first_beyond != 0) {
-    problems.add(
-        first_beyond,
-        "в таблице " + count_ru(entries, "запись", "записи", "записей") + ", а список вмещает " +
-            std::to_string(settings.capacity) + " (имена и разделители вместе)",
-        "the table holds " + count_en(entries, "entry", "entries") + ", the list takes at most " +
-            std::to_string(settings.capacity) + " (names and separators together)");
+    problems.add(first_beyond,
+                 trnf("в таблице {n} запись, а список вмещает {capacity} (имена и разделители "
+                      "вместе); сократите таблицу",
+                      "в таблице {n} записей, а список вмещает {capacity} (имена и разделители "
+                      "вместе); сократите таблицу",
+                      entries, {{"capacity", std::to_string(settings.capacity)}}));
   }
   // A list of no names would replace a real one (with --force) and give a
   // run that stops at once.
   if (entries == 0) {
-    problems.add(0,
-                 "в таблице нет ни одной записи (имя, первый год, последний год): пустой список "
-                 "не записывается",
-                 "the table holds no entry (name, first year, last year): an empty list is not "
-                 "written");
+    problems.add(0, tr("в таблице нет ни одной записи (имя, первый год, последний год): пустой "
+                       "список не записывается; впишите записи в таблицу"));
   }
   if (!problems.any()) result.list = std::move(list);
   return result;
@@ -813,29 +773,24 @@ namespace {
 // ---------------------------------------------------------------------------
 // The command
 
-// A text for the person at the terminal, on stderr in the console's shown
-// encoding: the Russian line and the English one beneath it.
-void tell(const std::string& russian, const std::string& english) {
-  std::string text = "namelinks import: " + russian + "\n";
-  if (!english.empty()) text += "    (" + english + ")\n";
-  say_to_person(text);
-}
+// A text for the person at the terminal, on stderr in the encoding of texts
+// for people.
+void tell(const std::string& text) { say_to_person("namelinks import: " + text + "\n"); }
 
-std::string errno_text(int error) { return std::strerror(error); }
+std::string errno_text(int error) { return system_error_text(error); }
 
 // Reads the whole table, at most kImportTableLimit bytes.
 bool read_table(const std::string& path, std::string& bytes) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     const int e = errno;
-    tell("не открывается таблица " + path + ": " + errno_text(e),
-         "cannot open the table " + path + ": " + errno_text(e));
+    tell(trf("не открывается таблица {path}: {detail}", {{"path", path}, {"detail", errno_text(e)}}));
     return false;
   }
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
-    tell(path + ": это папка, а нужна таблица", path + " is a folder, not a table");
+    tell(trf("{path}: это папка, а нужна таблица", {{"path", path}}));
     return false;
   }
   char buf[65536];
@@ -846,17 +801,14 @@ bool read_table(const std::string& path, std::string& bytes) {
       if (errno == EINTR) continue;
       const int e = errno;
       ::close(fd);
-      tell("не читается таблица " + path + ": " + errno_text(e),
-           "cannot read the table " + path + ": " + errno_text(e));
+      tell(trf("не читается таблица {path}: {detail}", {{"path", path}, {"detail", errno_text(e)}}));
       return false;
     }
     bytes.append(buf, static_cast<size_t>(n));
     if (bytes.size() > kImportTableLimit) {
       ::close(fd);
-      tell("таблица " + path + " больше " + std::to_string(kImportTableLimit >> 20) +
-               " МБ: это не список имён",
-           "the table " + path + " is larger than " + std::to_string(kImportTableLimit >> 20) +
-               " MB: not a list of names");
+      tell(trf("таблица {path} больше {size} МБ: это не список имён",
+               {{"path", path}, {"size", std::to_string(kImportTableLimit >> 20)}}));
       return false;
     }
   }
@@ -921,8 +873,7 @@ int write_list(const std::string& output, const std::string& bytes, bool force,
   } settled{slot};
   if (fd < 0) {
     const int e = errno;
-    tell("не записывается " + output + ": " + errno_text(e),
-         "cannot write " + output + ": " + errno_text(e));
+    tell(trf("не записывается {file}: {detail}", {{"file", output}, {"detail", errno_text(e)}}));
     return 1;
   }
   mode_t mode;
@@ -948,8 +899,7 @@ int write_list(const std::string& output, const std::string& bytes, bool force,
       ::unlink(temp.c_str());
     } else if (errno == EEXIST) {
       ::unlink(temp.c_str());
-      tell("файл " + output + " уже есть; чтобы заменить его, добавьте --force",
-           output + " exists; add --force to replace it");
+      tell(trf("файл {file} уже есть; чтобы заменить его, добавьте --force", {{"file", output}}));
       return 1;
     } else {
       // A file system without hard links: the name is free (checked before).
@@ -959,8 +909,8 @@ int write_list(const std::string& output, const std::string& bytes, bool force,
   }
   if (!ok) {
     ::unlink(temp.c_str());
-    tell("не записывается " + output + ": " + errno_text(e) + "; ничего не записано",
-         "cannot write " + output + ": " + errno_text(e) + "; nothing written");
+    tell(trf("не записывается {file}: {detail}; ничего не записано",
+             {{"file", output}, {"detail", errno_text(e)}}));
     return 1;
   }
   return 0;
@@ -992,19 +942,17 @@ int run_import(const ImportOptions& o) {
   const ImportResult result = convert_table(table, settings);
   if (result.problem_count > 0) {
     for (const ImportProblem& p : result.problems) {
-      const std::string where_ru = p.line > 0
-                                       ? o.table + ", строка " + std::to_string(p.line) + ": "
-                                   : p.line == 0 ? o.table + ": "
-                                                 : std::string();
-      const std::string where_en = p.line > 0 ? "line " + std::to_string(p.line) + ": " : "";
-      tell(where_ru + p.russian, where_en + p.english);
+      const std::string where =
+          p.line > 0    ? trf("{table}, строка {n}: ", {{"table", o.table}, {"n", std::to_string(p.line)}})
+          : p.line == 0 ? o.table + ": "
+                        : std::string();
+      tell(where + p.text);
     }
     if (result.problem_count > static_cast<int64_t>(result.problems.size())) {
-      const std::string more =
-          std::to_string(result.problem_count - static_cast<int64_t>(result.problems.size()));
-      tell("и ещё " + more + " ошибок того же рода", more + " more problems not shown");
+      tell(trnf("и ещё {n} ошибка того же рода", "и ещё {n} ошибок того же рода",
+                result.problem_count - static_cast<int64_t>(result.problems.size()), {}));
     }
-    tell("файл " + output + " не записан", "nothing written");
+    tell(trf("файл {file} не записан", {{"file", output}}));
     return 1;
   }
 
@@ -1013,13 +961,12 @@ int run_import(const ImportOptions& o) {
   const bool out_exists = ::stat(output.c_str(), &out_st) == 0;
   if (out_exists && ::stat(o.table.c_str(), &in_st) == 0 && in_st.st_dev == out_st.st_dev &&
       in_st.st_ino == out_st.st_ino) {
-    tell(output + ": это сама таблица; список пишется в другой файл (--output)",
-         output + " is the table itself; write the list to another file (--output)");
+    tell(trf("{file}: это сама таблица; запишите список в другой файл (--output)",
+             {{"file", output}}));
     return 1;
   }
   if (out_exists && S_ISDIR(out_st.st_mode)) {
-    tell(output + ": это папка; укажите имя файла (--output)",
-         output + " is a folder; give a file name (--output)");
+    tell(trf("{file}: это папка; укажите имя файла (--output)", {{"file", output}}));
     return 1;
   }
   // The list takes the place of the name itself: a device, a FIFO or a
@@ -1031,12 +978,13 @@ int run_import(const ImportOptions& o) {
   if (name_taken && !is_link && !S_ISREG(link_st.st_mode)) {
     const bool fifo = S_ISFIFO(link_st.st_mode);
     const bool socket = S_ISSOCK(link_st.st_mode);
-    tell(output + ": это не обычный файл, а " +
-             (fifo ? "именованный канал (FIFO)" : socket ? "сокет" : "устройство") +
-             "; список пишется только в обычный файл: укажите другое имя (--output)",
-         output + " is not a regular file but " +
-             (fifo ? "a FIFO" : socket ? "a socket" : "a device") +
-             "; the list is written to a regular file only: give another name (--output)");
+    tell(trf(fifo     ? N_("{file}: это не обычный файл, а именованный канал (FIFO); список "
+                           "пишется только в обычный файл: укажите другое имя (--output)")
+             : socket ? N_("{file}: это не обычный файл, а сокет; список пишется только в "
+                           "обычный файл: укажите другое имя (--output)")
+                      : N_("{file}: это не обычный файл, а устройство; список пишется только в "
+                           "обычный файл: укажите другое имя (--output)"),
+             {{"file", output}}));
     return 1;
   }
   // What a symbolic link names stays as it is: the link gives way to the list.
@@ -1047,41 +995,33 @@ int run_import(const ImportOptions& o) {
   }
   if (name_taken && !o.force) {
     if (is_link) {
-      tell("файл " + output + " уже есть: это ссылка на " + link_target +
-               "; чтобы заменить саму ссылку списком, добавьте --force (" + link_target +
-               " останется как есть)",
-           output + " exists: a symbolic link to " + link_target +
-               "; add --force to replace the link itself by the list (" + link_target +
-               " stays as it is)");
+      tell(trf("файл {file} уже есть: это ссылка на {target}; чтобы заменить саму ссылку "
+               "списком, добавьте --force ({target} останется как есть)",
+               {{"file", output}, {"target", link_target}}));
     } else {
-      tell("файл " + output + " уже есть; чтобы заменить его, добавьте --force",
-           output + " exists; add --force to replace it");
+      tell(trf("файл {file} уже есть; чтобы заменить его, добавьте --force", {{"file", output}}));
     }
     return 1;
   }
   const bool keep_mode = out_exists && S_ISREG(out_st.st_mode);
   if (write_list(output, result.list, o.force, keep_mode ? &out_st : nullptr) != 0) return 1;
   if (is_link) {
-    tell("ссылка " + output + " на " + link_target + " заменена списком; " + link_target +
-             " не изменён",
-         "the symbolic link " + output + " to " + link_target + " is replaced by the list; " +
-             link_target + " is unchanged");
+    tell(trf("ссылка {file} на {target} заменена списком; {target} не изменён",
+             {{"file", output}, {"target", link_target}}));
   }
   for (const ImportProblem& w : result.warnings) {
-    tell(o.table + ", строка " + std::to_string(w.line) + ": предупреждение: " + w.russian,
-         "line " + std::to_string(w.line) + ": warning: " + w.english);
+    tell(trf("{table}, строка {n}: предупреждение: {text}",
+             {{"table", o.table}, {"n", std::to_string(w.line)}, {"text", w.text}}));
   }
   if (result.warning_count > static_cast<int64_t>(result.warnings.size())) {
-    const std::string more =
-        std::to_string(result.warning_count - static_cast<int64_t>(result.warnings.size()));
-    tell("и ещё " + more + " таких же предупреждений", more + " more warnings not shown");
+    tell(trnf("и ещё {n} такое же предупреждение", "и ещё {n} таких же предупреждений",
+              result.warning_count - static_cast<int64_t>(result.warnings.size()), {}));
   }
-  tell("записан " + output + ": список " + std::to_string(o.number) + ", " +
-           count_ru(result.names, "имя", "имени", "имён") + " и " +
-           count_ru(result.separators, "разделитель", "разделителя", "разделителей"),
-       "wrote " + output + ": list " + std::to_string(o.number) + ", " +
-           count_en(result.names, "name", "names") + " and " +
-           count_en(result.separators, "separator", "separators"));
+  tell(trf("записан {file}: список {number}, {names} и {separators}",
+           {{"file", output},
+            {"number", std::to_string(o.number)},
+            {"names", trnf("{n} имя", "{n} имён", result.names, {})},
+            {"separators", trnf("{n} разделитель", "{n} разделителей", result.separators, {})}}));
   return 0;
 }
 
@@ -1089,56 +1029,44 @@ void add_import_command(CLI::App& app, int& status) {
   auto options = std::make_shared<ImportOptions>();
   CLI::App* cmd = app.add_subcommand(
       "import",
-      "Составить файл списка (rv-spsk-1.TXT, rv-spsk-2.TXT) из таблицы в UTF-8\n"
-      "(make a list file from a UTF-8 table: TSV or CSV)");
-  cmd->add_option("TABLE", options->table, "таблица TSV или CSV в UTF-8 (the table)")->required();
-  cmd->add_option("-n,--number", options->number, "номер списка, 0..9999 (the list number)")
+      tr("Составить файл списка (rv-spsk-1.TXT, rv-spsk-2.TXT) из таблицы TSV или CSV в UTF-8"));
+  cmd->set_help_flag("-h,--help", tr("показать эту справку"));
+  cmd->add_option("TABLE", options->table, tr("таблица TSV или CSV в UTF-8"))->required();
+  cmd->add_option("-n,--number", options->number, tr("номер списка, 0..9999"))
       ->required()
       ->check(CLI::Range(0, 9999));
-  cmd->add_option("-t,--title", options->title,
-                  "заголовок списка, до 64 знаков (the list title, at most 64 characters)")
-      ->required();
+  cmd->add_option("-t,--title", options->title, tr("название списка, до 64 знаков"))->required();
   cmd->add_option("-o,--output", options->output,
-                  "файл списка; без него rv-spsk-1.TXT или rv-spsk-2.TXT по номеру 1 или 2\n"
-                  "(the list file; without it, rv-spsk-N.TXT for list number 1 or 2)");
-  cmd->add_flag("-f,--force", options->force,
-                "заменить уже существующий файл (replace an existing file)");
-  cmd->add_flag("--yo-to-e", options->yo_to_e,
-                "писать в именах е вместо ё (write е for ё in names)");
+                  tr("файл списка; без него rv-spsk-1.TXT или rv-spsk-2.TXT по номеру 1 или 2"));
+  cmd->add_flag("-f,--force", options->force, tr("заменить уже существующий файл"));
+  cmd->add_flag("--yo-to-e", options->yo_to_e, tr("писать в именах е вместо ё"));
   cmd->footer(
-      "В таблице три столбца: имя, первый год, последний год: либо первые три\n"
-      "столбца, либо столбцы, названные так в строке заголовка (имя, от, до, начало,\n"
-      "конец или name, from, to, start, end и похожие названия, также с продолжением:\n"
-      "\"Начало правления\"; прочие столбцы не берутся). Разделитель\n"
-      "полей (табуляция, точка с запятой или запятая) узнаётся по первой строке,\n"
-      "поля могут быть в кавычках \"...\". Пробелы внутри имени становятся '_',\n"
-      "имя, начинающееся с '-', разделяет список. Годы - целые числа. Латинские\n"
-      "буквы вперемешку с русскими (Климeнт с латинской e, Лев I) не берутся: в\n"
-      "таблицах букв только русские буквы.\n"
-      "Файл пишется, только если верны все строки; иначе каждая ошибка\n"
-      "называется со своей строкой, и ничего не пишется. Существующий файл\n"
-      "заменяется только с --force. В рабочем списке (rv-spsk-1.TXT, список 1)\n"
-      "не больше 7699 записей, в связывающем - 8999 (вместе с разделителями).\n"
-      "\n"
-      "The table has three columns, name, first year, last year: the first three,\n"
-      "or those a header row names so (name/имя, from/от/start, to/до/end and similar,\n"
-      "also with more words: \"Start of reign\"). Latin letters mixed with Cyrillic\n"
-      "ones in a name are refused (the letter tables hold Cyrillic letters only). Tab,\n"
-      "semicolon or comma is found from the first row; fields may be quoted.\n"
-      "Blanks in a name become '_'; a name beginning with '-' is a separator.\n"
-      "Nothing is written unless every row is right; an existing file is replaced\n"
-      "only with --force. At most 7699 entries in list 1, 8999 in list 2.\n"
-      "\n"
-      "Пример (example):\n"
-      "  namelinks import popes.tsv --number 1 --title \"Папы римские\"\n"
-      "\n"
-      "Код завершения (exit status): 0 записано (written), 1 отказ (refused),\n"
-      "2 ошибка в командной строке (wrong command line).\n");
+      tr("В таблице три столбца: имя, первый год, последний год: либо первые три\n"
+         "столбца, либо столбцы, названные так в строке заголовка (имя, от, до, начало,\n"
+         "конец или name, from, to, start, end и похожие названия, также с продолжением:\n"
+         "\"Начало правления\"; прочие столбцы не берутся). Годы можно записать и\n"
+         "одним столбцом как 862-879 (или 862 - 879, 862–879). Разделитель полей\n"
+         "(табуляция, точка с запятой или запятая) узнаётся по первой строке, поля\n"
+         "могут быть в кавычках \"...\". Пробелы внутри имени становятся '_', имя,\n"
+         "начинающееся с '-', разделяет список. Годы - целые числа. Латинские буквы\n"
+         "вперемешку с русскими (Климeнт с латинской e, Лев I) не берутся: в таблицах\n"
+         "букв только русские буквы. Если первый год больше последнего, об этом\n"
+         "предупреждается со строкой таблицы.\n"
+         "Файл пишется, только если верны все строки; иначе каждая ошибка называется\n"
+         "со своей строкой, и ничего не пишется. Существующий файл заменяется только\n"
+         "с --force. Рядом со списком пишется файл <список>.source: из какой строки\n"
+         "таблицы пришла каждая запись (по нему namelinks check называет строку\n"
+         "таблицы). В рабочем списке (rv-spsk-1.TXT, список 1) не больше 7699 записей,\n"
+         "в связывающем - 8999 (вместе с разделителями).\n"
+         "\n"
+         "Пример:\n"
+         "  namelinks import popes.tsv --number 1 --title \"Папы римские\"\n"
+         "\n"
+         "Код завершения: 0 записано, 1 отказ, 2 ошибка в командной строке.\n"));
   cmd->callback([options, &status] {
     if (options->output.empty() && default_output(options->number).empty()) {
       throw CLI::ValidationError("--output",
-                                 "для номера списка не 1 и не 2 укажите --output (give --output "
-                                 "for a list number other than 1 or 2)");
+                                 tr("для номера списка не 1 и не 2 укажите --output"));
     }
     status = run_import(*options);
   });

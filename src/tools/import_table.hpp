@@ -34,13 +34,12 @@ struct ImportSettings {
 };
 
 // One reason a table is refused: its line in the table (0 when it concerns
-// the whole file, kTitleLine for the title) and what is wrong, in Russian and
-// in English.
+// the whole file, kTitleLine for the title) and what is wrong, in the
+// language of the texts (io/texts.hpp).
 constexpr int64_t kTitleLine = -1;
 struct ImportProblem {
   int64_t line = 0;
-  std::string russian;
-  std::string english;
+  std::string text;
 };
 
 struct ImportResult {

@@ -22,7 +22,7 @@ TEST(CommandLine, WrongArgumentsGiveTheUsageAndStatusTwo) {
   for (const char* args : {"extra", "--no-such-flag", "-x"}) {
     test::RunResult r = test::run_namelinks({}, "", args);
     EXPECT_EQ(r.status, 2) << args;
-    EXPECT_NE(r.err.find("usage: namelinks"), std::string::npos) << args << ": " << r.err;
+    EXPECT_NE(r.err.find(people_text_to_cp866("вызов: namelinks")), std::string::npos) << args << ": " << r.err;
     EXPECT_TRUE(r.out.empty()) << args;
     EXPECT_TRUE(r.files.empty()) << args;
   }
@@ -50,11 +50,11 @@ TEST(CommandLine, TextsForPeopleOnStandardOutputFollowTheLocale) {
     bool utf8;
   };
   const Case cases[] = {
-      {"--help", "LC_ALL=C.UTF-8", "справка", true},
-      {"--help", "LC_ALL=C.UTF-8 NAMELINKS_CONSOLE=cp866", "справка", false},
-      {"--help", "LC_ALL=C", "справка", false},
-      {"check", "LC_ALL=C.UTF-8", "Ошибок:", true},
-      {"check", "LC_ALL=C", "Ошибок:", false},
+      {"--help", "LC_ALL=C.UTF-8", "справк", true},
+      {"--help", "LC_ALL=C.UTF-8 NAMELINKS_CONSOLE=cp866", "справк", false},
+      {"--help", "LC_ALL=C", "справк", false},
+      {"check", "LC_ALL=C.UTF-8", "Итог:", true},
+      {"check", "LC_ALL=C", "Итог:", false},
   };
   for (const Case& c : cases) {
     const test::RunResult r = test::run_namelinks({}, "", c.args, c.env);

@@ -2,6 +2,7 @@
 
 #include "driver/00_razvilka.hpp"
 #include "io/console.hpp"
+#include "io/terminal.hpp"
 #include "support/expect_stop.hpp"
 #include "support/harness.hpp"
 
@@ -67,7 +68,7 @@ TEST(Driver, MissingAlphabetFilesAreCreatedEmpty) {
   EXPECT_EQ(r.files["azbuka_win.txt"], "");
   // Without the lists the run then ends with the run-time error report.
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("run-time error"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(people_text_to_cp866("ошибка при выполнении")), std::string::npos) << r.err;
 }
 
 TEST(Driver, CommandLine) {
@@ -79,7 +80,7 @@ TEST(Driver, CommandLine) {
   EXPECT_EQ(version.out.rfind("namelinks ", 0), 0u);
   test::RunResult bad = test::run_namelinks({}, "", "extra");
   EXPECT_EQ(bad.status, 2);
-  EXPECT_NE(bad.err.find("usage"), std::string::npos);
+  EXPECT_NE(bad.err.find(people_text_to_cp866("вызов")), std::string::npos);
   EXPECT_TRUE(bad.files.empty());
 }
 

@@ -214,10 +214,10 @@ TEST(ConsoleOnATerminal, Utf8ModeReadsATypedLetterAsCp866AndReportsItReadably) {
   ASSERT_TRUE(run.wait_for("Упрощенный остов согласных     - введите 2")) << run.screen();
   run.type("д\r");  // not a number: the read's error report, status 1
   EXPECT_EQ(run.finish(), 1);
-  EXPECT_NE(run.screen().find("namelinks: run-time error: read error on file 'console'"),
+  EXPECT_NE(run.screen().find("namelinks: ошибка при выполнении: не читается консоль"),
             std::string::npos)
       << run.screen();
-  EXPECT_NE(run.screen().find("'д'"), std::string::npos) << run.screen();
+  EXPECT_NE(run.screen().find("\"д\""), std::string::npos) << run.screen();
 }
 
 // The automatic choice with the console going to a file: the file gets the
@@ -227,7 +227,7 @@ TEST(ConsoleOnATerminal, AutomaticModeExplainsOnTheTerminalWhenTheConsoleGoesToA
   PtyRun run(folder.dir, "", "console.txt");
   run.type("д\r");
   EXPECT_EQ(run.finish(), 1);
-  EXPECT_NE(run.screen().find("'д'"), std::string::npos) << run.screen();
+  EXPECT_NE(run.screen().find("\"д\""), std::string::npos) << run.screen();
   const std::string console = read_file((folder.dir / "console.txt").string());
   EXPECT_NE(console.find("\x81\xa5\xa7 \xe3\xaf\xe0\xae\xe9\xa5\xad\xa8\xef"), std::string::npos)
       << "the console file holds CP866 (\"Без упрощения\")";

@@ -212,6 +212,9 @@ std::vector<Row> rows() {
   };
 }
 
+// The head of the I/O error report (in CP866 through a pipe).
+const std::string kRunTimeError = utf8_to_cp866("ошибка при выполнении");
+
 TEST(FailureRows, EachEndsAsDescribed) {
   for (const Row& row : rows()) {
     SCOPED_TRACE(std::string(row.stage) + ": " + row.what);
@@ -223,10 +226,12 @@ TEST(FailureRows, EachEndsAsDescribed) {
         << r.out.substr(r.out.size() > 600 ? r.out.size() - 600 : 0);
     if (row.status == 1) {
       // The report names the failed operation and the file.
-      EXPECT_NE(r.err.find("run-time error"), std::string::npos) << r.err;
-      EXPECT_NE(r.err.find(row.err_names), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(kRunTimeError), std::string::npos) << r.err;
+      const std::string names =
+          row.err_names == "console" ? utf8_to_cp866("консоль") : std::string(row.err_names);
+      EXPECT_NE(r.err.find(names), std::string::npos) << r.err;
     } else {
-      EXPECT_EQ(r.err.find("run-time error"), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find(kRunTimeError), std::string::npos) << r.err;
     }
     if (!row.log.empty()) {
       ASSERT_EQ(r.files.count(row.log), 1u) << row.log;
@@ -289,7 +294,8 @@ TEST(FailureRows, StrictStatusTellsAFailureStopFromTheUsersEnd) {
   s.env = "NAMELINKS_STRICT=yes";
   const RunResult refused = run(s);
   EXPECT_EQ(refused.status, 2);
-  EXPECT_NE(refused.err.find("NAMELINKS_STRICT='yes' is neither 0 nor 1"), std::string::npos);
+  EXPECT_NE(refused.err.find(utf8_to_cp866("NAMELINKS_STRICT может быть 0 или 1, а не \"yes\"")),
+            std::string::npos);
   EXPECT_EQ(refused.out, "");
 }
 

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "e2e/bad_input_run.hpp"
+#include "io/notice.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace nl::test {
@@ -119,10 +120,11 @@ TEST(Interrupt, AtThePromptOfTheListStageItsOpenLogsGo) {
     EXPECT_EQ(run.interrupt(c.sig), c.status);
     const std::string err = run.err();
     // One line says it, the last one (the check's warnings may come before).
-    EXPECT_EQ(bad_input::count_of(err, "interrupted by"), 1u) << err;
-    EXPECT_EQ(err.find('\n', err.find("interrupted by")), err.size() - 1) << err;
-    EXPECT_NE(err.find(std::string("interrupted by ") + c.name +
-                       " in stage 10_uprcod; files it had begun, removed: 3)"),
+    const std::string said = for_stderr("прервано");
+    EXPECT_EQ(bad_input::count_of(err, said), 1u) << err;
+    EXPECT_EQ(err.find('\n', err.find(said)), err.size() - 1) << err;
+    EXPECT_NE(err.find(for_stderr(std::string("прервано (") + c.name +
+                                  ") на этапе \"чтение списков\"; удалены начатые этапом файлы: 3\n")),
               std::string::npos)
         << err;
     Files left = run.files();
@@ -143,8 +145,8 @@ TEST(Interrupt, AtTheWeightPromptTheFinishedListStageKeepsItsLogs) {
   Interrupted run(s);
   ASSERT_TRUE(run.wait_for_console(win("если вес любой замены равен 1")));
   EXPECT_EQ(run.interrupt(SIGINT), 130);
-  EXPECT_NE(run.err().find(
-                "interrupted by SIGINT in stage 20_d_01_DL_F; files it had begun, removed: 1)"),
+  EXPECT_NE(run.err().find(for_stderr("прервано (SIGINT) на этапе \"расстояния между именами\"; "
+                                      "удалены начатые этапом файлы: 1\n")),
             std::string::npos)
       << run.err();
   EXPECT_FALSE(run.has("temp-20d.txt"));
@@ -187,7 +189,8 @@ TEST(Interrupt, InAMatrixPassEveryFileOfThePassGoes) {
   Interrupted run(s, grey);
   ASSERT_TRUE(run.wait_for("#0001_0002_L2_01-01-00-01-06_050050050050050050.bmp"));
   EXPECT_EQ(run.interrupt(SIGTERM), 143);
-  EXPECT_NE(run.err().find("interrupted by SIGTERM in stage 50_matrica"), std::string::npos)
+  EXPECT_NE(run.err().find(for_stderr("прервано (SIGTERM) на этапе \"проход матрицы связей")),
+            std::string::npos)
       << run.err();
   Files left = run.files();
   // The FIFO standing for the grey image is the test's own: it goes when the
@@ -244,9 +247,9 @@ TEST(Interrupt, AClosedConsolePipeEndsTheRunWithoutHalfMadeFiles) {
   ASSERT_NE(console.find(" norm = "), std::string::npos) << console;
   EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 141);
   const std::string err = temp.read(".stderr");
-  EXPECT_EQ(count_of(err, "interrupted by"), 1u) << err;
-  EXPECT_NE(err.find("(interrupted by SIGPIPE, a closed pipe it wrote to, in stage 40_gistogram; "
-                     "files it had begun, removed: "),
+  EXPECT_EQ(count_of(err, for_stderr("прервано")), 1u) << err;
+  EXPECT_NE(err.find(for_stderr("прервано (SIGPIPE: закрыт канал, в который шёл вывод) на этапе "
+                                "\"гистограмма\"; удалены начатые этапом файлы: ")),
             std::string::npos)
       << err;
   EXPECT_FALSE(fs::exists(dir / "$rvd0001_0002_L2_01-01-00-01-06.txt"));

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "e2e/bad_input_run.hpp"
+#include "io/terminal.hpp"
 
 namespace nl::test {
 namespace {
@@ -14,27 +15,28 @@ using namespace bad_input;
 // The rejected answer in the report is cut to 80 bytes, its control bytes
 // and NUL written as \xNN, and the report is one line; a huge answer gives a
 // few lines on stderr, not a huge one.
+const std::string kReport = utf8_to_cp866("namelinks: ошибка при выполнении: ");
+
 TEST(ProbeFaults, ARejectedAnswerIsShownCutAndWithItsControlBytesVisible) {
   struct Case {
     std::string answer;
     std::string shown;
   } cases[] = {
-      {std::string("1\0x\x1b", 4), "cannot convert '1\\x00x\\x1B'"},
+      {std::string("1\0x\x1b", 4), "\"1\\x00x\\x1B\" " + utf8_to_cp866("не число")},
       {std::string(1000000, 'y'),
-       "cannot convert '" + std::string(80, 'y') + "... (1000000 bytes in all)'"},
+       "\"" + std::string(80, 'y') + utf8_to_cp866("... (всего 1000000 байт)\" не число")},
   };
   for (const Case& c : cases) {
     Workdir s = complete_run();
     s.answers = c.answer + "\n";
     const RunResult r = run(s);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("namelinks: run-time error: read error on file 'console': " + c.shown +
-                         "\n"),
+    EXPECT_NE(r.err.find(kReport + utf8_to_cp866("не читается консоль: ") + c.shown + "\n"),
               std::string::npos)
         << r.err.substr(0, 600);
     // The report line stays short, and nothing else on stderr echoes the
     // whole answer (the check's warnings and the stop's explanation come too).
-    const size_t report = r.err.find("namelinks: run-time error:");
+    const size_t report = r.err.find(kReport);
     ASSERT_NE(report, std::string::npos);
     EXPECT_LT(r.err.find('\n', report) - report, 400u);
     EXPECT_LT(r.err.size(), 4000u);
@@ -48,7 +50,9 @@ TEST(ProbeFaults, AStageTimesFileThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn) {
       run_namelinks(s.files, s.answers, "", "NAMELINKS_STAGE_TIMES=/nonexistent/times.txt");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, plain.out);
-  EXPECT_EQ(count_of(r.err, "cannot write the stage times to /nonexistent/times.txt"), 1u)
+  EXPECT_EQ(count_of(r.err, utf8_to_cp866("не удаётся записать времена этапов в файл "
+                                          "/nonexistent/times.txt")),
+            1u)
       << r.err;
 }
 
@@ -96,7 +100,8 @@ TEST(ProbeFaults, AFifoInPlaceOfAnInputFileIsRefusedAtOnce) {
   ASSERT_EQ(mkfifo((dir / "rv-spsk-2.TXT").c_str(), 0644), 0);
   const RunResult r = run_namelinks_in(dir.path().string(), s.answers, "", "timeout 60");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("open error on file 'rv-spsk-2.TXT': a FIFO (named pipe), not a regular file"),
+  EXPECT_NE(r.err.find(utf8_to_cp866("не открывается rv-spsk-2.TXT: это именованный канал (FIFO), а "
+                                     "не обычный файл")),
             std::string::npos)
       << r.err;
 }
@@ -117,7 +122,7 @@ TEST(ProbeFaults, AnswersAreReadAsTyped) {
   s.answers = "\"0\"\n";
   const RunResult quoted = run(s);
   EXPECT_EQ(quoted.status, 1);
-  EXPECT_NE(quoted.err.find("read error on file 'console': cannot convert '\"0\"'"), std::string::npos)
+  EXPECT_NE(quoted.err.find(utf8_to_cp866("не читается консоль: \"\"0\"\" не число")), std::string::npos)
       << quoted.err;
 }
 

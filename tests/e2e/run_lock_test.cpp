@@ -17,6 +17,7 @@
 
 #include "e2e/bad_input_run.hpp"
 #include "io/folder_lock.hpp"
+#include "io/notice.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace nl::test {
@@ -91,7 +92,7 @@ TEST(RunLock, AnAnswerWhileTheViewerWritesWaitsForItAndASecondRunIsRefusedThroug
   })) << err();
   EXPECT_EQ(second_run(dir), 1);
   answer("1\n");
-  ASSERT_TRUE(within_30s([&] { return err().find("namelinks-view is still writing") != std::string::npos; }))
+  ASSERT_TRUE(within_30s([&] { return err().find(for_stderr("namelinks-view ещё пишет")) != std::string::npos; }))
       << err();
   EXPECT_EQ(second_run(dir), 1);
   EXPECT_FALSE(fs::exists(dir / "sviazi.txt"));  // the matrix pass has not begun

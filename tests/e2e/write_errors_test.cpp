@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "e2e/bad_input_run.hpp"
+#include "io/notice.hpp"
+#include "io/terminal.hpp"
 #include "e2e/whole_fixtures.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -62,8 +64,9 @@ TEST(WriteErrors, AFullDeviceIsReportedNamingTheFileAfterTheStopLine) {
     SCOPED_TRACE(c.what);
     const RunResult r = run_with_full(c.run, c.full);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("run-time error: write error on file '" + c.full +
-                         "': No space left on device"),
+    const std::string file = c.full == "console" ? std::string("консоль") : c.full;
+    EXPECT_NE(r.err.find(for_stderr("ошибка при выполнении: не записывается " + file +
+                                    ": на диске нет места")),
               std::string::npos)
         << r.err;
     EXPECT_TRUE(ends_with(r.out, c.console_tail)) << r.out;
@@ -129,7 +132,8 @@ TEST(WriteErrors, AnOutputThatCannotBeOpenedLeavesItsPartnersAsTheyWere) {
     s.files[c.partner] = "the old file";
     const RunResult r = run(s);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("run-time error: open error on file '" + c.blocked + "': Is a directory"),
+    EXPECT_NE(r.err.find(utf8_to_cp866("ошибка при выполнении: не открывается " + c.blocked +
+                                       ": это папка")),
               std::string::npos)
         << r.err;
     EXPECT_EQ(r.files.at(c.partner), "the old file");

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "io/notice.hpp"
 #include "support/harness.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -57,7 +58,7 @@ TEST(FolderLock, ARunInABusyFolderRefusesAtOnceAndWritesNothing) {
   EXPECT_EQ(test::ScratchDir::read("status.txt"), "1\n");
   EXPECT_EQ(test::ScratchDir::read("out.txt"), "");
   const std::string err = test::ScratchDir::read("err.txt");
-  EXPECT_NE(err.find("the folder " + folder + " is in use"), std::string::npos) << err;
+  EXPECT_NE(err.find(for_stderr("папка " + folder + " занята")), std::string::npos) << err;
   // No alphabet file was created: the run did not start.
   EXPECT_FALSE(test::ScratchDir::exists("azbuka_win.txt"));
 }
@@ -99,7 +100,7 @@ TEST(FolderLock, TheRunIsNeverWithoutItsLockWhileItWaitsForTheViewer) {
   set_run_lock(nullptr);
   EXPECT_EQ(g_second_run, FolderLock::State::busy);
   EXPECT_FALSE(viewer.has_value());
-  EXPECT_NE(err.find("namelinks-view is still writing in the folder " + run.folder() + "; the run waits"),
+  EXPECT_NE(err.find(for_stderr("namelinks-view ещё пишет в папке " + run.folder() + "; расчёт ждёт")),
             std::string::npos)
       << err;
   // The run computes again: the viewer and a second run are refused.

@@ -5,6 +5,7 @@
 
 #include "e2e/bad_input_run.hpp"
 #include "io/integer_records.hpp"
+#include "io/notice.hpp"
 #include "io/record_io.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -78,7 +79,7 @@ TEST(RecordLimit, AListThatIsAnEndlessDeviceEndsPromptly) {
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_EQ(test::ScratchDir::read("status.txt"), "1\n");
   EXPECT_NE(test::ScratchDir::read("err.txt")
-                .find("read error on file 'rv-spsk-1.TXT': record 1 is longer than 1048576 bytes"),
+                .find(for_stderr("не читается rv-spsk-1.TXT: строка 1 длиннее 1048576 байт")),
             std::string::npos)
       << test::ScratchDir::read("err.txt");
 }
@@ -98,7 +99,7 @@ TEST(RecordLimit, TheCheckAndTheRunSayWhichRecordIsTooLong) {
       << check.out.substr(0, 400);
   const test::RunResult run = test::run_namelinks(s.files, s.answers, "", utf8);
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("read error on file 'rv-spsk-1.TXT': record 2 is longer than 1048576"),
+  EXPECT_NE(run.err.find("не читается rv-spsk-1.TXT: строка 2 длиннее 1048576 байт"),
             std::string::npos);
   EXPECT_NE(run.err.find("  Где: rv-spsk-1.TXT, строка 2: \"AAAA"), std::string::npos)
       << run.err.substr(0, 1200);

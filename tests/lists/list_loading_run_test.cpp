@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "io/terminal.hpp"
 #include "support/harness.hpp"
 
 namespace nl::test {
@@ -254,7 +255,7 @@ TEST(ListLoadingRun, ModePrompt) {
 
   const RunResult word = run_namelinks(inputs(kSmall1, kSmall2), "x\n");
   EXPECT_EQ(word.status, 1);
-  EXPECT_NE(word.err.find("console"), std::string::npos) << word.err;
+  EXPECT_NE(word.err.find(utf8_to_cp866("консоль")), std::string::npos) << word.err;
   EXPECT_EQ(count_of(word.out, first_line), 1u);
 }
 

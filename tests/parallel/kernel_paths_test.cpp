@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "io/terminal.hpp"
 #include "parallel/lanes.hpp"
 #include "support/harness.hpp"
 
@@ -55,7 +56,8 @@ TEST(KernelSetting, ARefusedValueEndsTheRunBeforeAnythingRuns) {
       test::run_namelinks(test::standard_alphabets(), "0\n", "", "NAMELINKS_KERNELS=sse9");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("NAMELINKS_KERNELS='sse9' is none of auto, scalar, avx2, avx2-fma"),
+  EXPECT_NE(r.err.find(utf8_to_cp866("NAMELINKS_KERNELS может быть одним из: auto, scalar, avx2, "
+                                     "avx2-fma, а не \"sse9\"")),
             std::string::npos)
       << r.err;
   EXPECT_EQ(r.files.size(), test::standard_alphabets().size());

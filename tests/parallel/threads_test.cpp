@@ -7,6 +7,7 @@
 
 #include "e2e/bad_input_run.hpp"
 #include "e2e/whole_fixtures.hpp"
+#include "io/terminal.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace nl {
@@ -44,7 +45,8 @@ TEST(ThreadSetting, ARefusedValueEndsTheRunBeforeAnythingRuns) {
       test::run_namelinks(test::standard_alphabets(), "0\n", "", "NAMELINKS_THREADS=1.5");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("NAMELINKS_THREADS='1.5' is not a whole number from 1 to 1024"),
+  EXPECT_NE(r.err.find(utf8_to_cp866("NAMELINKS_THREADS должна быть целым числом от 1 до 1024 "
+                                     "(числом потоков), а не \"1.5\"")),
             std::string::npos)
       << r.err;
   // The console alphabets were not even opened (they would be created).
@@ -55,7 +57,8 @@ TEST(ThreadSetting, ACountAboveTheCoresIsCutToThemWithALine) {
   const test::bad_input::Workdir s = test::bad_input::complete_run();
   const test::RunResult r = test::run_namelinks(s.files, s.answers, "", "NAMELINKS_THREADS=1024");
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.err.find("NAMELINKS_THREADS=1024 is more than the "), std::string::npos)
+  EXPECT_NE(r.err.find(utf8_to_cp866("NAMELINKS_THREADS=1024 больше числа процессоров")),
+            std::string::npos)
       << r.err;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "e2e/bad_input_run.hpp"
+#include "io/terminal.hpp"
 #include "parallel/threads.hpp"
 #include "support/harness.hpp"
 
@@ -90,7 +91,8 @@ TEST(UsableCpus, ARunUnderAPlantedAffinityCutsItsThreadsToIt) {
   const test::RunResult r = test::run_namelinks(s.files, s.answers, "", "NAMELINKS_THREADS=1024");
   EXPECT_EQ(r.status, 0);
   const std::string n = std::to_string(want);
-  EXPECT_NE(r.err.find("NAMELINKS_THREADS=1024 is more than the " + n + " CPUs this run may use; using " + n),
+  EXPECT_NE(r.err.find(utf8_to_cp866("NAMELINKS_THREADS=1024 больше числа процессоров, доступных "
+                                     "расчёту (" + n + "); работа идёт на " + n + " процессор")),
             std::string::npos)
       << r.err;
 }

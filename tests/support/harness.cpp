@@ -52,7 +52,10 @@ RunResult run_namelinks_in(const std::string& folder, const std::string& answers
                            const std::string& args, const std::string& env) {
   const fs::path dir(folder);
   write_file(dir / ".answers", answers);
-  std::string cmd = "cd '" + dir.string() + "' && " + env + " '" + NAMELINKS_BINARY + "' " + args +
+  // The C locale unless the test says otherwise: Russian texts, and texts
+  // for people in CP866 like the console.
+  std::string cmd = "cd '" + dir.string() + "' && LANG=C LC_ALL= LC_CTYPE= LC_MESSAGES= " + env +
+                    " '" + NAMELINKS_BINARY + "' " + args +
                     " < .answers > .stdout 2> .stderr";
   int raw = std::system(cmd.c_str());
   RunResult r;

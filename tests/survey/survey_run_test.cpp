@@ -2,7 +2,8 @@
 // the process pool on 2 and on 8 jobs, GNU parallel from the jobs file and a
 // single-node Slurm from the array script all leave identical folders and
 // the same report; a failed combination is reported with its folder and
-// reason while the others go on; a finished combination is not run again.
+// reason while the others go on; a finished combination is not run again
+// unless its inputs changed.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -223,7 +224,9 @@ TEST(SurveyEngines, FailedCombinationIsReportedOthersGoOnAndDoneOnesAreNotRunAga
   const Shell first = shell(in + kProgram + " survey run plan.toml --jobs 2");
   EXPECT_EQ(first.status, 1) << first.out;
   const fs::path bad = dir / "survey" / "bad_constantinople_np1_k3_avl80_istep10_s0_w1";
-  EXPECT_NE(first.out.find(bad.string() + ": " + (dir / "bad.tsv").string() + ": таблица не импортируется"),
+  // The folder as seen from the working folder, the table as the plan names it.
+  EXPECT_NE(first.out.find("survey/bad_constantinople_np1_k3_avl80_istep10_s0_w1: " + (dir / "bad.tsv").string() +
+                           ": таблица не импортируется"),
             std::string::npos)
       << first.out;
   EXPECT_NE(first.out.find("строка 2"), std::string::npos) << first.out;
@@ -241,6 +244,15 @@ TEST(SurveyEngines, FailedCombinationIsReportedOthersGoOnAndDoneOnesAreNotRunAga
   EXPECT_EQ(fs::last_write_time(good / "survey-done.txt"), before);
   EXPECT_TRUE(fs::exists(bad / "survey-done.txt"));
   EXPECT_FALSE(fs::exists(bad / "survey-failed.txt"));
+
+  // A list changed after its job was done: that job is done again.
+  std::string table = test::get_bytes(dir / "bad.tsv");
+  test::put_bytes(dir / "bad.tsv", table.substr(table.find('\n') + 1));
+  const Shell third = shell(in + kProgram + " survey run plan.toml --jobs 2");
+  EXPECT_EQ(third.status, 0) << third.out;
+  EXPECT_NE(third.out.find("уже готово (already done): popes_constantinople"), std::string::npos) << third.out;
+  EXPECT_NE(third.out.find("готово (done) "), std::string::npos) << third.out;
+  EXPECT_EQ(third.out.find("уже готово (already done): bad_"), std::string::npos) << third.out;
 }
 
 }  // namespace

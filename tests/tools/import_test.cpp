@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "io/record_io.hpp"
+#include "io/notice.hpp"
 #include "io/terminal.hpp"
 #include "state/capacities.hpp"
 #include "support/harness.hpp"
@@ -90,10 +91,10 @@ TEST(Import, TablesBecomeListFiles) {
   for (const Converts& c : cases) {
     SCOPED_TRACE(c.what);
     const ImportResult r = convert_table(c.table, c.settings);
-    ASSERT_EQ(r.problem_count, 0) << r.problems[0].english;
+    ASSERT_EQ(r.problem_count, 0) << r.problems[0].text;
     EXPECT_EQ(r.list, c.list);
     std::vector<std::string> warnings;
-    for (const ImportProblem& w : r.warnings) warnings.push_back(w.russian);
+    for (const ImportProblem& w : r.warnings) warnings.push_back(w.text);
     EXPECT_EQ(warnings, c.warnings);
   }
 }
@@ -161,8 +162,8 @@ TEST(Import, RefusedTablesSayLineAndReason) {
        "имён латинские буквы ничего не дают; напишите её русской буквой, а номер вроде I, II "
        "уберите из имени или напишите словом русскими буквами"},
       {"a Roman numeral and a Latin letter", "Лев XIV Вeликий\t1\t2\n", settings(), 1,
-       "в имени \"Лев_XIV_Вeликий\" латинские буквы X, I, V, e (4, 5, 6, 8-я буквы имени) среди "
-       "русских: при сравнении имён латинские буквы ничего не дают; напишите их русскими "
+       "в имени \"Лев_XIV_Вeликий\" латинские буквы X, I, V, e (буквы имени по порядку: 4, 5, "
+       "6, 8) среди русских: при сравнении имён латинские буквы ничего не дают; напишите их русскими "
        "буквами, а номер вроде I, II уберите из имени или напишите словом русскими буквами"},
       {"a character CP1251 lacks", "Ωmega\t1\t2\n", settings(), 1,
        "в имени \"Ωmega\" символ \"Ω\" (U+03A9), которого нет в кодировке CP1251"},
@@ -178,11 +179,10 @@ TEST(Import, RefusedTablesSayLineAndReason) {
        "первый год, from, year from, from year, first year, start, start year, begin, beginning, "
        "since); последнего года (до, по, до года, год до, конец, окончание, год конца, год "
        "окончания, последний год, to, year to, to year, last year, end, end year, until, till); "
-       "подходит и название, которое начинается с одного из этих и пробела (\"начало "
-       "правления\")"},
+       "назовите столбец одним из этих слов"},
       {"too few columns", "Лин\t67\n", settings(), 1, "в строке 2 столбца, а нужно 3"},
       {"a name of 61 letters", "x\t1\t2\n" + long_name + "\t1\t2\n", settings(), 2,
-       "имя \"" + long_name + "\" длиннее 60 букв (61)"},
+       "имя \"" + long_name + "\" длиннее 60 букв (61 буква)"},
       {"a comma inside a name", "\"Лев, Ж\",1,2\n", settings(), 1, "в имени \"Лев,_Ж\" знак \",\""},
       {"a repeat count at a name's start", "3*Ян\t1\t2\n", settings(), 1,
        "имя \"3*Ян\" начинается с цифр и \"*\""},
@@ -191,9 +191,9 @@ TEST(Import, RefusedTablesSayLineAndReason) {
       {"more entries than the working list takes", rows(7700), settings(), 7700,
        "в таблице 7700 записей, а список вмещает 7699"},
       {"a title of 65 characters", "", settings(std::string(65, 'x')), kTitleLine,
-       "заголовок списка длиннее 64 знаков (65)"},
+       "название списка длиннее 64 знаков (65 знаков)"},
       {"a title character CP866 lacks", "", settings("€"), kTitleLine,
-       "в заголовке списка символ \"€\" (U+20AC), которого нет в кодировке CP866"},
+       "в названии списка символ \"€\" (U+20AC), которого нет в кодировке CP866"},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.what);
@@ -201,7 +201,7 @@ TEST(Import, RefusedTablesSayLineAndReason) {
     ASSERT_GE(r.problem_count, 1);
     EXPECT_EQ(r.list, "");
     EXPECT_EQ(r.problems[0].line, c.line);
-    EXPECT_EQ(r.problems[0].russian.substr(0, c.russian.size()), c.russian);
+    EXPECT_EQ(r.problems[0].text.substr(0, c.russian.size()), c.russian);
   }
   // At the limits: 7699 entries and a 64-character title are taken.
   EXPECT_EQ(convert_table(rows(7699), settings(std::string(64, 'x'))).problem_count, 0);
@@ -309,7 +309,8 @@ TEST(ImportCommand, AnInterruptionLeavesNoTemporaryFile) {
   waitpid(pid, &raw, 0);
   EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 143);
   const std::string err = dir.read(".stderr");
-  EXPECT_NE(err.find("(interrupted by SIGTERM in stage import; files it had begun, removed: 1)"),
+  EXPECT_NE(err.find(for_stderr("прервано (SIGTERM) на этапе \"запись списка из таблицы\"; удалены "
+                                "начатые этапом файлы: 1")),
             std::string::npos)
       << err;
   std::filesystem::remove(dir / ".stderr");
@@ -351,7 +352,7 @@ TEST(ImportCommand, ATitleTypedOnACp866ConsoleIsTakenAsCp866) {
   // Shown in UTF-8, the same bytes are no title.
   r = test::run_namelinks({{"t.tsv", kPopes}}, "", args, "NAMELINKS_CONSOLE=utf-8");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("заголовок списка (--title) не в UTF-8"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("название списка (--title) не в UTF-8"), std::string::npos) << r.err;
 }
 
 TEST(ImportCommand, TheCapacityFollowsTheListTheFileBecomes) {
@@ -367,7 +368,7 @@ TEST(ImportCommand, AWrongCommandLineIsStatusTwo) {
                            "import t.tsv -n 10000 -t y", "import t.tsv -n 3 -t y"}) {
     test::RunResult r = test::run_namelinks({{"t.tsv", kPopes}}, "", args);
     EXPECT_EQ(r.status, 2) << args;
-    EXPECT_NE(r.err.find("usage: namelinks"), std::string::npos) << args;
+    EXPECT_NE(r.err.find(utf8_to_cp866("вызов: namelinks")), std::string::npos) << args;
     EXPECT_EQ(r.files.size(), 1u) << args;
   }
   test::RunResult help = test::run_namelinks({}, "", "import --help");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/in_language.hpp"
 #include "io/notice.hpp"
 #include "support/scratch_dir.hpp"
 #include "viewer/cli.hpp"
@@ -83,8 +84,9 @@ TEST_F(ViewerCli, OpenHandsThePageToTheDesktopsOpener) {
   ::unsetenv("WAYLAND_DISPLAY");
   ::unsetenv("DISPLAY");
   ASSERT_EQ(run({"--open", dir_.string()}), 0) << err_.str();
-  EXPECT_NE(err_.str().find("--open: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); open the page in a "
-                            "browser: " + (dir_ / "rvd.html").string()),
+  EXPECT_NE(err_.str().find(nl::for_stderr("--open: экрана нет (DISPLAY и WAYLAND_DISPLAY не заданы); "
+                                          "откройте страницу в браузере сами: " +
+                                          (dir_ / "rvd.html").string())),
             std::string::npos)
       << err_.str();
   ::setenv("DISPLAY", ":99", 1);
@@ -113,16 +115,17 @@ TEST_F(ViewerCli, DamagedHistogramIsReportedByRecord) {
   text.replace(2 * 191, 9, "      abc");  // record 3, class 0
   write("rvd.txt", text);
   EXPECT_EQ(run({dir_.string()}), 1);
-  EXPECT_NE(err_.str().find("record 3 (link value 2), field 1 (coincidence class 0): \"abc\" is not a count"),
+  EXPECT_NE(err_.str().find(nl::for_stderr("запись 3 (значение связи 2), поле 1 (класс совпадений 0): "
+                                          "\"abc\" не число пар")),
             std::string::npos)
       << err_.str();
   EXPECT_FALSE(fs::exists(dir_ / "rvd.html"));
   EXPECT_EQ(run({(dir_ / "none").string()}), 1);
 }
 
-// Every message for people on standard error is a Russian line, then the
-// English line, each headed by the program's name.
-TEST_F(ViewerCli, MessagesAreRussianThenEnglish) {
+// Every message for people on standard error is in the language of the
+// texts, each line headed by the program's name.
+TEST_F(ViewerCli, MessagesAreInTheLanguageOfTheTexts) {
   std::string damaged = histogram();
   damaged.resize(191 * 200);  // 200 of the 201 records
   write("short.txt", damaged);
@@ -157,7 +160,10 @@ TEST_F(ViewerCli, MessagesAreRussianThenEnglish) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(run(c.args), 1) << c.en;
-    EXPECT_EQ(err_.str(), nl::for_stderr("namelinks-view: " + c.ru) + "\n" + "namelinks-view: " + c.en + "\n");
+    EXPECT_EQ(err_.str(), nl::for_stderr("namelinks-view: " + c.ru) + "\n");
+    const nl::test::InLanguage english(nl::Language::en);
+    EXPECT_EQ(run(c.args), 1) << c.en;
+    EXPECT_EQ(err_.str(), "namelinks-view: " + c.en + "\n");
   }
 }
 
@@ -237,13 +243,15 @@ TEST_F(ViewerCli, PngConvertsBothImagesOfAFolder) {
 
   // A named file that is not a usable image: status 1, the others still done.
   EXPECT_EQ(run({"--png", (dir_ / "other.bmp").string(), (dir_ / "#run.bmp").string()}), 1);
-  EXPECT_NE(err_.str().find("other.bmp: not a BMP image"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find(nl::for_stderr("other.bmp: это не рисунок BMP")), std::string::npos)
+      << err_.str();
   EXPECT_EQ(out_.str(), (dir_ / "bw_run.png").string() + "\n");
 
   fs::remove(dir_ / "#run.bmp");
   fs::remove(dir_ / "@run.bmp");
   EXPECT_EQ(run({"--png", dir_.string()}), 1);
-  EXPECT_NE(err_.str().find("no images of a matrix pass"), std::string::npos);
+  EXPECT_NE(err_.str().find(nl::for_stderr("в папке нет рисунков прохода матрицы")),
+            std::string::npos);
 }
 
 #ifdef NAMELINKS_VIEW_BINARY

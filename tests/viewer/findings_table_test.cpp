@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "io/notice.hpp"
 #include "findings_fixture.hpp"
 
 namespace nl::view {
@@ -207,7 +208,8 @@ TEST_F(FindingsTables, OverlapIsLeftOutUnlessAskedForAndTheYearsApartFilter) {
   ASSERT_GT(overlapping, 0u) << "the fixture should have overlapping regions";
   EXPECT_EQ(plain.rows.size() + overlapping, all.rows.size());
   for (size_t r = 0; r < plain.rows.size(); ++r) EXPECT_EQ(plain.cell(r, "overlap"), "0");
-  EXPECT_NE(plain.err.find("left out: " + std::to_string(overlapping) + " stretch pair"), std::string::npos)
+  EXPECT_NE(plain.err.find(nl::for_stderr("не показаны: " + std::to_string(overlapping) + " пар")),
+            std::string::npos)
       << plain.err;
 
   // B at least 300 years after the end of A.
@@ -217,8 +219,9 @@ TEST_F(FindingsTables, OverlapIsLeftOutUnlessAskedForAndTheYearsApartFilter) {
   for (size_t r = 0; r < plain.rows.size(); ++r) expected += std::stod(plain.cell(r, "years_apart")) >= 300;
   EXPECT_EQ(far.rows.size(), expected);
   EXPECT_LT(far.rows.size(), plain.rows.size());
-  EXPECT_NE(far.err.find(std::to_string(plain.rows.size() - expected) +
-                         " stretch pairs whose B begins less than 300 years after A ends"),
+  EXPECT_NE(far.err.find(nl::for_stderr(std::to_string(plain.rows.size() - expected) +
+                                        " пар отрезков, где B начинается раньше, чем через 300 лет "
+                                        "после конца A")),
             std::string::npos)
       << far.err;
   EXPECT_EQ(run_view({"--stretches", "--min-years-apart", "-1", dir()}).status, 2);
@@ -231,7 +234,7 @@ TEST_F(FindingsTables, OverlapIsLeftOutUnlessAskedForAndTheYearsApartFilter) {
 TEST_F(FindingsTables, TheRowsALeadPairCarries) {
   const CliAnswer a = run_view({"--stretches", "--min-score", "0", dir()});
   ASSERT_EQ(a.status, 0) << a.err;
-  bool some_carried_elsewhere = false;
+  bool some_carried_elsewhere = false, some_close_only = false;
   for (size_t r = 0; r < a.rows.size(); ++r) {
     const std::string lead = a.cell(r, "lead_pair");
     if (lead.empty()) continue;
@@ -251,8 +254,22 @@ TEST_F(FindingsTables, TheRowsALeadPairCarries) {
     }
     EXPECT_EQ(a.cell(r, "carried_by_lead_pair") == "1", std::stod(a.cell(r, "lead_pair_share")) >= 0.5);
     some_carried_elsewhere |= !others.empty();
+    // The pairs linked only through close names are pairs of the row's top names.
+    const std::string close = a.cell(r, "close_only_pairs");
+    for (size_t from = 0; from < close.size();) {
+      const size_t end = std::min(close.find("; ", from), close.size());
+      EXPECT_NE(("; " + a.cell(r, "top_names")).find("; " + close.substr(from, end - from) + ":"), std::string::npos);
+      some_close_only = true;
+      from = end + 2;
+    }
   }
   EXPECT_TRUE(some_carried_elsewhere);
+  // The planted names stand side by side in the linking list: the first
+  // row's lead pair is linked through the names themselves.
+  EXPECT_EQ(("; " + a.cell(0, "close_only_pairs") + ";").find("; " + a.cell(0, "lead_pair") + ";"), std::string::npos);
+  // Names of the popes that the patriarchs do not have (Пий, Лин, ...) are
+  // linked only through close names.
+  EXPECT_TRUE(some_close_only);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <map>
 #include <sstream>
 
+#include "io/notice.hpp"
+#include "support/in_language.hpp"
 #include "io/record_io.hpp"
 #include "matrix/51_sviazi.hpp"
 #include "support/harness.hpp"
@@ -160,7 +162,10 @@ TEST(ViewerFolder, WritingCommandsRefuseWhileARunHoldsTheFolder) {
   ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
   std::ostringstream out, err;
   EXPECT_EQ(run_cli({"--write-thresholds", "."}, out, err), 1);
-  EXPECT_NE(err.str().find("is in use by a run of namelinks"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find(nl::for_stderr("папка " + std::filesystem::current_path().string() +
+                                          " занята: в ней идёт расчёт namelinks")),
+            std::string::npos)
+      << err.str();
   EXPECT_EQ(ScratchDir::read("rv-porog.txt"), "# old\r\n77\r\n");
   EXPECT_FALSE(ScratchDir::exists("rv-porog.txt.bak"));
   ::close(fd);

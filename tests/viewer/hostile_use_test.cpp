@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/harness.hpp"
+#include "support/in_language.hpp"
 #include "support/scratch_dir.hpp"
 #include "viewer/cli.hpp"
 #include "viewer/example_run.hpp"
@@ -31,7 +32,9 @@ struct Cli {
   std::string out, err;
 };
 
+// The messages these tests read are the English ones.
 Cli cli(const std::vector<std::string>& args) {
+  const nl::test::InLanguage english(nl::Language::en);
   std::ostringstream out, err;
   Cli r;
   r.status = run_cli(args, out, err);
@@ -171,7 +174,8 @@ struct Binary {
 // The viewer run in the working folder with a shell's redirections and
 // settings around it.
 Binary viewer(const std::string& args, const std::string& around = "") {
-  const std::string cmd = around + " '" + NAMELINKS_VIEW_BINARY + "' " + args + " 2> .err";
+  const std::string cmd =
+      "LC_ALL= LANG=en_US.UTF-8 " + around + " '" + NAMELINKS_VIEW_BINARY + "' " + args + " 2> .err";
   const int raw = std::system(("sh -c \"" + cmd + "\"").c_str());
   Binary b;
   b.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -7,6 +7,7 @@
 
 #include <sstream>
 
+#include "io/notice.hpp"
 #include "findings_fixture.hpp"
 #include "parallel/threads.hpp"
 #include "viewer/findings/permutation_run.hpp"
@@ -47,7 +48,8 @@ TEST(PermutationCli, TablesGainPValuesRowsByPValueSameOnAnyThreadCount) {
   EXPECT_GE(one.number(0, "a_from_pos"), 30);
   EXPECT_LE(one.number(0, "a_to_pos"), 41);
   EXPECT_LE(std::stod(one.cell(0, "p_value")), 0.01);
-  EXPECT_NE(one.err.find("999 permutations of the working list, --seed 4"), std::string::npos) << one.err;
+  EXPECT_NE(one.err.find(nl::for_stderr("999 перестановок рабочего списка, --seed 4")), std::string::npos)
+      << one.err;
 
   // All rows with --max-p 1, by p-value then score.
   const CliAnswer all = run_view({"--repeats", "--permutations=99", "--max-p", "1", folder.str()});

@@ -5,6 +5,7 @@
 
 #include <regex>
 
+#include "support/in_language.hpp"
 #include "findings_fixture.hpp"
 #include "io/notice.hpp"
 #include "findings/repeats.hpp"
@@ -77,17 +78,21 @@ TEST(Repeats, AnEmptyTableSaysWhatScoredBelowTheMinimum) {
   clean.put(fixture_b(false));
   const CliAnswer none = run_view({"--repeats", "--min-score", "1000", clean.str()});
   ASSERT_EQ(none.status, 0) << none.err;
+  CliAnswer none_en;
+  {
+    const nl::test::InLanguage english(nl::Language::en);
+    none_en = run_view({"--repeats", "--min-score", "1000", clean.str()});
+  }
   EXPECT_TRUE(none.rows.empty());
   std::smatch m;
   const std::regex english(
       "namelinks-view: no repeat scores 1000 \\(--min-score\\); repeats scoring less: ([0-9]+), the best "
       "([0-9.]+); to see them: --min-score ([0-9.]+)\n$");
-  ASSERT_TRUE(std::regex_search(none.err, m, english)) << none.err;
+  ASSERT_TRUE(std::regex_search(none_en.err, m, english)) << none_en.err;
   EXPECT_EQ(m[2].str(), m[3].str());
   const std::string russian = nl::for_stderr("namelinks-view: ни один повтор не набрал 1000 (--min-score); ниже этого повторов: " +
                                              m[1].str() + ", лучший набрал " + m[2].str());
   EXPECT_NE(none.err.find(russian), std::string::npos) << none.err;
-  EXPECT_LT(none.err.find(russian), none.err.find("namelinks-view: no repeat"));
 
   const CliAnswer best = run_view({"--repeats", "--min-score", m[2].str(), clean.str()});
   ASSERT_FALSE(best.rows.empty()) << best.err;

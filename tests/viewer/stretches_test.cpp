@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "support/in_language.hpp"
 #include "findings_fixture.hpp"
 #include "io/notice.hpp"
 #include "viewer/findings/findings_pass.hpp"
@@ -229,11 +230,14 @@ TEST(Stretches, FolderWithoutAPassOrWithChangedInputsIsRefusedAndLeftAsItWas) {
     EXPECT_EQ(a.status, 1) << c.file;
     EXPECT_TRUE(a.out.empty()) << c.file;
     EXPECT_NE(a.err.find(c.named), std::string::npos) << a.err;
-    // The Russian words, then the English ones, every line headed by the program's name.
-    const size_t ru = a.err.find(nl::for_stderr(c.russian)), en = a.err.find(c.english);
-    EXPECT_NE(ru, std::string::npos) << a.err;
-    EXPECT_NE(en, std::string::npos) << a.err;
-    EXPECT_LT(ru, en) << a.err;
+    // In the language of the texts, every line headed by the program's name.
+    EXPECT_NE(a.err.find(nl::for_stderr(c.russian)), std::string::npos) << a.err;
+    EXPECT_EQ(a.err.find(c.english), std::string::npos) << a.err;
+    {
+      const nl::test::InLanguage english(nl::Language::en);
+      const CliAnswer e = run_view({"--stretches", folder.str()});
+      EXPECT_NE(e.err.find(c.english), std::string::npos) << e.err;
+    }
     std::istringstream lines(a.err);
     for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("namelinks-view: ", 0), 0u) << line;
     EXPECT_EQ(folder.contents(), before) << c.file;
@@ -254,17 +258,21 @@ TEST(Stretches, AnEmptyTableSaysWhatScoredBelowTheMinimum) {
   folder.put(run_with_suggested_threshold(fixture_a(true)));
   const CliAnswer none = run_view({"--stretches", "--min-score", "100000000", folder.str()});
   ASSERT_EQ(none.status, 0) << none.err;
+  CliAnswer none_en;
+  {
+    const nl::test::InLanguage english(nl::Language::en);
+    none_en = run_view({"--stretches", "--min-score", "100000000", folder.str()});
+  }
   EXPECT_TRUE(none.rows.empty());
   std::smatch m;
   const std::regex english(
       "namelinks-view: no linked stretch pair scores 100000000 \\(--min-score\\); regions scoring less: ([0-9]+), "
       "the best ([0-9]+); to see them: --min-score ([0-9]+) \\(or --min-score 0 for all\\)\n$");
-  ASSERT_TRUE(std::regex_search(none.err, m, english)) << none.err;
+  ASSERT_TRUE(std::regex_search(none_en.err, m, english)) << none_en.err;
   EXPECT_EQ(m[2].str(), m[3].str());
-  // The Russian line comes just before the English one.
+  // In Russian by default.
   const std::string russian = nl::for_stderr("namelinks-view: ни одна связанная пара отрезков не набрала 100000000");
   EXPECT_NE(none.err.find(russian), std::string::npos) << none.err;
-  EXPECT_LT(none.err.find(russian), none.err.find("namelinks-view: no linked"));
 
   const CliAnswer best = run_view({"--stretches", "--min-score", m[2].str(), folder.str()});
   ASSERT_FALSE(best.rows.empty()) << best.err;

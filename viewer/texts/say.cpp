@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "io/notice.hpp"
+#include "io/texts.hpp"
 
 namespace nl::view {
 
@@ -22,8 +23,9 @@ void lines(std::ostream& err, const std::string& text) {
 }  // namespace
 
 void say(std::ostream& err, const Words& words) {
-  lines(err, words.ru);
-  if (words.en != words.ru) lines(err, words.en);
+  lines(err, nl::language() == nl::Language::ru ? words.ru : words.en);
 }
+
+void say_text(std::ostream& err, const std::string& text) { lines(err, text); }
 
 }  // namespace nl::view

@@ -1,7 +1,7 @@
-// Messages for people on standard error, in both languages: a Russian line,
-// then the English line, each headed by the program's name, in the encoding
-// of the terminal's texts (UTF-8, or CP866 on a console that shows it).
-// Every message of namelinks-view on standard error goes out through say().
+// Messages for people on standard error, in the language of the texts
+// (io/texts.hpp: the locale's, or --lang), each line headed by the program's
+// name, in the encoding of texts for people (io/notice.hpp). Every message of
+// namelinks-view on standard error goes out through say().
 #pragma once
 
 #include <iosfwd>
@@ -16,12 +16,14 @@ struct Words {
   std::string en;
 };
 
-// Writes every line of the Russian text, then every line of the English
-// text, each headed by "namelinks-view: "; a message whose two texts are the
-// same (a path, a text of the program's own stages) is written once.
+// Writes every line of the text of the current language, each headed by
+// "namelinks-view: ".
 void say(std::ostream& err, const Words& words);
+// The same for a text in the language already (tr(), trf() of io/texts.hpp).
+void say_text(std::ostream& err, const std::string& text);
 
-// An error whose message is in both languages; what() is the English text.
+// An error whose message is in both languages; what() is the English text
+// (the one of the current language is shown).
 struct TwoLanguageError : std::runtime_error {
   TwoLanguageError(std::string ru, std::string en) : std::runtime_error(en), words{std::move(ru), std::move(en)} {}
   explicit TwoLanguageError(Words w) : TwoLanguageError(std::move(w.ru), std::move(w.en)) {}

@@ -1,0 +1,30 @@
+#!/bin/sh
+# Gathers the marked texts of the sources into po/namelinks.pot and merges
+# them into po/ru.po and po/en.po (new texts come in untranslated; write the
+# English into en.po and the Russian plural forms into ru.po).
+# Run from the top of the source tree: sh po/update.sh
+set -eu
+cd "$(dirname "$0")/.."
+common="--force-po --from-code=UTF-8 --language=C++ --no-wrap --add-location=file --sort-by-file"
+# The core and the commands mark their texts with tr(), trf(), tr_plural(),
+# trnf() and N_(); the viewer's pages look their texts up by key from tables
+# marked with N_() and NP_().
+find src -name '*.cpp' | LC_ALL=C sort > po/.core
+find viewer -name '*.cpp' | LC_ALL=C sort > po/.viewer
+xgettext $common --keyword= --keyword=tr --keyword=trf --keyword=N_ \
+  --keyword=tr_plural:1,2 --keyword=trnf:1,2 --files-from=po/.core -o po/.core.pot
+xgettext $common --keyword= --keyword=N_ --keyword=NP_:1,2 \
+  --files-from=po/.viewer -o po/.viewer.pot
+msgcat --no-wrap --use-first po/.core.pot po/.viewer.pot -o po/namelinks.pot
+rm -f po/.core po/.viewer po/.core.pot po/.viewer.pot
+for lang in ru en; do
+  if [ -f "po/$lang.po" ]; then
+    msgmerge --quiet --no-wrap --no-fuzzy-matching --update --backup=none "po/$lang.po" po/namelinks.pot
+  else
+    msginit --no-translator --no-wrap --locale="$lang" --input=po/namelinks.pot --output="po/$lang.po"
+  fi
+done
+# Texts the sources no longer hold go.
+for lang in ru en; do
+  msgattrib --no-obsolete --no-wrap -o "po/$lang.po" "po/$lang.po"
+done

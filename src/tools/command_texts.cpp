@@ -1,0 +1,90 @@
+#include "tools/command_texts.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include "io/texts.hpp"
+
+namespace nl {
+
+void put_help_into_words(CLI::App& app) {
+  auto f = std::make_shared<CLI::Formatter>();
+  f->label("Usage", tr("Вызов"));
+  f->label("OPTIONS", tr("ПАРАМЕТРЫ"));
+  f->label("SUBCOMMAND", tr("КОМАНДА"));
+  f->label("SUBCOMMANDS", tr("КОМАНДЫ"));
+  f->label("Positionals", tr("Аргументы"));
+  f->label("Options", tr("Параметры"));
+  f->label("Subcommands", tr("Команды"));
+  f->label("REQUIRED", tr("ОБЯЗАТЕЛЬНО"));
+  f->label("TEXT", tr("ТЕКСТ"));
+  f->label("INT", tr("ЧИСЛО"));
+  f->label("UINT", tr("ЧИСЛО"));
+  f->label("FLOAT", tr("ЧИСЛО"));
+  f->label("Env", tr("Переменная"));
+  f->label("Needs", tr("Требует"));
+  f->label("Excludes", tr("Исключает"));
+  f->column_width(34);
+  app.formatter(f);
+}
+
+namespace {
+
+// The part of `what` after the first ": ", or all of it.
+std::string after_colon(const std::string& what) {
+  const size_t at = what.find(": ");
+  return at == std::string::npos ? what : what.substr(at + 2);
+}
+
+// The option or argument a message begins with ("--number: ..."), or "".
+std::string leading_name(const std::string& what) {
+  const size_t at = what.find(':');
+  if (at == std::string::npos) return "";
+  const std::string name = what.substr(0, at);
+  return name.find(' ') == std::string::npos ? name : "";
+}
+
+}  // namespace
+
+std::string command_line_error_text(const CLI::Error& error) {
+  const std::string what = error.what();
+  if (language() == Language::en) return what;
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr)
+    return trf("лишние аргументы: \"{args}\"", {{"args", after_colon(what)}});
+  if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
+    const size_t at = what.find(" is required");
+    if (at != std::string::npos && what.find(' ') == at)
+      return trf("не задан обязательный параметр {name}", {{"name", what.substr(0, at)}});
+    if (what.find("ubcommand") != std::string::npos) return tr("не задана команда");
+    return tr("не задан обязательный параметр");
+  }
+  if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr) {
+    const std::string detail = after_colon(what);
+    return trf("значение не читается: {value}", {{"value", detail}});
+  }
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+    const std::string name = leading_name(what);
+    return name.empty() ? tr("не хватает значения параметра")
+                        : trf("{name}: не хватает значения", {{"name", name}});
+  }
+  if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr) {
+    const std::string name = leading_name(what);
+    // Our own validators speak the language already; CLI11's own do not.
+    const std::string detail = after_colon(what);
+    bool ascii = true;
+    for (char c : detail) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (!ascii) return name.empty() ? detail : name + ": " + detail;
+    if (what.find("Directory does not exist") != std::string::npos)
+      return trf("{name}: такой папки нет: {path}",
+                 {{"name", name}, {"path", what.substr(what.rfind(": ") + 2)}});
+    if (what.find("not in range") != std::string::npos)
+      return trf("{name}: значение вне допустимых пределов", {{"name", name}});
+    return name.empty() ? tr("недопустимое значение")
+                        : trf("{name}: недопустимое значение", {{"name", name}});
+  }
+  if (dynamic_cast<const CLI::ExcludesError*>(&error) != nullptr ||
+      dynamic_cast<const CLI::RequiresError*>(&error) != nullptr)
+    return tr("эти параметры нельзя задать вместе");
+  return tr("ошибка в командной строке");
+}
+
+}  // namespace nl

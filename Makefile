@@ -1,6 +1,8 @@
 # Thin wrapper over CMake.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# ON: compiler warnings are errors (CI sets it).
+WERROR ?= OFF
 
 .PHONY: all deps build test test-sanitize demo bench fuzz clean
 
@@ -11,7 +13,7 @@ deps:
 	@sh scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DNAMELINKS_WERROR=$(WERROR) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
@@ -19,7 +21,7 @@ test: build
 
 # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DNAMELINKS_SANITIZE=ON >/dev/null
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DNAMELINKS_SANITIZE=ON -DNAMELINKS_WERROR=$(WERROR) >/dev/null
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
@@ -29,7 +31,7 @@ test-sanitize: deps
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
 fuzz:
-	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNAMELINKS_FUZZ=ON -DNAMELINKS_TESTS=OFF \
+	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNAMELINKS_FUZZ=ON -DNAMELINKS_TESTS=OFF -DNAMELINKS_WERROR=$(WERROR) \
 	    -DCMAKE_CXX_FLAGS=-fno-sanitize-recover=undefined >/dev/null
 	cmake --build build-fuzz -j $(JOBS)
 	sh fuzz/run-all.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)

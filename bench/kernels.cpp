@@ -37,6 +37,7 @@
 
 #include "distance/20_d_01_DL_F.hpp"
 #include "io/console.hpp"
+#include "parallel/kernel_paths.hpp"
 #include "parallel/threads.hpp"
 #include "histogram/40_gistogram.hpp"
 #include "histogram/walk_threads.hpp"
@@ -439,6 +440,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "--real32-check") == 0) return nl::real32_check() ? 0 : 1;
+  // The kernel paths this processor runs, narrowest first, one a line.
+  if (argc == 2 && std::strcmp(argv[1], "--kernel-paths") == 0) {
+    for (const nl::KernelPath p : nl::runnable_kernel_paths()) std::printf("%s\n", nl::kernel_path_name(p));
+    return 0;
+  }
   if (argc == 3 && std::strcmp(argv[1], "--full") == 0) {
     try {
       nl::full_capacity(std::filesystem::absolute(argv[2]));
@@ -450,7 +456,7 @@ int main(int argc, char** argv) {
   }
   if (argc != 3) {
     std::fprintf(stderr,
-                 "usage: namelinks_bench SMALL_FOLDER TINY_FOLDER | --full FOLDER | --state-mib | --real32-check\n");
+                 "usage: namelinks_bench SMALL_FOLDER TINY_FOLDER | --full FOLDER | --state-mib | --real32-check | --kernel-paths\n");
     return 2;
   }
   const auto small = std::filesystem::absolute(argv[1]);

@@ -15,6 +15,7 @@
 # identical files. Last, namelinks_bench times each fast kernel against its
 # straightforward form on cut-down inputs and checks that both agree, and
 # checks the link log's layout of a real for every positive finite float.
+# The kernels alone are also timed on every kernel path (NAMELINKS_KERNELS).
 set -eu
 
 bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -169,6 +170,24 @@ if [ -n "$kernels" ]; then
 fi
 python3 "$here/summary.py" "$run/times" "$threads" "$repeat" "$same" "$run/kernel-times" $state_mib
 
+# The kernels alone on every kernel path this processor runs, forced with
+# NAMELINKS_KERNELS, and on auto (the default), on $threads threads: what
+# each path costs, and that auto is as fast as the widest path forced.
+paths_failed=no
+if [ -n "$kernels" ]; then
+  mkdir -p "$run/path-times"
+  for path in $("$kernels" --kernel-paths) auto; do
+    r=1
+    while [ "$r" -le "$repeat" ]; do
+      NAMELINKS_KERNELS=$path NAMELINKS_THREADS=$threads on_cores 0 "$threads" "$kernels" --full "$run/full-a" \
+        > "$run/path-times/$path-r$r.txt"
+      r=$((r + 1))
+    done
+  done
+  echo
+  python3 "$here/paths.py" "$run/path-times" "$threads" "$repeat" $("$kernels" --kernel-paths) || paths_failed=yes
+fi
+
 if [ -n "$kernels" ]; then
   echo
   echo "== fast kernels against their straightforward forms (cut-down inputs, one thread)"
@@ -196,11 +215,12 @@ if [ -n "$kernels" ]; then
   NAMELINKS_THREADS=$check_threads "$kernels" --real32-check || kernels_failed=yes
 fi
 # The pages of the viewer at full capacity, against the run's own
-# preparation (the median wall time of the stages 10_uprcod to 40_gistogram
-# of its $repeat runs on $threads threads): the histogram page alone (a copy
-# of the run's folder without its pass) and the histogram page with the pass
-# page (the folder with its pass), each the median of $repeat runs, pinned
-# like the runs. Target: each within the preparation.
+# preparation (the wall time of the stages 10_uprcod to 40_gistogram) timed
+# beside them: each of $repeat rounds runs the program once in a fresh
+# folder, then the histogram page alone (a copy of that folder without its
+# pass) and the histogram page with the pass page (the folder with its
+# pass), all pinned like the runs; the medians of the rounds are printed.
+# Target: each page within the preparation.
 view="$(dirname "$bin")/namelinks-view"
 # prep_of FILE...: the median preparation of the runs whose stage times the files hold.
 prep_of() {
@@ -208,41 +228,47 @@ prep_of() {
     awk '$1 ~ /^(10_uprcod|20_d_01_DL_F|30_ncros_r_d|40_gistogram)$/ { split($2, w, "="); s += w[2] } END { printf "%.2f\n", s }' "$f"
   done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
-# view_seconds ARGS...: the median wall time of namelinks-view ARGS on the pinned cores.
+# view_seconds ARGS...: the wall time of namelinks-view ARGS on the pinned cores.
 view_seconds() {
-  r=1
-  while [ "$r" -le "$repeat" ]; do
-    if ! NAMELINKS_THREADS=$threads on_cores 0 "$threads" /usr/bin/time -f "%e" -o "$run/view-time.txt" \
-      "$view" "$@" > "$run/view-out.txt" 2> "$run/view-err.txt"; then
-      cat "$run/view-err.txt" >&2
-      echo 999
-      return 0
-    fi
-    cat "$run/view-time.txt"
-    r=$((r + 1))
-  done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+  if ! NAMELINKS_THREADS=$threads on_cores 0 "$threads" /usr/bin/time -f "%e" -o "$run/view-time.txt" \
+    "$view" "$@" > "$run/view-out.txt" 2> "$run/view-err.txt"; then
+    cat "$run/view-err.txt" >&2
+    pages_failed=yes
+    echo 999
+    return 0
+  fi
+  cat "$run/view-time.txt"
 }
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 if [ -x "$view" ] && [ -x /usr/bin/time ]; then
   echo
-  echo "== pages at full capacity ($threads threads, medians; target: each page within the run's preparation)"
+  echo "== pages at full capacity ($threads threads, medians of $repeat rounds; target: each page within the run's preparation)"
   for k in 5 200; do
     for mode in 1 2; do
-      d="$run/w$mode-k$k-t$threads-r1"
-      prep=$(prep_of "$run/times/w$mode-k$k-t$threads"-r*.txt)
-      rm -rf "$run/page-histogram" "$run/page-pass"
-      mkdir -p "$run/page-histogram" "$run/page-pass"
-      for f in rv-spsk-1.TXT rv-spsk-2.TXT azbuka-mal.TXT azbuka-bol.TXT rv-param.txt rv-porog.txt rvd.txt; do
-        cp "$d/$f" "$run/page-histogram/"
+      : > "$run/pages-prep.txt"
+      : > "$run/pages-histogram.txt"
+      : > "$run/pages-pass.txt"
+      r=1
+      while [ "$r" -le "$repeat" ]; do
+        name="pages-w$mode-k$k-r$r"
+        run_one "$name" "$mode" "$k" "$threads" > /dev/null
+        prep_of "$run/times/$name.txt" >> "$run/pages-prep.txt"
+        rm -rf "$run/page-histogram"
+        mkdir -p "$run/page-histogram"
+        for f in rv-spsk-1.TXT rv-spsk-2.TXT azbuka-mal.TXT azbuka-bol.TXT rv-param.txt rv-porog.txt rvd.txt; do
+          cp "$run/$name/$f" "$run/page-histogram/"
+        done
+        cp "$run/$name"/\$rvd*.txt "$run/page-histogram/"
+        view_seconds "$run/page-histogram" >> "$run/pages-histogram.txt"
+        view_seconds "$run/$name" >> "$run/pages-pass.txt"
+        rm -rf "$run/$name" "$run/page-histogram" "$run/times/$name.txt"
+        r=$((r + 1))
       done
-      cp "$d"/\$rvd*.txt "$run/page-histogram/"
-      cp -R "$d/." "$run/page-pass/"
-      hist=$(view_seconds "$run/page-histogram")
-      pass=$(view_seconds "$run/page-pass")
       printf '  weight mode %d, k = %3d: histogram page %5.2f s, with the pass page %5.2f s   (the preparation %5.2f s)\n' \
-        "$mode" "$k" "$hist" "$pass" "$prep"
+        "$mode" "$k" "$(median < "$run/pages-histogram.txt")" "$(median < "$run/pages-pass.txt")" \
+        "$(median < "$run/pages-prep.txt")"
     done
   done
-  rm -rf "$run/page-histogram" "$run/page-pass"
 fi
 
 # The findings tables of the viewer at full capacity: namelinks-view
@@ -273,6 +299,47 @@ if [ -x "$view" ] && [ -x /usr/bin/time ]; then
     findings "--stretches, k = $k" "$d" "$t" --stretches --top 20
     findings "--repeats, k = $k" "$d" "$t" --repeats --top 20
   done
+  # The permutation test (namelinks-view --stretches|--repeats
+  # --permutations N): 999 permutations of the bundled example's pass; at
+  # full capacity N = $perms permutations on the kept first runs, the time a
+  # permutation takes ((the table with N permutations - the table alone) /
+  # N), the peak memory, and the test's cost against N separate tables.
+  echo
+  perms=${BENCH_PERMUTATIONS:-20}
+  echo "== permutation test ($threads threads; targets: the example's 999 permutations within 5 s; at full capacity at most 0.25 s a permutation, memory within the run's own peak, the test at most a third of as many separate tables)"
+  sh "$top/examples/run-demo.sh" "$bin" "$run/example" > /dev/null 2>&1 || true
+  for table in --stretches --repeats; do
+    NAMELINKS_THREADS=$threads on_cores 0 "$threads" /usr/bin/time -f "%e %M" -o "$run/perm-time.txt" \
+      "$view" $table --permutations 999 "$run/example" > "$run/perm-out.txt" 2> "$run/perm-err.txt" ||
+      { echo "  example $table: failed"; cat "$run/perm-err.txt"; findings_failed=yes; continue; }
+    read -r secs kib < "$run/perm-time.txt"
+    printf '  example %-12s 999 permutations %6.2f s (target 5 s); %s\n' "$table" "$secs" \
+      "$(grep -a -o 'maximum [0-9.]*; rows at p <= 0.05: [0-9]* of [0-9]*' "$run/perm-err.txt" | tail -1)"
+  done
+  for k in 5 200; do
+    d="$run/w1-k$k-t$threads-r1" t="$run/times/w1-k$k-t$threads-r1.txt"
+    run_peak=$(awk '{ for (i = 2; i <= NF; ++i) if ($i ~ /^peak_mib=/) { split($i, v, "="); if (v[2] > m) m = v[2] } } END { print m + 0 }' "$t")
+    for table in --stretches --repeats; do
+      # The repeats' permutations are short: five times as many of them.
+      n=$perms
+      [ "$table" = --repeats ] && n=$((perms * 5))
+      alone=$(view_seconds $table --max-p 1 "$d")
+      NAMELINKS_THREADS=$threads on_cores 0 "$threads" /usr/bin/time -f "%e %M" -o "$run/perm-time.txt" \
+        "$view" $table --permutations "$n" --max-p 1 "$d" > /dev/null 2> "$run/perm-err.txt" ||
+        { echo "  k = $k $table: failed"; cat "$run/perm-err.txt"; findings_failed=yes; continue; }
+      read -r secs kib < "$run/perm-time.txt"
+      echo "$secs $alone $n $kib $run_peak" | awk -v k="$k" -v t="$table" '{
+        per = ($1 - $2) / $3; if (per < 0) per = 0
+        printf "  k = %3d %-12s %5.3f s a permutation (target 0.25 s), peak %6.1f MiB (the run: %s MiB), the test / %d separate tables: %.3f (target 0.333)\n",
+          k, t, per, $4 / 1024, $5, $3, ($1 - $2) / ($3 * $2) }'
+    done
+  done
+  # Validity on generated lists with nothing planted, from the tests.
+  tests_bin="$(dirname "$bin")/namelinks_tests"
+  if [ -x "$tests_bin" ]; then
+    "$tests_bin" --gtest_filter='PermutationRepeats.Valid*:PermutationStretches.ValidOnAnUnplantedRun' 2>/dev/null |
+      grep -a -E '^(repeats|stretches), (unplanted|a planted)' | sed 's/^/  validity and power: /'
+  fi
   printf '# three groups of seven\n-1\n# 0..6\n-1 -1 -1 -1 -1 -1 -1\n# 7..13\n-1 -1 -1 -1 -1 -1 -1\n# 14..20\n-1 -1 -1 -1 -1 -1 -1\n' \
     > "$run/input/rv-porog.txt"
   # The working list without its separators: one segment, so one region
@@ -294,5 +361,6 @@ fi
 # The survey: its wall time on 1, 2 and N jobs against the sum of its jobs'.
 sh "$here/survey-bench.sh" "$bin" "$run/survey" || survey_failed=yes
 
-[ "$same" = yes ] && [ "${kernels_failed:-no}" = no ] && [ "${findings_failed:-no}" = no ] &&
+[ "$same" = yes ] && [ "$paths_failed" = no ] && [ "${kernels_failed:-no}" = no ] && [ "${findings_failed:-no}" = no ] &&
+  [ "${pages_failed:-no}" = no ] &&
   [ "${survey_failed:-no}" = no ]

@@ -69,7 +69,8 @@ _namelinks_view() {
   fi
   case $mode in
     "") _namelinks_words --png --write-thresholds --stretches --repeats \
-          --output --istep --tail --lang --compare --open --overlap --min-years-apart --help --version ;;
+          --output --istep --tail --lang --compare --open --overlap --min-years-apart \
+          --permutations --seed --help --version ;;
     --png) _namelinks_words --raw --scale --lang --help ;;
     --write-thresholds) _namelinks_words --tail --one --help ;;
     --stretches) _namelinks_words --top --min-score --min-years-apart --overlap --format --lang \

@@ -125,6 +125,20 @@ class PageMode : public Mode {
     app.add_flag("--open", open_, "открыть страницу гистограммы в браузере рабочего стола (xdg-open), если есть "
                                   "экран (open the histogram page in the desktop's browser, xdg-open, when there is a "
                                   "display)");
+    app.add_option("--permutations", test_.permutations,
+                   "на страницах проходов - перестановочный тест находок с N перестановками (без N: " +
+                       std::to_string(findings::kDefaultPermutations) +
+                       "): p каждой строки и график лучших оценок перестановок (on the pass pages, a permutation "
+                       "test of the findings with N permutations, " +
+                       std::to_string(findings::kDefaultPermutations) +
+                       " when N is left out: each row's p-value and a chart of the permutations' best scores)")
+        ->type_name("[N]")
+        ->expected(0, 1)
+        ->default_str(std::to_string(findings::kDefaultPermutations))
+        ->check(CLI::Range(0, 1000000));
+    app.add_option("--seed", test_.seed, "начало случайных перестановок, по умолчанию 1 (the seed of the "
+                                         "permutations, default 1)")
+        ->type_name("S");
     app.add_option("source", source_, "папка с rvd.txt или файл гистограммы (a folder holding rvd.txt, or a "
                                       "histogram file)")->type_name("FOLDER|HISTOGRAM");
   }
@@ -239,7 +253,8 @@ class PageMode : public Mode {
       // What the pass found, checked against its image first.
       std::optional<PassFindings> found;
       if (pin.positions) {
-        found = pass_findings(folder, pass, *recomputed, filter_);
+        found = pass_findings(folder, pass, *recomputed, filter_,
+                              test_.permutations > 0 ? std::optional<TestSettings>(test_) : std::nullopt);
         pin.findings = &*found;
       }
       const fs::path file = pages_dir / pass_page_name(pass);
@@ -257,6 +272,7 @@ class PageMode : public Mode {
  private:
   int32_t istep_ = 10;
   CLI::Option* istep_opt_ = nullptr;
+  TestSettings test_;
   std::string tail_ = "5";
   std::string output_;
   std::string source_;

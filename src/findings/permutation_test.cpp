@@ -26,6 +26,12 @@ namespace {
 
 int threads_of(const PermutationOptions& o) { return o.threads > 0 ? o.threads : thread_count(); }
 
+// Runs whose permutations are computed side by side: at most this many
+// window starts and working names (a worker's copy of the link table is
+// then at most 1500 rows of 6 KB).
+constexpr int32_t kSideBySideStarts = 2000;
+constexpr int32_t kSideBySideNames = 1500;
+
 Shuffle shuffle_of(const PermutationOptions& o, bool separator_is_zero) {
   if (o.shuffle) return o.shuffle;
   if (separator_is_zero) {
@@ -248,10 +254,16 @@ class StretchScorer {
     WalkActions actions;
     actions.on_start = [&](int workers) { walk_ismax.assign(size_t(workers), 0); };
     actions.on_row_computed = [&](int worker, const PairRow& row, RowNote& note) {
+      // values: the valid pairs' S / (t1 t2) in single precision, in order,
+      // as the normalisation sums them; numbers: the row's largest of them
+      // and t1, then n, S, t2 and the class of each pair kept.
       note.values.resize(size_t(row.count));
       float* const values = note.values.data();
       int32_t keep = 0, largest = walk_ismax[size_t(worker)];
       float row_max = 0.0f;
+      note.numbers.resize(2);
+      note.numbers[1] = row.t1;
+      const bool keeping = !overflow.load(std::memory_order_relaxed);
       for (int32_t n = 0; n < row.count; ++n) {
         const int32_t t = row.t1 * row.t2[n];
         const float pair_link = t > 0 ? row.S[n] / float(t) : 0.0f;
@@ -259,25 +271,22 @@ class StretchScorer {
         values[keep] = pair_link;
         keep += row.valid[n];
         if (row.coincidence_count[n] > largest) largest = row.coincidence_count[n];
-      }
-      note.values.resize(size_t(keep));
-      walk_ismax[size_t(worker)] = largest;
-      note.numbers.clear();
-      note.numbers.push_back(std::bit_cast<int32_t>(row_max));
-      note.numbers.push_back(row.t1);
-      if (overflow.load(std::memory_order_relaxed)) return;
-      for (int32_t n = k2 + 1; n < row.count; ++n) {
-        if (!row.valid[n]) continue;
-        const int32_t t = row.t1 * row.t2[n];
-        if (t <= 0) continue;
+        // A pair that may be strong: a first test on the single-precision
+        // link (with room for its rounding, far below 1e-5), then the exact
+        // one in double.
+        if (!keeping || n <= k2 || !row.valid[n] || t <= 0) continue;
         const int32_t cc = classes(row.coincidence_count[n]);
         if (cc < 0 || cc > 20) continue;
+        if (double(pair_link) * bound * (1.0 + 1e-5) < least_strong_[size_t(cc)]) continue;
         if (double(row.S[n]) / double(t) * bound < least_strong_[size_t(cc)]) continue;
         note.numbers.push_back(n);
         note.numbers.push_back(std::bit_cast<int32_t>(row.S[n]));
         note.numbers.push_back(row.t2[n]);
         note.numbers.push_back(cc);
       }
+      note.values.resize(size_t(keep));
+      walk_ismax[size_t(worker)] = largest;
+      note.numbers[0] = std::bit_cast<int32_t>(row_max);
     };
     actions.on_row_note = [&](int32_t i, const RowNote& note) {
       for (const float v : note.values) total += v;
@@ -445,6 +454,50 @@ class Restore {
   std::function<void()> put_back_;
 };
 
+// Runs compute(worker, m) for the permutations m = 0..total-1 on `threads`
+// threads (worker 0 the calling thread, which also reports the progress
+// after each permutation it computes); each permutation's result is stored
+// at its index by compute, so the order in which they are done changes
+// nothing. False when the progress callback stopped it.
+bool over_permutations(int32_t total, int threads, const std::function<bool(int32_t, int32_t)>& progress,
+                       const std::function<void(int worker, int32_t m)>& compute) {
+  std::atomic<int32_t> next{0}, done{0};
+  std::atomic<bool> stop{false};
+  std::mutex failure_mutex;
+  std::exception_ptr failure;
+  auto body = [&](int worker) {
+    for (;;) {
+      if (stop.load()) return;
+      const int32_t m = next.fetch_add(1);
+      if (m >= total) return;
+      try {
+        compute(worker, m);
+      } catch (...) {
+        std::lock_guard lock(failure_mutex);
+        if (!failure) failure = std::current_exception();
+        stop = true;
+        return;
+      }
+      const int32_t d = done.fetch_add(1) + 1;
+      if (worker == 0 && progress && !progress(d, total)) stop = true;
+    }
+  };
+  {
+    WorkerGroup group;
+    group.start(std::max(threads - 1, 0), 1, body);
+    body(0);
+    // The calling thread's share is done: the progress of the others.
+    while (progress && !stop.load() && done.load() < total && group.size() > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (!progress(done.load(), total)) stop = true;
+    }
+    group.join();
+  }
+  if (failure) std::rethrow_exception(failure);
+  if (stop.load() || done.load() < total) return false;
+  return !progress || progress(total, total);
+}
+
 }  // namespace
 
 NullSummary PermutationResult::summary() const { return summarise(null_best); }
@@ -518,7 +571,49 @@ PermutationResult stretch_permutation_test(const StretchTestRun& run, std::span<
     if (linking) recount_links(s);
   });
   const Shuffle shuffle = shuffle_of(options, linking);
-  StretchScorer scorer(s, run.thresholds, threads_of(options), run.keep);
+  const int threads = threads_of(options);
+  // A small run: the permutations side by side, each walked on one thread
+  // in a state of its worker's own (the walk tables and the link table of
+  // the working names copied); a walk of a few hundred rows is too short
+  // for its rows to be shared out. A large run: one permutation after
+  // another, each walk on all the threads.
+  const int32_t K = std::clamp(s.lists.koldif_1, 0, cap::kWorkingDistinct);
+  const bool side_by_side = !linking && threads > 1 && w.working_list_length - 2 * w.k <= kSideBySideStarts &&
+                            K <= kSideBySideNames;
+  if (side_by_side) {
+    result.null_best.assign(size_t(total), 0.0);
+    std::vector<uint8_t> unchanged(size_t(total), 0);
+    struct Worker {
+      WorkingStatePtr state;
+      std::unique_ptr<StretchScorer> scorer;
+      std::vector<int32_t> codes;
+    };
+    std::vector<Worker> workers(static_cast<size_t>(threads));
+    const bool complete = over_permutations(total, threads, options.progress, [&](int worker, int32_t m) {
+      Worker& x = workers[size_t(worker)];
+      if (!x.state) {
+        x.state = make_working_state();
+        x.state->walk = w;
+        for (int32_t u = 0; u <= K; ++u) {
+          std::copy_n(s.links.name_links[size_t(u)].begin(), size_t(K) + 1, x.state->links.name_links[size_t(u)].begin());
+        }
+        x.scorer = std::make_unique<StretchScorer>(*x.state, run.thresholds, 1, run.keep);
+      }
+      x.codes = observed;
+      SplitMix64 rng = SplitMix64::for_permutation(options.seed, uint64_t(m));
+      shuffle(x.codes.data(), n, rng);
+      unchanged[size_t(m)] = x.codes == observed ? 1 : 0;
+      std::copy(x.codes.begin(), x.codes.end(), x.state->walk.working_list_codes.begin());
+      const double bound = observed_xnorma > 0 ? observed_xnorma * 1.25 : 0.0;
+      result.null_best[size_t(m)] = double(x.scorer->best(bound));
+    });
+    if (!complete) return result;
+    result.unchanged = int32_t(std::count(unchanged.begin(), unchanged.end(), uint8_t(1)));
+    result.complete = true;
+    result.p_values = max_statistic_p_values(row_scores, result.null_best);
+    return result;
+  }
+  StretchScorer scorer(s, run.thresholds, threads, run.keep);
   // The bound of the one-walk scheme: above every XNORMA seen so far, with
   // room (the permuted lists' XNORMA lie close together).
   double largest_ratio = 1.0;
@@ -557,60 +652,25 @@ PermutationResult repeat_permutation_test(const WalkTables& walk, int32_t k, con
   const Shuffle shuffle = shuffle_of(options, false);
   result.null_best.assign(size_t(total), 0.0);
   std::vector<uint8_t> unchanged(size_t(total), 0);
-  // Permutations are handed out one at a time to the workers; each is
-  // computed from the observed list with its own generator and stored at
-  // its index, so the order in which they are done changes nothing.
-  std::atomic<int32_t> next{0}, done{0};
-  std::atomic<bool> stop{false};
-  std::mutex failure_mutex;
-  std::exception_ptr failure;
-  auto body = [&](int) {
-    std::vector<int32_t> work;
-    // The worker's own walk tables: the permuted list in the observed one's
-    // place, every other field as it is.
-    std::unique_ptr<WalkTables> tables;
-    for (;;) {
-      const int32_t m = next.fetch_add(1);
-      if (m >= total || stop.load()) return;
-      try {
-        if (!tables) tables = std::make_unique<WalkTables>(walk);
-        work = observed;
-        SplitMix64 rng = SplitMix64::for_permutation(options.seed, uint64_t(m));
-        shuffle(work.data(), n, rng);
-        unchanged[size_t(m)] = work == observed ? 1 : 0;
-        std::copy(work.begin(), work.end(), tables->working_list_codes.begin());
-        result.null_best[size_t(m)] = best_repeat_score(*tables, k, repeat_options);
-      } catch (...) {
-        std::lock_guard lock(failure_mutex);
-        if (!failure) failure = std::current_exception();
-        stop = true;
-      }
-      done.fetch_add(1);
-    }
-  };
+  // Each worker permutes its own copy of the walk tables (the permuted list
+  // in the observed one's place, every other field as it is).
   const int threads = threads_of(options);
-  {
-    WorkerGroup group;
-    group.start(std::max(threads - 1, 0), 1, body);
-    if (!options.progress) {
-      body(0);
-    } else {
-      // The calling thread reports the progress while the workers compute
-      // (and computes itself when no worker started).
-      if (group.size() == 0) {
-        body(0);
-      } else {
-        while (done.load() < total && !stop.load()) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(50));
-          if (!options.progress(done.load(), total)) stop = true;
-        }
-      }
-    }
-    group.join();
-  }
-  if (failure) std::rethrow_exception(failure);
-  if (stop.load() || done.load() < total) return result;
-  if (options.progress && !options.progress(total, total)) return result;
+  struct Worker {
+    std::unique_ptr<WalkTables> tables;
+    std::vector<int32_t> codes;
+  };
+  std::vector<Worker> workers(static_cast<size_t>(threads));
+  const bool complete = over_permutations(total, threads, options.progress, [&](int worker, int32_t m) {
+    Worker& x = workers[size_t(worker)];
+    if (!x.tables) x.tables = std::make_unique<WalkTables>(walk);
+    x.codes = observed;
+    SplitMix64 rng = SplitMix64::for_permutation(options.seed, uint64_t(m));
+    shuffle(x.codes.data(), n, rng);
+    unchanged[size_t(m)] = x.codes == observed ? 1 : 0;
+    std::copy(x.codes.begin(), x.codes.end(), x.tables->working_list_codes.begin());
+    result.null_best[size_t(m)] = best_repeat_score(*x.tables, k, repeat_options);
+  });
+  if (!complete) return result;
   result.unchanged = int32_t(std::count(unchanged.begin(), unchanged.end(), uint8_t(1)));
   result.complete = true;
   result.p_values = max_statistic_p_values(row_scores, result.null_best);

@@ -80,7 +80,7 @@ std::vector<RepeatedStretch> find_repeats(const WalkTables& w, int32_t k, const 
     if (score < options.min_score || to < from) return;
     int32_t same = 0;
     for (int32_t p = from; p <= to; ++p) same += code[p] == code[p + d];
-    candidates.push_back(RepeatedStretch{from, to, from + d, to + d, d, score, same});
+    candidates.push_back(RepeatedStretch{from, to, from + d, to + d, d, score, same, std::nullopt});
     if (candidates.size() >= kCompactAt) candidates = Chooser(n).choose(candidates);
   };
   for (int32_t d = std::max(2 * k + 1, 1); d < n; ++d) {

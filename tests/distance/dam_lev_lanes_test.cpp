@@ -1,7 +1,6 @@
 // Sixteen names side by side in 256-bit lanes against the scalar kernel, on
 // random names where repeated letters make transpositions across other
 // letters frequent, and at the longest names.
-#include "parallel/kernel_paths.hpp"
 #include "distance/dam_lev_lanes.hpp"
 
 #include <gtest/gtest.h>
@@ -13,24 +12,17 @@
 
 #include "distance/21_DamLevDist.hpp"
 #include "io/console.hpp"
+#include "support/lanes.hpp"
 #include "reference/dam_lev.hpp"
 
 namespace nl {
 namespace {
 
-const unsigned char* bytes(const std::string& s) {
-  return reinterpret_cast<const unsigned char*>(s.data());
-}
-
-std::string word(std::mt19937& rng, const std::string& alphabet, int length) {
-  std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
-  std::string w;
-  while (int(w.size()) < length) w += alphabet[pick(rng)];
-  return w;
-}
+using test::bytes;
+using test::random_word;
 
 TEST(DamLevLanes, EveryLaneEqualsTheScalarKernel) {
-  if (!kernel_path_runs(KernelPath::avx2)) GTEST_SKIP() << "no AVX2 on this processor";
+  NL_SKIP_WITHOUT_KERNEL_PATH(KernelPath::avx2);
   const std::string wide = cp1251("АОЯЕИБПДХГ Qа"), narrow = cp1251("АОБХ");
   DamLevWork work;
   DamLevLanes lanes;
@@ -46,14 +38,14 @@ TEST(DamLevLanes, EveryLaneEqualsTheScalarKernel) {
     for (int l = 0; l < count; ++l) {
       // Mostly one length per group, as the stage makes them, sometimes mixed.
       lengths[l] = t % 97 == 0 ? 60 : (l == 0 || t % 3 == 0) ? short_length(rng) : lengths[0];
-      a[l] = word(rng, alphabet, lengths[l]);
+      a[l] = random_word(rng, alphabet, lengths[l]);
       names[l] = bytes(a[l]);
     }
     lanes.prepare(names, lengths, count, 60);
     std::string b;
     for (int round = 0; round < 6; ++round) {
       // Every other name begins as the one before (the lanes keep its table).
-      const std::string tail = word(rng, alphabet, t % 89 == 0 ? 60 : short_length(rng));
+      const std::string tail = random_word(rng, alphabet, t % 89 == 0 ? 60 : short_length(rng));
       b = round % 2 == 1 ? (b.substr(0, size_t(short_length(rng)) % (b.size() + 1)) + tail).substr(0, 60) : tail;
       int32_t got[kLanes];
       lanes.distances(bytes(b), int(b.size()), got);
@@ -72,7 +64,7 @@ TEST(DamLevLanes, EveryLaneEqualsTheScalarKernel) {
 // transposition: as the prefixes of these names are among them, this covers
 // every cell of every table the lanes build for them, not only the last.
 TEST(DamLevLanes, EveryShortPairOverThreeLettersEqualsTheStraightforwardForm) {
-  if (!kernel_path_runs(KernelPath::avx2)) GTEST_SKIP() << "no AVX2 on this processor";
+  NL_SKIP_WITHOUT_KERNEL_PATH(KernelPath::avx2);
   constexpr int kLanes = DamLevLanes::kLanes;
   std::vector<std::string> all{""};
   for (size_t k = 0; k < all.size(); ++k)

@@ -1,7 +1,6 @@
 // Eight words side by side in 256-bit lanes against the scalar kernel, bit
 // for bit, on random words where doubled letters, transpositions and jumps
 // are frequent, and at the longest words.
-#include "parallel/kernel_paths.hpp"
 #include "distance/phonetic_lanes.hpp"
 
 #include <gtest/gtest.h>
@@ -13,28 +12,16 @@
 #include <vector>
 
 #include "io/console.hpp"
+#include "support/lanes.hpp"
 
 namespace nl {
 namespace {
 
-const unsigned char* bytes(const std::string& s) {
-  return reinterpret_cast<const unsigned char*>(s.data());
-}
-
-// A word of `length` letters over the alphabet, no blank at either end.
-std::string word(std::mt19937& rng, const std::string& alphabet, int length) {
-  std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
-  std::string w;
-  while (int(w.size()) < length) {
-    const char c = alphabet[pick(rng)];
-    if (c == ' ' && (w.empty() || int(w.size()) == length - 1)) continue;
-    w += c;
-  }
-  return w;
-}
+using test::bytes;
+using test::random_word;
 
 TEST(PhoneticLanes, EveryLaneEqualsTheScalarKernel) {
-  if (!kernel_path_runs(KernelPath::avx2)) GTEST_SKIP() << "no AVX2 on this processor";
+  NL_SKIP_WITHOUT_KERNEL_PATH(KernelPath::avx2);
   const std::string wide = cp1251("АОЯЕИБПДХГ Qа"), narrow = cp1251("АОБХ");
   const PhoneticCosts& costs = phonetic_costs();
   PhoneticWork work;
@@ -49,12 +36,12 @@ TEST(PhoneticLanes, EveryLaneEqualsTheScalarKernel) {
     std::string a[8];
     const unsigned char* words[8];
     for (int l = 0; l < count; ++l) {
-      a[l] = word(rng, alphabet, m);
+      a[l] = random_word(rng, alphabet, m, true);
       words[l] = bytes(a[l]);
     }
     lanes.prepare(words, count, m, costs);
     for (int round = 0; round < 4; ++round) {
-      const std::string b = word(rng, alphabet, t % 89 == 0 ? 60 : short_length(rng));
+      const std::string b = random_word(rng, alphabet, t % 89 == 0 ? 60 : short_length(rng), true);
       float got[8];
       lanes.distances(bytes(b), int(b.size()), costs, got);
       for (int l = 0; l < 8; ++l) {
@@ -71,7 +58,7 @@ TEST(PhoneticLanes, EveryLaneEqualsTheScalarKernel) {
 // the beginning of the one before): the columns kept from the call before
 // give the same bits as a table made anew.
 TEST(PhoneticLanes, WordsSharingTheirStartEqualTheScalarKernel) {
-  if (!kernel_path_runs(KernelPath::avx2)) GTEST_SKIP() << "no AVX2 on this processor";
+  NL_SKIP_WITHOUT_KERNEL_PATH(KernelPath::avx2);
   const std::string alphabet = cp1251("АОБХ");
   const PhoneticCosts& costs = phonetic_costs();
   PhoneticWork work;
@@ -79,7 +66,7 @@ TEST(PhoneticLanes, WordsSharingTheirStartEqualTheScalarKernel) {
   std::mt19937 rng(23);
   std::uniform_int_distribution<int> length(1, 7);
   std::vector<std::string> others;
-  for (int k = 0; k < 300; ++k) others.push_back(word(rng, alphabet, length(rng)));
+  for (int k = 0; k < 300; ++k) others.push_back(random_word(rng, alphabet, length(rng), true));
   others.push_back(others.front());  // the same word twice in a row
   std::sort(others.begin(), others.end());
   for (int t = 0; t < 40; ++t) {
@@ -87,7 +74,7 @@ TEST(PhoneticLanes, WordsSharingTheirStartEqualTheScalarKernel) {
     std::string a[8];
     const unsigned char* words[8];
     for (int l = 0; l < 8; ++l) {
-      a[l] = word(rng, alphabet, m);
+      a[l] = random_word(rng, alphabet, m, true);
       words[l] = bytes(a[l]);
     }
     lanes.prepare(words, 8, m, costs);

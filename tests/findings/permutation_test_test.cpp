@@ -127,6 +127,7 @@ TEST(PermutationRepeats, ValidOnUnplantedListsPowerfulOnAPlantedCopyAndABrokenSh
   ASSERT_GE(planted, 12);
   const double scores[] = {planted};
   const PermutationResult power = repeat_permutation_test(s->walk, 2, repeat_options(), scores, options(999, 5));
+  std::printf("repeats, a planted copy of 12 names: score %g, p = %.3f at N = 999\n", planted, power.p_values[0]);
   EXPECT_LE(power.p_values[0], 0.01);
   EXPECT_EQ(power.unchanged, 0);
 

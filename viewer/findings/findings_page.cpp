@@ -1,6 +1,8 @@
 #include "viewer/findings/findings_page.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "viewer/findings/findings_pass.hpp"
@@ -94,9 +96,13 @@ void outline_json(std::string& js, const FindingsOutline& o) {
 
 // A table of the page: one column per entry, headed by the text of its key,
 // its cell the text the function gives for the row.
+// The p-value column ("fd-col-p") only with a test.
 template <class Row>
 void table(Markup& m, const Texts& tr, const char* id, const std::vector<Row>& rows,
-           const std::vector<std::pair<const char*, std::function<std::string(const Row&)>>>& columns) {
+           std::vector<std::pair<const char*, std::function<std::string(const Row&)>>> columns, bool tested) {
+  if (!tested) {
+    std::erase_if(columns, [](const auto& c) { return std::string_view(c.first) == "fd-col-p"; });
+  }
   m.open("table", {{"class", "num findings"}, {"id", id}});
   m.open("tr");
   for (const auto& column : columns) m.element_raw("th", {{"class", "text"}}, tr(column.first));
@@ -126,13 +132,117 @@ std::string left_out_text(const Texts& tr, const FindingsFilter& f, const char* 
   return t;
 }
 
+// The permutation tests of both tables (the same filter for every
+// permutation, without its counts): each row's p-value into its finding,
+// the nulls into f. The rows stay in their order, which is that of the
+// p-values (a higher score never has a larger one).
+void test_findings(const Recomputation& run, const std::array<int32_t, 21>& thresholds, const FindingsFilter& filter,
+                   const TestSettings& test, std::vector<StretchPair>& stretches,
+                   std::vector<RepeatedStretch>& repeats, const RepeatOptions& repeat_options, PassFindings& f) {
+  findings::PermutationOptions o;
+  o.permutations = test.permutations;
+  o.seed = test.seed;
+  const FindingsFilter base = filter;
+  std::vector<double> scores;
+  for (const StretchPair& r : stretches) scores.push_back(double(r.score));
+  const findings::PermutationResult s = findings::stretch_permutation_test(
+      {run.state_to_permute(), thresholds,
+       [&run, base](const StretchPair& r) {
+         FindingsFilter copy = base;
+         return copy.keep(run, r.a_from, r.a_to, r.b_from, r.b_to, false);
+       }},
+      scores, o);
+  for (size_t n = 0; n < stretches.size(); ++n) {
+    stretches[n].p_value = s.p_values[n];
+    stretches[n].permutations = test.permutations;
+  }
+  f.stretch_null = s.null_best;
+  scores.clear();
+  for (const RepeatedStretch& r : repeats) scores.push_back(r.score);
+  RepeatOptions null_options = repeat_options;
+  null_options.top = 0;
+  null_options.keep = [&run, base](const RepeatedStretch& r) {
+    FindingsFilter copy = base;
+    return copy.keep(run, r.a_from, r.a_to, r.b_from, r.b_to, false);
+  };
+  const findings::PermutationResult r =
+      findings::repeat_permutation_test(run.state().walk, run.k(), null_options, scores, o);
+  for (size_t n = 0; n < repeats.size(); ++n) {
+    repeats[n].p_value = r.p_values[n];
+    repeats[n].permutations = test.permutations;
+  }
+  f.repeat_null = r.null_best;
+}
+
+// A small chart of the null: how many permutations had each best score
+// (grey bars, 30 bins from 0 to the largest score of the null and of the
+// rows), the rows' scores as red lines.
+std::string null_chart(const std::vector<double>& null, const std::vector<double>& rows, const char* id) {
+  constexpr int kBins = 30, kW = 420, kH = 110, kLeft = 6, kBottom = 18;
+  double top = 1;
+  for (double v : null) top = std::max(top, v);
+  for (double v : rows) top = std::max(top, v);
+  std::vector<int> bins(kBins, 0);
+  for (double v : null) ++bins[size_t(std::clamp(int(v / top * kBins), 0, kBins - 1))];
+  const int most = std::max(1, *std::max_element(bins.begin(), bins.end()));
+  const double bw = double(kW - 2 * kLeft) / kBins;
+  char buf[256];
+  std::string svg = "<svg id=\"" + std::string(id) + "\" class=\"null-chart\" width=\"" + n(kW) + "\" height=\"" +
+                    n(kH) + "\" viewBox=\"0 0 " + n(kW) + " " + n(kH) + "\" role=\"img\">";
+  for (int b = 0; b < kBins; ++b) {
+    const double h = double(bins[size_t(b)]) / most * (kH - kBottom - 6);
+    std::snprintf(buf, sizeof buf, "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"#999\"/>",
+                  kLeft + b * bw, kH - kBottom - h, bw - 1, h);
+    svg += buf;
+  }
+  for (double v : rows) {
+    const double x = kLeft + std::min(v / top, 1.0) * (kW - 2 * kLeft);
+    std::snprintf(buf, sizeof buf, "<line x1=\"%.1f\" x2=\"%.1f\" y1=\"4\" y2=\"%d\" stroke=\"#e41a1c\" stroke-width=\"1.5\"/>", x, x,
+                  kH - kBottom);
+    svg += buf;
+  }
+  std::snprintf(buf, sizeof buf,
+                "<line x1=\"%d\" x2=\"%d\" y1=\"%d\" y2=\"%d\" stroke=\"#333\"/><text x=\"%d\" y=\"%d\" font-size=\"11\">0</text>"
+                "<text x=\"%d\" y=\"%d\" font-size=\"11\" text-anchor=\"end\">%g</text>",
+                kLeft, kW - kLeft, kH - kBottom, kH - kBottom, kLeft, kH - 4, kW - kLeft, kH - 4, top);
+  svg += buf;
+  return svg + "</svg>";
+}
+
+double score_of(const StretchRow& r) { return double(r.score); }
+double score_of(const RepeatRow& r) { return r.score.value; }
+
+// The test's paragraph of a table: what was permuted, the null's summary,
+// the chart, and what the best row's p-value means.
+template <class Row>
+void test_paragraphs(Markup& m, const Texts& tr, const TestSettings& test, const std::vector<double>& null,
+                     const std::vector<Row>& rows, const char* id) {
+  const Lang lang = tr.lang();
+  const findings::NullSummary s = findings::summarise(null);
+  auto num = [&](double v) { return decimal_text(v, v == double(int64_t(v)) ? 0 : 1, lang); };
+  m.element_raw("p", {}, tr("fd-test", {n(test.permutations), n(int64_t(test.seed)), num(s.median), num(s.p95),
+                                        num(s.max)}));
+  std::vector<double> scores;
+  for (const Row& r : rows) scores.push_back(score_of(r));
+  m.open("div", {{"class", "null-chart-box"}}).raw(null_chart(null, scores, id)).close();
+  m.element_raw("p", {{"class", "chart-caption"}}, tr("fd-test-chart"));
+  if (!rows.empty()) {
+    const double p = rows.front().p_value.value;
+    const int64_t beaten = int64_t(std::llround(p * double(test.permutations + 1))) - 1;
+    m.element_raw("p", {}, tr("fd-test-meaning", {decimal_text(p, rows.front().p_value.decimals, lang),
+                                                  n(test.permutations), n(std::max<int64_t>(beaten, 0))}));
+  }
+}
+
 }  // namespace
 
 PassFindings pass_findings(const RunFolder& folder, const MatrixPass& pass, const Recomputation& run,
-                           const FindingsFilter& filter) {
+                           const FindingsFilter& filter, const std::optional<TestSettings>& test) {
   PassFindings f;
-  f.stretch_min_score = kDefaultStretchMinScore;
-  f.repeat_min_score = kDefaultRepeatMinScore;
+  f.test = test;
+  // With a test the rows are shown by their p-values instead of a minimum.
+  f.stretch_min_score = test ? 0 : kDefaultStretchMinScore;
+  f.repeat_min_score = test ? 2.0 : kDefaultRepeatMinScore;
   f.stretch_filter = filter;
   f.repeat_filter = filter;
   try {
@@ -151,11 +261,13 @@ PassFindings pass_findings(const RunFolder& folder, const MatrixPass& pass, cons
       return f.stretch_filter.keep(run, r.a_from, r.a_to, r.b_from, r.b_to, r.score >= f.stretch_min_score);
     });
     walk_checked(files, run, thresholds, [&](const StrongRow& row) { finder.strong_row(row.i, row.strong); });
-    const std::vector<StretchPair> stretches = finder.finish();
+    std::vector<StretchPair> stretches = finder.finish();
     RepeatOptions options;
     options.top = kPageFindingsRows;
+    options.min_score = f.repeat_min_score;
     options.keep = [&](const RepeatedStretch& r) { return f.repeat_filter.keep(run, r.a_from, r.a_to, r.b_from, r.b_to); };
-    const std::vector<RepeatedStretch> repeats = find_repeats(run.state().walk, run.k(), options);
+    std::vector<RepeatedStretch> repeats = find_repeats(run.state().walk, run.k(), options);
+    if (test) test_findings(run, thresholds, filter, *test, stretches, repeats, options, f);
     // The carriers are counted among the first kPageCarrierRows rows; the
     // page shows the first kPageFindingsRows.
     f.stretches = stretch_rows(run, stretches);
@@ -186,12 +298,19 @@ void findings_section(Markup& m, const Texts& tr, const PassFindings& f) {
     return;
   }
   const Lang lang = tr.lang();
+  // The p-value of a row, marked where it is at most --max-p; "" without a test.
+  auto p_text = [&](const auto& r) {
+    if (!f.test) return std::string();
+    const std::string t = decimal_text(r.p_value.value, r.p_value.decimals, lang);
+    return r.p_value.value <= f.test->max_p ? t + " \u2605" : t;
+  };
   m.element("h3", {{"id", "stretches"}}, tr("fd-stretches"));
   m.element_raw("p", {}, tr("fd-stretches-help", {n(f.stretch_min_score)}));
   m.element_raw("p", {}, tr(f.stretch_filter.keep_overlap ? "fd-filter-overlap-kept" : "fd-filter-overlap"));
   if (const std::string left = left_out_text(tr, f.stretch_filter, "fd-w-stretch-pairs"); !left.empty()) {
     m.element("p", {{"class", "left-out"}, {"id", "stretches-left-out"}}, left);
   }
+  if (f.test) test_paragraphs(m, tr, *f.test, f.stretch_null, f.stretches, "null-stretches");
   if (f.stretches.empty()) {
     m.element("p", {}, tr("fd-none-stretches", {n(f.stretch_min_score)}));
   } else {
@@ -205,18 +324,21 @@ void findings_section(Markup& m, const Texts& tr, const PassFindings& f) {
               return decimal_text(r.mean_link.value, 1, lang) + " / " + n(r.max_link);
             }},
            {"fd-col-score", [](const StretchRow& r) { return n(r.score); }},
+           {"fd-col-p", [&](const StretchRow& r) { return p_text(r); }},
            {"fd-col-lead", [&](const StretchRow& r) {
               if (r.lead_pair.empty()) return std::string("\u2014");
               std::string t = r.lead_pair + " (" + decimal_text(r.lead_pair_share.value, 2, lang) + ")";
               if (r.lead_pair_other_rows > 0) t += " " + tr("fd-lead-cell", {n(r.lead_pair_other_rows)});
               return t;
-            }}});
+            }}},
+          f.test.has_value());
   }
   m.element("h3", {{"id", "repeats"}}, tr("fd-repeats"));
   m.element_raw("p", {}, tr("fd-repeats-help"));
   if (const std::string left = left_out_text(tr, f.repeat_filter, "fd-w-repeats"); !left.empty()) {
     m.element("p", {{"class", "left-out"}, {"id", "repeats-left-out"}}, left);
   }
+  if (f.test) test_paragraphs(m, tr, *f.test, f.repeat_null, f.repeats, "null-repeats");
   if (f.repeats.empty()) {
     m.element("p", {}, tr("fd-none-repeats"));
   } else {
@@ -226,7 +348,9 @@ void findings_section(Markup& m, const Texts& tr, const PassFindings& f) {
            {"fd-col-b", [&](const RepeatRow& r) { return stretch_text(r, 'b', lang); }},
            {"fd-col-apart", [&](const RepeatRow& r) { return apart_text(tr, r); }},
            {"fd-col-score", [&](const RepeatRow& r) { return decimal_text(r.score.value, 1, lang); }},
-           {"fd-col-same", [](const RepeatRow& r) { return n(r.same_names) + " / " + n(r.length); }}});
+           {"fd-col-p", [&](const RepeatRow& r) { return p_text(r); }},
+           {"fd-col-same", [](const RepeatRow& r) { return n(r.same_names) + " / " + n(r.length); }}},
+          f.test.has_value());
   }
   m.open("div", {{"class", "box"}, {"id", "fd-details"}}).element("p", {}, tr("fd-choose")).close();
   m.element_raw("p", {}, tr("fd-tsv"));

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "viewer/findings/findings_table.hpp"
+#include "viewer/findings/permutation_run.hpp"
 #include "viewer/pages/markup.hpp"
 #include "viewer/run/recompute.hpp"
 #include "viewer/run/run_folder.hpp"
@@ -38,14 +40,21 @@ struct PassFindings {
   std::vector<std::string> stretch_a_names, stretch_b_names;  // all names of both stretches, per row
   FindingsFilter stretch_filter, repeat_filter;  // the filters, with what they left out
   std::vector<FindingsOutline> stretch_outlines, repeat_outlines;
+  // With a permutation test (TestSettings given): each row's p-value is in
+  // its row, the null's best scores here.
+  std::optional<TestSettings> test;
+  std::vector<double> stretch_null, repeat_null;
 };
 
 // Checks the pass against the recomputed run (as --stretches does) and
 // finds the first rows of both tables with the filters given (by default
 // overlapping stretches left out); a refusal or a damaged file goes to
 // `problem`.
+// With `test` both tables are tested (the working null; the stretches from
+// every region, the repeats from two same names) and their first rows shown
+// with their p-values.
 PassFindings pass_findings(const RunFolder& folder, const MatrixPass& pass, const Recomputation& run,
-                           const FindingsFilter& filter = {});
+                           const FindingsFilter& filter = {}, const std::optional<TestSettings>& test = {});
 
 // The section of the pass page: both tables, the names of the chosen row,
 // and the script that outlines it (it expects the page's global P of the

@@ -317,6 +317,19 @@ const TextTable& texts_en() {
       {"fd-col-apart", "years from the end of A to the start of B"},
       {"fd-col-pairs", "window pairs (of class 3)"},
       {"fd-col-link", "link: mean / largest"},
+      {"fd-col-p", "p"},
+      {"fd-test", "Permutation test: {0} permutations of the working list's names within its segments (the "
+                  "separators, the segment boundaries and the years of the positions stay; only which name stands "
+                  "where changes), --seed {1}; for each permutation the table is computed anew with the same "
+                  "thresholds. The permutations' best score: median {2}, 95th percentile {3}, maximum {4}. The rows "
+                  "with the smallest p are shown; ★ marks p at most 0.05."},
+      {"fd-test-chart", "Grey bars: how many permutations had that best score; red lines: the scores of the table's "
+                        "rows."},
+      {"fd-test-meaning", "What p means. For example, p = 0.003 with 999 permutations would say: of 1000 tables "
+                          "(this one and 999 permuted ones) only 3 hold a row scoring this much or more, this table "
+                          "and two others; chance gives so strong a row about 3 times in 1000. Here the first row has "
+                          "p = {0}: {2} of {1} permutations had a row at least as strong. p holds for the whole table "
+                          "at once, so it holds also for a row picked after looking at the table."},
       {"fd-col-score", "score"},
       {"fd-col-same", "same names / length"},
       {"fd-choose", "Choose a row of a table to see its names."},

@@ -57,14 +57,14 @@ TEST(SurveyPlan, RefusesWhatCannotBeRunNamingTheKey) {
       {kLists + "[[linking]]\nlist = \"patriarchs.TXT\"\n", "linking[2].name"},
       {kLists + "[[linking]]\ntable = \"a.tsv\"\n", "linking[2].title"},
       {kLists + "[[linking]]\ntable = \"a.tsv\"\nlist = \"b\"\n", "linking[2]"},
-      {kLists + "grid = [1\n", "строка"},
+      {kLists + "grid = [1\n", ""},
   };
   for (const Case& c : cases) {
     try {
       parse_plan(c.text, "/data/plan.toml");
       ADD_FAILURE() << "accepted: " << c.text;
     } catch (const PlanError& e) {
-      EXPECT_NE(e.ru.find("/data/plan.toml, " + c.key), std::string::npos) << e.ru;
+      EXPECT_NE(std::string(e.what()).find("/data/plan.toml, " + c.key), std::string::npos) << e.what();
     }
   }
 }

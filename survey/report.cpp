@@ -376,6 +376,12 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
     if (setting.rfind("file ", 0) == 0) return trf("файл {file}", {{"file", setting.substr(5)}});
     return setting;
   };
+  // A number of a table as the page shows it: with the decimal separator of
+  // the page's language.
+  auto number = [&](std::string text) {
+    if (language() == Language::ru) std::replace(text.begin(), text.end(), '.', ',');
+    return html_escape(text);
+  };
   // The combinations of a group, each a link to its section, with its
   // p-value when the plan has the test.
   auto group_cells = [&](int32_t group) {
@@ -384,7 +390,7 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
       const Finding& f = findings[i];
       if (f.group != group) continue;
       out += (out.empty() ? "" : ", ") + std::string("<a href=\"#c") + std::to_string(f.combination) + "\">" +
-             std::to_string(f.combination) + "</a>" + (plan.permutations > 0 && !f.p_value.empty() ? ": " + html_escape(f.p_value) : "");
+             std::to_string(f.combination) + "</a>" + (plan.permutations > 0 && !f.p_value.empty() ? ": " + number(f.p_value) : "");
     }
     return out;
   };
@@ -439,7 +445,8 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
     grid_row(tr("проходы матрицы (пороги)"), s.empty() ? "—" : s);
   }
   grid_row(tr("перестановочный тест"),
-           plan.permutations > 0 ? "N = " + std::to_string(plan.permutations) + ", seed " + std::to_string(plan.seed)
+           plan.permutations > 0 ? trf("N = {n}, начальное число {seed}",
+                                     {{"n", std::to_string(plan.permutations)}, {"seed", std::to_string(plan.seed)}})
                                  : tr("нет"));
   h += "</table>\n";
 
@@ -472,7 +479,7 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
            (f.kind == "stretches" ? tr("связанные отрезки") : tr("повтор")) + "</td><td>" +
            std::to_string(group_combos[f.group].size()) + " " + tr("из") + " " +
            std::to_string(done_per_working[c.working]) + "</td><td>" + html_escape(a) + "</td><td>" + html_escape(b) +
-           "</td><td class=\"num\">" + html_escape(cell(*best, {"score"})) + "</td><td>" + group_cells(f.group) +
+           "</td><td class=\"num\">" + number(cell(*best, {"score"})) + "</td><td>" + group_cells(f.group) +
            "</td></tr>\n";
     }
     if (count == 0) h += "<tr><td colspan=\"7\">" + tr("находок нет") + "</td></tr>\n";
@@ -535,8 +542,8 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
              html_escape(cell(f, {"a_first_year", "a_from_year"}) + "–" + cell(f, {"a_last_year", "a_to_year"})) +
              "</td><td>" +
              html_escape(cell(f, {"b_first_year", "b_from_year"}) + "–" + cell(f, {"b_last_year", "b_to_year"})) +
-             "</td><td class=\"num\">" + html_escape(cell(f, {"score"})) + "</td><td class=\"num\">" +
-             html_escape(f.p_value.empty() ? "—" : f.p_value) + "</td><td class=\"num\">" + std::to_string(f.group) +
+             "</td><td class=\"num\">" + number(cell(f, {"score"})) + "</td><td class=\"num\">" +
+             (f.p_value.empty() ? std::string("—") : number(f.p_value)) + "</td><td class=\"num\">" + std::to_string(f.group) +
              " (" + std::to_string(group_combos[f.group].size()) + ")</td></tr>\n";
       }
     }

@@ -91,7 +91,9 @@ TEST(KernelSetting, APathThisProcessorLacksIsRefusedByName) {
   const test::RunResult r =
       test::run_namelinks(test::standard_alphabets(), "0\n", "", "NAMELINKS_KERNELS=" + name);
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("this processor cannot run the " + name + " kernels"), std::string::npos)
+  EXPECT_NE(r.err.find(utf8_to_cp866("этот процессор не выполняет ядра " + name +
+                                     " (NAMELINKS_KERNELS)")),
+            std::string::npos)
       << r.err;
 }
 

@@ -59,12 +59,12 @@ tail = 5
 n = $permutations
 seed = 1
 PLAN
-  NAMELINKS_THREADS=1 "$bin" survey run "$run/plan.toml" --jobs "$jobs" --no-report > "$run/out.txt" 2> "$run/err.txt" ||
+  LC_ALL=en_US.UTF-8 NAMELINKS_THREADS=1 "$bin" survey run "$run/plan.toml" --jobs "$jobs" --no-report > "$run/out.txt" 2> "$run/err.txt" ||
     { echo "  the survey on $jobs jobs failed:"; tail -5 "$run/out.txt" "$run/err.txt"; exit 1; }
-  # "... время (wall time) W с, сумма времён заданий (sum of the jobs' times) S с, ..."
+  # "...; wall time W s, sum of the jobs' times S s, jobs at once N"
   line=$(grep 'wall time' "$run/out.txt" | tail -1)
-  wall=$(echo "$line" | sed 's/.*(wall time) \([0-9.]*\) .*/\1/')
-  sum=$(echo "$line" | sed "s/.*(sum of the jobs' times) \([0-9.]*\) .*/\1/")
+  wall=$(echo "$line" | sed 's/.*wall time \([0-9.]*\) s.*/\1/')
+  sum=$(echo "$line" | sed "s/.*sum of the jobs' times \([0-9.]*\) s.*/\1/")
   [ -n "${first_wall:-}" ] || first_wall=$wall
   awk -v j="$jobs" -v w="$wall" -v s="$sum" -v f="$first_wall" \
     'BEGIN { printf "  %-6s %9.2f %16.2f %12.2fx %10.0f%% %11.2fx\n", j, w, s, s / w, 100 * s / w / j, f / w }'

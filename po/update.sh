@@ -9,7 +9,7 @@ common="--force-po --from-code=UTF-8 --language=C++ --no-wrap --add-location=fil
 # The core and the commands mark their texts with tr(), trf(), tr_plural(),
 # trnf() and N_(); the viewer's pages look their texts up by key from tables
 # marked with N_() and NP_().
-find src -name '*.cpp' | LC_ALL=C sort > po/.core
+find src survey -name '*.cpp' | LC_ALL=C sort > po/.core
 find viewer -name '*.cpp' | LC_ALL=C sort > po/.viewer
 xgettext $common --keyword= --keyword=tr --keyword=trf --keyword=N_ \
   --keyword=tr_plural:1,2 --keyword=trnf:1,2 --files-from=po/.core -o po/.core.pot

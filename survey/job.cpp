@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "api/run.hpp"
+#include "io/texts.hpp"
 #include "io/utf8.hpp"
 #include "tools/check.hpp"
 #include "tools/import_table.hpp"
@@ -20,9 +21,9 @@ namespace nl::survey {
 
 namespace {
 
-// A failure of one step, with its reason in Russian and in English.
+// A failure of one step, with its reason (in the language of the texts).
 struct JobFailure {
-  std::string ru, en;
+  std::string reason;
 };
 
 std::string read_all(const fs::path& p) {
@@ -36,7 +37,7 @@ void write_all(const fs::path& p, const std::string& bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out << bytes;
   out.close();
-  if (!out) throw JobFailure{p.string() + ": файл не записывается", p.string() + ": cannot write the file"};
+  if (!out) throw JobFailure{trf("{file}: файл не записывается", {{"file", p.string()}})};
 }
 
 // What a finished job was made from, as one line of its done file: a
@@ -98,14 +99,13 @@ void make_list(const ListSource& s, int32_t capacity, const fs::path& target) {
     std::error_code ec;
     fs::copy_file(s.list, target, fs::copy_options::overwrite_existing, ec);
     if (ec) {
-      throw JobFailure{s.list.string() + ": файл списка не копируется (" + ec.message() + ")",
-                       s.list.string() + ": the list file cannot be copied (" + ec.message() + ")"};
+      throw JobFailure{trf("{file}: файл списка не копируется ({why})", {{"file", s.list.string()}, {"why", ec.message()}})};
     }
     return;
   }
   std::ifstream in(s.table, std::ios::binary);
   if (!in) {
-    throw JobFailure{s.table.string() + ": таблица не открывается", s.table.string() + ": the table cannot be opened"};
+    throw JobFailure{trf("{file}: таблица не открывается", {{"file", s.table.string()}})};
   }
   std::ostringstream bytes;
   bytes << in.rdbuf();
@@ -117,12 +117,11 @@ void make_list(const ListSource& s, int32_t capacity, const fs::path& target) {
   settings.table_name = s.table.filename().string();
   const ImportResult r = convert_table(bytes.str(), settings);
   if (r.list.empty()) {
-    JobFailure f{s.table.string() + ": таблица не импортируется", s.table.string() + ": the table is refused by the import"};
+    JobFailure f{trf("{file}: таблица не импортируется", {{"file", s.table.string()}})};
     for (const ImportProblem& p : r.problems) {
-      const std::string line = p.line > 0 ? ", строка " + std::to_string(p.line) : "";
-      const std::string line_en = p.line > 0 ? ", line " + std::to_string(p.line) : "";
-      f.ru += "; " + s.table.filename().string() + line + ": " + p.text;
-      f.en += "; " + s.table.filename().string() + line_en + ": " + p.text;
+      const std::string line =
+          p.line > 0 ? ", " + trf("строка {line}", {{"line", std::to_string(p.line)}}) : std::string();
+      f.reason += "; " + s.table.filename().string() + line + ": " + p.text;
     }
     throw f;
   }
@@ -151,15 +150,12 @@ JobFailure run_failure(const api::RunError& e) {
   }
   std::string where;
   if (!e.why.file.empty()) {
-    where = " (" + e.why.file + (e.why.record > 0 ? ", строка " + std::to_string(e.why.record) : "") + ")";
+    where = " (" + e.why.file +
+            (e.why.record > 0 ? ", " + trf("строка {line}", {{"line", std::to_string(e.why.record)}}) : "") + ")";
   }
-  std::string where_en;
-  if (!e.why.file.empty()) {
-    where_en = " (" + e.why.file + (e.why.record > 0 ? ", line " + std::to_string(e.why.record) : "") + ")";
-  }
-  return JobFailure{std::string(e.is_stop ? "расчёт остановлен: " : "ошибка ввода-вывода: ") + message + where,
-                    std::string(e.is_stop ? "the run stopped: " : "an input or output failure: ") + message +
-                        where_en};
+  return JobFailure{(e.is_stop ? trf("расчёт остановлен: {message}", {{"message", message}})
+                               : trf("ошибка ввода-вывода: {message}", {{"message", message}})) +
+                    where};
 }
 
 // A command of namelinks-view in-process (the same code as the viewer's own
@@ -177,8 +173,8 @@ void run_viewer(const std::vector<std::string>& args, const fs::path& output, co
     }
     std::string command = "namelinks-view";
     for (const std::string& a : args) command += " " + a;
-    throw JobFailure{command + ": код " + std::to_string(status) + ": " + words,
-                     command + ": status " + std::to_string(status) + ": " + words};
+    throw JobFailure{trf("{command}: код завершения {status}: {words}",
+                         {{"command", command}, {"status", std::to_string(status)}, {"words", words}})};
   }
 }
 
@@ -192,8 +188,7 @@ void do_job(const Plan& plan, const Combination& c, const fs::path& folder) {
     fs::copy_file(plan.alphabets / name, folder / name, fs::copy_options::overwrite_existing, ec);
     if (ec) {
       const std::string f = (plan.alphabets / name).string();
-      throw JobFailure{f + ": таблица букв не копируется (" + ec.message() + ")",
-                       f + ": the letter table cannot be copied (" + ec.message() + ")"};
+      throw JobFailure{trf("{file}: таблица букв не копируется ({why})", {{"file", f}, {"why", ec.message()}})};
     }
   }
   write_all(folder / "rv-param.txt", parameter_file(c));
@@ -214,10 +209,9 @@ void do_job(const Plan& plan, const Combination& c, const fs::path& folder) {
         break;
       }
     }
-    throw JobFailure{"namelinks check: ошибок " + std::to_string(checked.errors()) + ", первая: " + first +
-                         " (см. check.txt)",
-                     "namelinks check: " + std::to_string(checked.errors()) + " errors, the first: " + first +
-                         " (see check.txt)"};
+    throw JobFailure{"namelinks check: " + trnf("{n} ошибка, первая: {first} (см. check.txt)",
+                                                "{n} ошибок, первая: {first} (см. check.txt)", checked.errors(),
+                                                {{"first", first}})};
   }
 
   // The run through the library interface, its results written into the
@@ -249,8 +243,7 @@ void do_job(const Plan& plan, const Combination& c, const fs::path& folder) {
         std::error_code ec;
         fs::copy_file(f, folder / "rv-porog.txt", fs::copy_options::overwrite_existing, ec);
         if (ec) {
-          throw JobFailure{f.string() + ": файл порогов не копируется (" + ec.message() + ")",
-                           f.string() + ": the threshold file cannot be copied (" + ec.message() + ")"};
+          throw JobFailure{trf("{file}: файл порогов не копируется ({why})", {{"file", f.string()}, {"why", ec.message()}})};
         }
         setting = "file " + f.filename().string();
       }
@@ -283,7 +276,7 @@ void do_job(const Plan& plan, const Combination& c, const fs::path& folder) {
   } catch (const api::RunError& e) {
     throw run_failure(e);
   } catch (const view::RvdError& e) {
-    throw JobFailure{e.words.ru, e.words.en};
+    throw JobFailure{language() == Language::ru ? e.words.ru : e.words.en};
   }
   write_all(folder / kDoneFile, done);
 }
@@ -315,7 +308,7 @@ JobOutcome run_job(const Plan& plan, const Combination& c) {
   JobLock lock(jobs_folder(plan) / (c.name + ".lock"));
   if (!lock.held()) {
     outcome.kind = JobOutcome::Kind::busy;
-    outcome.reason = "комбинацию уже считает другой процесс (the combination is being run by another process)";
+    outcome.reason = tr("комбинацию уже считает другой процесс");
     return outcome;
   }
   const fs::path folder = combination_folder(plan, c);
@@ -327,14 +320,14 @@ JobOutcome run_job(const Plan& plan, const Combination& c) {
   fs::remove_all(folder, ec);
   fs::create_directories(folder, ec);
   if (ec) {
-    outcome.reason = folder.string() + ": папка не создаётся (the folder cannot be made): " + ec.message();
+    outcome.reason = trf("{folder}: папка не создаётся ({why})", {{"folder", folder.string()}, {"why", ec.message()}});
     return outcome;
   }
   try {
     do_job(plan, c, folder);
     outcome.kind = JobOutcome::Kind::done;
   } catch (const JobFailure& f) {
-    outcome.reason = f.ru + "\n(" + f.en + ")";
+    outcome.reason = f.reason;
     std::ofstream(folder / kFailedFile, std::ios::binary) << outcome.reason << "\n";
   }
   outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -30,7 +30,7 @@ constexpr const char* kJobsFolder = ".jobs";
 struct JobOutcome {
   enum class Kind { done, already_done, failed, busy };
   Kind kind = Kind::failed;
-  std::string reason;  // why it failed (UTF-8, Russian then English)
+  std::string reason;  // why it failed (UTF-8, in the language of the texts)
   double seconds = 0;  // wall time of the job
 };
 

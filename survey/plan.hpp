@@ -19,12 +19,11 @@ namespace nl::survey {
 
 namespace fs = std::filesystem;
 
-// A plan that cannot be used; the message names the plan file and the key,
-// in Russian and in English.
+// A plan that cannot be used, or a file of the survey that cannot be
+// written; the message (in the language of the texts) names the plan file
+// and the key, or the file.
 struct PlanError : std::runtime_error {
-  PlanError(const std::string& russian, const std::string& english)
-      : std::runtime_error(russian + "\n  (" + english + ")"), ru(russian), en(english) {}
-  std::string ru, en;
+  using std::runtime_error::runtime_error;
 };
 
 // One list of the plan: a UTF-8 table that `namelinks import` takes, or a

@@ -11,7 +11,7 @@ for lang in ru en; do
   msgfmt --check --check-format -o /dev/null "$src/po/$lang.po"
 done
 # The texts the sources mark, gathered as po/update.sh gathers them.
-( cd "$src" && find src -name '*.cpp' | LC_ALL=C sort > "$work/core" &&
+( cd "$src" && find src survey -name '*.cpp' | LC_ALL=C sort > "$work/core" &&
   find viewer -name '*.cpp' | LC_ALL=C sort > "$work/viewer-list" )
 common="--force-po --from-code=UTF-8 --language=C++ --no-wrap --add-location=never"
 ( cd "$src" &&

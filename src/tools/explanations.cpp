@@ -32,8 +32,8 @@ constexpr Explanation kTable[] = {
     // --- Files that cannot be opened -------------------------------------
     {"file.missing", N_("нет файла {file} в папке расчёта"),
      N_("Положите файл {file} рядом с остальными входными файлами; имя пишется точно так, с теми "
-        "же большими и малыми буквами (namelinks init FOLDER создаёт папку с таблицами букв и "
-        "образцами файлов)."),
+        "же большими и малыми буквами (список составит из таблицы namelinks import, таблицы букв "
+        "и образцы файлов пишет namelinks init FOLDER)."),
      ""},
 
     // --- The lists: "ERROR IN RV-SPSK-n.TXT HEADER", "ERROR IN RV-SPSK-n.TXT" ---

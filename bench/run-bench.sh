@@ -215,11 +215,12 @@ if [ -n "$kernels" ]; then
   NAMELINKS_THREADS=$check_threads "$kernels" --real32-check || kernels_failed=yes
 fi
 # The pages of the viewer at full capacity, against the run's own
-# preparation (the median wall time of the stages 10_uprcod to 40_gistogram
-# of its $repeat runs on $threads threads): the histogram page alone (a copy
-# of the run's folder without its pass) and the histogram page with the pass
-# page (the folder with its pass), each the median of $repeat runs, pinned
-# like the runs. Target: each within the preparation.
+# preparation (the wall time of the stages 10_uprcod to 40_gistogram) timed
+# beside them: each of $repeat rounds runs the program once in a fresh
+# folder, then the histogram page alone (a copy of that folder without its
+# pass) and the histogram page with the pass page (the folder with its
+# pass), all pinned like the runs; the medians of the rounds are printed.
+# Target: each page within the preparation.
 view="$(dirname "$bin")/namelinks-view"
 # prep_of FILE...: the median preparation of the runs whose stage times the files hold.
 prep_of() {
@@ -227,41 +228,47 @@ prep_of() {
     awk '$1 ~ /^(10_uprcod|20_d_01_DL_F|30_ncros_r_d|40_gistogram)$/ { split($2, w, "="); s += w[2] } END { printf "%.2f\n", s }' "$f"
   done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
-# view_seconds ARGS...: the median wall time of namelinks-view ARGS on the pinned cores.
+# view_seconds ARGS...: the wall time of namelinks-view ARGS on the pinned cores.
 view_seconds() {
-  r=1
-  while [ "$r" -le "$repeat" ]; do
-    if ! NAMELINKS_THREADS=$threads on_cores 0 "$threads" /usr/bin/time -f "%e" -o "$run/view-time.txt" \
-      "$view" "$@" > "$run/view-out.txt" 2> "$run/view-err.txt"; then
-      cat "$run/view-err.txt" >&2
-      echo 999
-      return 0
-    fi
-    cat "$run/view-time.txt"
-    r=$((r + 1))
-  done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+  if ! NAMELINKS_THREADS=$threads on_cores 0 "$threads" /usr/bin/time -f "%e" -o "$run/view-time.txt" \
+    "$view" "$@" > "$run/view-out.txt" 2> "$run/view-err.txt"; then
+    cat "$run/view-err.txt" >&2
+    pages_failed=yes
+    echo 999
+    return 0
+  fi
+  cat "$run/view-time.txt"
 }
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 if [ -x "$view" ] && [ -x /usr/bin/time ]; then
   echo
-  echo "== pages at full capacity ($threads threads, medians; target: each page within the run's preparation)"
+  echo "== pages at full capacity ($threads threads, medians of $repeat rounds; target: each page within the run's preparation)"
   for k in 5 200; do
     for mode in 1 2; do
-      d="$run/w$mode-k$k-t$threads-r1"
-      prep=$(prep_of "$run/times/w$mode-k$k-t$threads"-r*.txt)
-      rm -rf "$run/page-histogram" "$run/page-pass"
-      mkdir -p "$run/page-histogram" "$run/page-pass"
-      for f in rv-spsk-1.TXT rv-spsk-2.TXT azbuka-mal.TXT azbuka-bol.TXT rv-param.txt rv-porog.txt rvd.txt; do
-        cp "$d/$f" "$run/page-histogram/"
+      : > "$run/pages-prep.txt"
+      : > "$run/pages-histogram.txt"
+      : > "$run/pages-pass.txt"
+      r=1
+      while [ "$r" -le "$repeat" ]; do
+        name="pages-w$mode-k$k-r$r"
+        run_one "$name" "$mode" "$k" "$threads" > /dev/null
+        prep_of "$run/times/$name.txt" >> "$run/pages-prep.txt"
+        rm -rf "$run/page-histogram"
+        mkdir -p "$run/page-histogram"
+        for f in rv-spsk-1.TXT rv-spsk-2.TXT azbuka-mal.TXT azbuka-bol.TXT rv-param.txt rv-porog.txt rvd.txt; do
+          cp "$run/$name/$f" "$run/page-histogram/"
+        done
+        cp "$run/$name"/\$rvd*.txt "$run/page-histogram/"
+        view_seconds "$run/page-histogram" >> "$run/pages-histogram.txt"
+        view_seconds "$run/$name" >> "$run/pages-pass.txt"
+        rm -rf "$run/$name" "$run/page-histogram" "$run/times/$name.txt"
+        r=$((r + 1))
       done
-      cp "$d"/\$rvd*.txt "$run/page-histogram/"
-      cp -R "$d/." "$run/page-pass/"
-      hist=$(view_seconds "$run/page-histogram")
-      pass=$(view_seconds "$run/page-pass")
       printf '  weight mode %d, k = %3d: histogram page %5.2f s, with the pass page %5.2f s   (the preparation %5.2f s)\n' \
-        "$mode" "$k" "$hist" "$pass" "$prep"
+        "$mode" "$k" "$(median < "$run/pages-histogram.txt")" "$(median < "$run/pages-pass.txt")" \
+        "$(median < "$run/pages-prep.txt")"
     done
   done
-  rm -rf "$run/page-histogram" "$run/page-pass"
 fi
 
 # The findings tables of the viewer at full capacity: namelinks-view
@@ -355,4 +362,5 @@ fi
 sh "$here/survey-bench.sh" "$bin" "$run/survey" || survey_failed=yes
 
 [ "$same" = yes ] && [ "$paths_failed" = no ] && [ "${kernels_failed:-no}" = no ] && [ "${findings_failed:-no}" = no ] &&
+  [ "${pages_failed:-no}" = no ] &&
   [ "${survey_failed:-no}" = no ]

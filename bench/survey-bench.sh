@@ -8,8 +8,8 @@
 #
 # The plan: two working lists (the bundled popes, and a generated list of
 # 2000 entries with 900 names) against a generated linking list of 2400
-# entries with 1200 names; k 3 and 5, np 1 and 2, both weight modes
-# (16 combinations), one pass with the suggested thresholds, and the
+# entries with 1200 names; k 3 and 5, both weight modes
+# (8 combinations), one pass with the suggested thresholds, and the
 # permutation test with 99 permutations where namelinks-view has it. Each
 # job runs on one thread (NAMELINKS_THREADS=1), so that the pool is the only
 # parallelism measured.
@@ -29,7 +29,7 @@ if [ -x "$view" ] && "$view" --stretches --help 2>/dev/null | grep -q -- --permu
 cores=$(nproc)
 many=$((cores < 8 ? cores : 8))
 echo
-echo "Survey: 16 combinations (2 working lists x k 3, 5 x np 1, 2 x weights 1, 2), $permutations permutations, $cores cores"
+echo "Survey: 8 combinations (2 working lists x k 3, 5 x weights 1, 2), $permutations permutations, $cores cores"
 printf '  %-6s %9s %16s %13s %11s %12s\n' "jobs" "wall, s" "sum of jobs, s" "sum / wall" "efficiency" "vs 1 job"
 reference=""
 for jobs in 1 2 $many; do
@@ -49,7 +49,7 @@ list = "$dir/lists/rv-spsk-1.TXT"
 name = "generated"
 list = "$dir/lists/rv-spsk-2.TXT"
 [grid]
-np = [1, 2]
+np = 1
 k = [3, 5]
 AVL = 20
 weights = [1, 2]
@@ -59,12 +59,12 @@ tail = 5
 n = $permutations
 seed = 1
 PLAN
-  NAMELINKS_THREADS=1 "$bin" survey run "$run/plan.toml" --jobs "$jobs" --no-report > "$run/out.txt" 2> "$run/err.txt" ||
+  LC_ALL=en_US.UTF-8 NAMELINKS_THREADS=1 "$bin" survey run "$run/plan.toml" --jobs "$jobs" --no-report > "$run/out.txt" 2> "$run/err.txt" ||
     { echo "  the survey on $jobs jobs failed:"; tail -5 "$run/out.txt" "$run/err.txt"; exit 1; }
-  # "... время (wall time) W с, сумма времён заданий (sum of the jobs' times) S с, ..."
+  # "...; wall time W s, sum of the jobs' times S s, jobs at once N"
   line=$(grep 'wall time' "$run/out.txt" | tail -1)
-  wall=$(echo "$line" | sed 's/.*(wall time) \([0-9.]*\) .*/\1/')
-  sum=$(echo "$line" | sed "s/.*(sum of the jobs' times) \([0-9.]*\) .*/\1/")
+  wall=$(echo "$line" | sed 's/.*wall time \([0-9.]*\) s.*/\1/')
+  sum=$(echo "$line" | sed "s/.*sum of the jobs' times \([0-9.]*\) s.*/\1/")
   [ -n "${first_wall:-}" ] || first_wall=$wall
   awk -v j="$jobs" -v w="$wall" -v s="$sum" -v f="$first_wall" \
     'BEGIN { printf "  %-6s %9.2f %16.2f %12.2fx %10.0f%% %11.2fx\n", j, w, s, s / w, 100 * s / w / j, f / w }'

@@ -6,6 +6,25 @@ bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 run=${2:-demo-run}
 
+# The summary in the language of the texts, by the programs' rule: Russian
+# for a Russian locale, C or POSIX (or none), English for any other; the
+# words from the programs' message catalogues.
+lang=ru
+for v in "${LC_ALL:-}" "${LC_MESSAGES:-}" "${LANG:-}"; do
+  [ -n "$v" ] || continue
+  case $v in C | POSIX | C.* | ru*) lang=ru ;; *) lang=en ;; esac
+  break
+done
+localedir=$(dirname "$bin")/share/locale
+[ -d "$localedir" ] || localedir=$(dirname "$bin")/../share/locale
+t() {
+  if command -v gettext >/dev/null 2>&1; then
+    LC_ALL=C.UTF-8 LANGUAGE=$lang TEXTDOMAINDIR=$localedir gettext -d namelinks "$1"
+  else
+    printf '%s' "$1"
+  fi
+}
+
 rm -rf "$run"
 mkdir -p "$run"
 for f in "$here"/rv-spsk-1.TXT "$here"/rv-spsk-2.TXT "$here"/azbuka-mal.TXT "$here"/azbuka-bol.TXT \
@@ -15,7 +34,7 @@ for f in "$here"/rv-spsk-1.TXT "$here"/rv-spsk-2.TXT "$here"/azbuka-mal.TXT "$he
 done
 cd "$run"
 
-echo "== namelinks in $(pwd), answers: $(tr '\n' ' ' < answers)"
+echo "== $(t 'namelinks в папке') $(pwd), $(t 'ответы:') $(tr '\n' ' ' < answers)"
 status=0
 "$bin" < answers > console.txt || status=$?
 if command -v iconv >/dev/null 2>&1; then
@@ -23,26 +42,26 @@ if command -v iconv >/dev/null 2>&1; then
 else
   tr -d '\r' < console.txt
 fi
-echo "== exit status $status (the console is kept in $(pwd)/console.txt; progress lines are not shown above)"
+echo "== $(t 'код завершения') $status ($(t 'консоль сохранена в') $(pwd)/console.txt; $(t 'строки хода расчёта выше не показаны'))"
 
 describe() {
   case "$1" in
-    rvd.txt) echo "the smoothed histogram of window pairs (201 link values x 21 coincidence classes)" ;;
-    '$rvd'*) echo "the same histogram, named after the run's lists and parameters" ;;
-    '#'*.bmp) echo "black-and-white image: every pair of windows, black where the link is strong" ;;
-    '@'*.bmp) echo "grey image on the 620-bucket time grid, with the year grid and labels" ;;
-    '$gist_m_y'*) echo "the share of strong links by time distance, named after the run" ;;
-    gist_m_y.txt) echo "the share of strong links by time distance between buckets" ;;
-    '$'*.txt) echo "the run report: lists, parameters, thresholds and weights" ;;
-    rvd.html) echo "the histogram page: the run, warnings, suggested and current thresholds (open it in a browser)" ;;
-    pass_*.html) echo "the page of the matrix pass: both images framed, with legends, years and read-outs" ;;
-    *) echo "" ;;
+    rvd.txt) t "сглаженная гистограмма пар окон (201 значение связи x 21 класс совпадений)" ;;
+    '$rvd'*) t "та же гистограмма, названная по спискам и параметрам расчёта" ;;
+    '#'*.bmp) t "чёрно-белый рисунок: все пары окон, чёрное там, где связь сильная" ;;
+    '@'*.bmp) t "серый рисунок по 620 интервалам времени, с сеткой и подписями годов" ;;
+    '$gist_m_y'*) t "доля сильных связей по расстоянию во времени, названная по расчёту" ;;
+    gist_m_y.txt) t "доля сильных связей по расстоянию во времени между интервалами" ;;
+    '$'*.txt) t "отчёт прохода: списки, параметры, пороги и веса" ;;
+    rvd.html) t "страница гистограммы: расчёт, предупреждения, предложенные и нынешние пороги (откройте в браузере)" ;;
+    pass_*.html) t "страница прохода матрицы: оба рисунка в рамках, с легендами, годами и показаниями" ;;
+    *) printf '' ;;
   esac
 }
 if [ -x "$(dirname "$bin")/namelinks-view" ]; then
-  "$(dirname "$bin")/namelinks-view" . >/dev/null 2>&1 && echo "== viewer page: $(pwd)/rvd.html" || true
+  "$(dirname "$bin")/namelinks-view" . >/dev/null 2>&1 && echo "== $(t 'страница namelinks-view:') $(pwd)/rvd.html" || true
 fi
-echo "== results"
+echo "== $(t 'результаты')"
 for f in rvd.txt '$rvd'* '#'*.bmp '@'*.bmp '$'[0-9]*.txt gist_m_y.txt '$gist_m_y'* rvd.html pass_*.html; do
   [ -e "$f" ] || continue
   printf '  %-58s %s\n' "$f" "$(describe "$f")"

@@ -32,6 +32,7 @@
 #include "histogram/41_norma.hpp"
 #include "histogram/window_pair_walk.hpp"
 #include "links/30_ncros_r_d.hpp"
+#include "links/indirect_links.hpp"
 #include "links/simple_links.hpp"
 #include "lists/10_uprcod.hpp"
 #include "matrix/51_sviazi.hpp"
@@ -136,6 +137,24 @@ void check_links(const nl::WorkingState& s, int32_t np) {
   for (int32_t u = 1; u <= K1; ++u) {
     for (int32_t v = u; v <= K1; ++v) {
       FUZZ_CHECK(same_bits(s.links.name_links[u][v], want.PL[(u - 1) * K1 + (v - 1)]));
+    }
+  }
+  // The stage picks the product's forms by the share of non-zeros, which
+  // lists this small rarely leave to the dense blocks: each form of each
+  // factor once more, with the micro tile of the path in force.
+  using nl::ProductForm;
+  for (const ProductForm s_form : {ProductForm::sparse, ProductForm::dense}) {
+    for (const ProductForm p_form : {ProductForm::sparse, ProductForm::dense}) {
+      nl::indirect_products(
+          s.links, listed ? &list : nullptr, K1, K2, nl::ProductForms{s_form, p_form, nl::kernel_path()},
+          [&](int32_t ub, int32_t ue, int32_t vb, int32_t ve, const double* t, int32_t ldt) {
+            for (int32_t u = ub; u < ue; ++u) {
+              for (int32_t v = std::max(u, vb); v < ve; ++v) {
+                FUZZ_CHECK(t[(u - ub) * ldt + (v - vb)] ==
+                           static_cast<double>(want.T[(u - 1) * K1 + (v - 1)]));
+              }
+            }
+          });
     }
   }
 }

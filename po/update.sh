@@ -9,14 +9,17 @@ common="--force-po --from-code=UTF-8 --language=C++ --no-wrap --add-location=fil
 # The core and the commands mark their texts with tr(), trf(), tr_plural(),
 # trnf() and N_(); the viewer's pages look their texts up by key from tables
 # marked with N_() and NP_().
-find src -name '*.cpp' | LC_ALL=C sort > po/.core
+find src survey -name '*.cpp' | LC_ALL=C sort > po/.core
 find viewer -name '*.cpp' | LC_ALL=C sort > po/.viewer
 xgettext $common --keyword= --keyword=tr --keyword=trf --keyword=N_ \
   --keyword=tr_plural:1,2 --keyword=trnf:1,2 --files-from=po/.core -o po/.core.pot
 xgettext $common --keyword= --keyword=N_ --keyword=NP_:1,2 \
   --files-from=po/.viewer -o po/.viewer.pot
-msgcat --no-wrap --use-first po/.core.pot po/.viewer.pot -o po/namelinks.pot
-rm -f po/.core po/.viewer po/.core.pot po/.viewer.pot
+# The demo's summary marks its texts with t.
+xgettext --force-po --from-code=UTF-8 --language=Shell --no-wrap --add-location=file \
+  --keyword= --keyword=t examples/run-demo.sh -o po/.shell.pot
+msgcat --no-wrap --use-first po/.core.pot po/.viewer.pot po/.shell.pot -o po/namelinks.pot
+rm -f po/.core po/.viewer po/.core.pot po/.viewer.pot po/.shell.pot
 for lang in ru en; do
   if [ -f "po/$lang.po" ]; then
     msgmerge --quiet --no-wrap --no-fuzzy-matching --update --backup=none "po/$lang.po" po/namelinks.pot

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "api/run.hpp"
+#include "io/texts.hpp"
 #include "io/utf8.hpp"
 #include "tools/check.hpp"
 #include "tools/import_table.hpp"
@@ -19,9 +21,9 @@ namespace nl::survey {
 
 namespace {
 
-// A failure of one step, with its reason in Russian and in English.
+// A failure of one step, with its reason (in the language of the texts).
 struct JobFailure {
-  std::string ru, en;
+  std::string reason;
 };
 
 std::string read_all(const fs::path& p) {
@@ -35,7 +37,39 @@ void write_all(const fs::path& p, const std::string& bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out << bytes;
   out.close();
-  if (!out) throw JobFailure{p.string() + ": файл не записывается", p.string() + ": cannot write the file"};
+  if (!out) throw JobFailure{trf("{file}: файл не записывается", {{"file", p.string()}})};
+}
+
+// What a finished job was made from, as one line of its done file: a
+// 64-bit FNV-1a hash of the bytes of its two lists (tables or list files),
+// the letter tables and the threshold files, and of the plan's settings of
+// the thresholds and the test. A job whose inputs changed since is not done.
+std::string inputs_line(const Plan& plan, const Combination& c) {
+  uint64_t h = 1469598103934665603ull;
+  auto add = [&](const std::string& bytes) {
+    for (unsigned char ch : bytes) {
+      h ^= ch;
+      h *= 1099511628211ull;
+    }
+    h ^= 0xff;  // a separator, so that "ab"+"c" and "a"+"bc" differ
+    h *= 1099511628211ull;
+  };
+  for (const ListSource* l : {&plan.working[c.working], &plan.linking[c.linking]}) {
+    add(read_all(l->table.empty() ? l->list : l->table));
+    add(std::to_string(l->number) + "\n" + l->title + "\n" + (l->yo_to_e ? "1" : "0"));
+  }
+  for (const char* name : {"azbuka-mal.TXT", "azbuka-bol.TXT", "azbuka_win.txt", "azbuka_dos.txt"}) {
+    add(read_all(plan.alphabets / name));
+  }
+  std::string settings = plan.thresholds.kind == ThresholdRule::Kind::suggest ? "suggest" : "file";
+  for (int32_t t : plan.thresholds.tails_bp) settings += " " + std::to_string(t);
+  settings += plan.thresholds.one ? " one" : "";
+  for (const fs::path& f : plan.thresholds.files) add(read_all(f));
+  settings += " permutations " + std::to_string(plan.permutations) + " seed " + std::to_string(plan.seed);
+  add(settings);
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+  return std::string("inputs\t") + hex + "\n";
 }
 
 // The lock of one job, so that two engines never run the same job at once:
@@ -65,14 +99,13 @@ void make_list(const ListSource& s, int32_t capacity, const fs::path& target) {
     std::error_code ec;
     fs::copy_file(s.list, target, fs::copy_options::overwrite_existing, ec);
     if (ec) {
-      throw JobFailure{s.list.string() + ": файл списка не копируется (" + ec.message() + ")",
-                       s.list.string() + ": the list file cannot be copied (" + ec.message() + ")"};
+      throw JobFailure{trf("{file}: файл списка не копируется ({why})", {{"file", s.list.string()}, {"why", ec.message()}})};
     }
     return;
   }
   std::ifstream in(s.table, std::ios::binary);
   if (!in) {
-    throw JobFailure{s.table.string() + ": таблица не открывается", s.table.string() + ": the table cannot be opened"};
+    throw JobFailure{trf("{file}: таблица не открывается", {{"file", s.table.string()}})};
   }
   std::ostringstream bytes;
   bytes << in.rdbuf();
@@ -84,12 +117,11 @@ void make_list(const ListSource& s, int32_t capacity, const fs::path& target) {
   settings.table_name = s.table.filename().string();
   const ImportResult r = convert_table(bytes.str(), settings);
   if (r.list.empty()) {
-    JobFailure f{s.table.string() + ": таблица не импортируется", s.table.string() + ": the table is refused by the import"};
+    JobFailure f{trf("{file}: таблица не импортируется", {{"file", s.table.string()}})};
     for (const ImportProblem& p : r.problems) {
-      const std::string line = p.line > 0 ? ", строка " + std::to_string(p.line) : "";
-      const std::string line_en = p.line > 0 ? ", line " + std::to_string(p.line) : "";
-      f.ru += "; " + s.table.filename().string() + line + ": " + p.text;
-      f.en += "; " + s.table.filename().string() + line_en + ": " + p.text;
+      const std::string line =
+          p.line > 0 ? ", " + trf("строка {line}", {{"line", std::to_string(p.line)}}) : std::string();
+      f.reason += "; " + s.table.filename().string() + line + ": " + p.text;
     }
     throw f;
   }
@@ -118,15 +150,12 @@ JobFailure run_failure(const api::RunError& e) {
   }
   std::string where;
   if (!e.why.file.empty()) {
-    where = " (" + e.why.file + (e.why.record > 0 ? ", строка " + std::to_string(e.why.record) : "") + ")";
+    where = " (" + e.why.file +
+            (e.why.record > 0 ? ", " + trf("строка {line}", {{"line", std::to_string(e.why.record)}}) : "") + ")";
   }
-  std::string where_en;
-  if (!e.why.file.empty()) {
-    where_en = " (" + e.why.file + (e.why.record > 0 ? ", line " + std::to_string(e.why.record) : "") + ")";
-  }
-  return JobFailure{std::string(e.is_stop ? "расчёт остановлен: " : "ошибка ввода-вывода: ") + message + where,
-                    std::string(e.is_stop ? "the run stopped: " : "an input or output failure: ") + message +
-                        where_en};
+  return JobFailure{(e.is_stop ? trf("расчёт остановлен: {message}", {{"message", message}})
+                               : trf("ошибка ввода-вывода: {message}", {{"message", message}})) +
+                    where};
 }
 
 // A command of namelinks-view in-process (the same code as the viewer's own
@@ -144,8 +173,8 @@ void run_viewer(const std::vector<std::string>& args, const fs::path& output, co
     }
     std::string command = "namelinks-view";
     for (const std::string& a : args) command += " " + a;
-    throw JobFailure{command + ": код " + std::to_string(status) + ": " + words,
-                     command + ": status " + std::to_string(status) + ": " + words};
+    throw JobFailure{trf("{command}: код завершения {status}: {words}",
+                         {{"command", command}, {"status", std::to_string(status)}, {"words", words}})};
   }
 }
 
@@ -159,8 +188,7 @@ void do_job(const Plan& plan, const Combination& c, const fs::path& folder) {
     fs::copy_file(plan.alphabets / name, folder / name, fs::copy_options::overwrite_existing, ec);
     if (ec) {
       const std::string f = (plan.alphabets / name).string();
-      throw JobFailure{f + ": таблица букв не копируется (" + ec.message() + ")",
-                       f + ": the letter table cannot be copied (" + ec.message() + ")"};
+      throw JobFailure{trf("{file}: таблица букв не копируется ({why})", {{"file", f}, {"why", ec.message()}})};
     }
   }
   write_all(folder / "rv-param.txt", parameter_file(c));
@@ -181,10 +209,9 @@ void do_job(const Plan& plan, const Combination& c, const fs::path& folder) {
         break;
       }
     }
-    throw JobFailure{"namelinks check: ошибок " + std::to_string(checked.errors()) + ", первая: " + first +
-                         " (см. check.txt)",
-                     "namelinks check: " + std::to_string(checked.errors()) + " errors, the first: " + first +
-                         " (see check.txt)"};
+    throw JobFailure{"namelinks check: " + trnf("{n} ошибка, первая: {first} (см. check.txt)",
+                                                "{n} ошибок, первая: {first} (см. check.txt)", checked.errors(),
+                                                {{"first", first}})};
   }
 
   // The run through the library interface, its results written into the
@@ -192,7 +219,7 @@ void do_job(const Plan& plan, const Combination& c, const fs::path& folder) {
   // full capacity take hundreds of MB per combination): the preparation and
   // the histogram, then per threshold setting the thresholds, the matrix
   // pass and the findings tables.
-  std::string done = "combination\t" + std::to_string(c.index) + "\t" + c.name + "\n";
+  std::string done = "combination\t" + std::to_string(c.index) + "\t" + c.name + "\n" + inputs_line(plan, c);
   try {
     api::Settings settings;
     settings.simplification_mode = c.simplification;
@@ -216,8 +243,7 @@ void do_job(const Plan& plan, const Combination& c, const fs::path& folder) {
         std::error_code ec;
         fs::copy_file(f, folder / "rv-porog.txt", fs::copy_options::overwrite_existing, ec);
         if (ec) {
-          throw JobFailure{f.string() + ": файл порогов не копируется (" + ec.message() + ")",
-                           f.string() + ": the threshold file cannot be copied (" + ec.message() + ")"};
+          throw JobFailure{trf("{file}: файл порогов не копируется ({why})", {{"file", f.string()}, {"why", ec.message()}})};
         }
         setting = "file " + f.filename().string();
       }
@@ -250,7 +276,7 @@ void do_job(const Plan& plan, const Combination& c, const fs::path& folder) {
   } catch (const api::RunError& e) {
     throw run_failure(e);
   } catch (const view::RvdError& e) {
-    throw JobFailure{e.words.ru, e.words.en};
+    throw JobFailure{language() == Language::ru ? e.words.ru : e.words.en};
   }
   write_all(folder / kDoneFile, done);
 }
@@ -261,8 +287,8 @@ fs::path combination_folder(const Plan& plan, const Combination& c) { return pla
 fs::path jobs_folder(const Plan& plan) { return plan.folder / kJobsFolder; }
 
 bool job_done(const Plan& plan, const Combination& c) {
-  std::error_code ec;
-  return fs::is_regular_file(combination_folder(plan, c) / kDoneFile, ec);
+  const std::string done = read_all(combination_folder(plan, c) / kDoneFile);
+  return !done.empty() && done.find("\n" + inputs_line(plan, c)) != std::string::npos;
 }
 
 std::string job_failure(const Plan& plan, const Combination& c) {
@@ -282,7 +308,7 @@ JobOutcome run_job(const Plan& plan, const Combination& c) {
   JobLock lock(jobs_folder(plan) / (c.name + ".lock"));
   if (!lock.held()) {
     outcome.kind = JobOutcome::Kind::busy;
-    outcome.reason = "комбинацию уже считает другой процесс (the combination is being run by another process)";
+    outcome.reason = tr("комбинацию уже считает другой процесс");
     return outcome;
   }
   const fs::path folder = combination_folder(plan, c);
@@ -294,14 +320,14 @@ JobOutcome run_job(const Plan& plan, const Combination& c) {
   fs::remove_all(folder, ec);
   fs::create_directories(folder, ec);
   if (ec) {
-    outcome.reason = folder.string() + ": папка не создаётся (the folder cannot be made): " + ec.message();
+    outcome.reason = trf("{folder}: папка не создаётся ({why})", {{"folder", folder.string()}, {"why", ec.message()}});
     return outcome;
   }
   try {
     do_job(plan, c, folder);
     outcome.kind = JobOutcome::Kind::done;
   } catch (const JobFailure& f) {
-    outcome.reason = f.ru + "\n(" + f.en + ")";
+    outcome.reason = f.reason;
     std::ofstream(folder / kFailedFile, std::ios::binary) << outcome.reason << "\n";
   }
   outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

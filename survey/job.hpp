@@ -10,7 +10,9 @@
 // host names), so the same job gives the same folder on any engine. It ends
 // with "survey-done.txt" (the passes and their tables) when the job is done,
 // or with "survey-failed.txt" (the reason) when it failed. A job whose folder
-// holds "survey-done.txt" is not run again; any other folder is removed and
+// holds "survey-done.txt" made from the same inputs (the lists, the letter
+// tables, the threshold settings and files, the test's settings: a hash of
+// them is in that file) is not run again; any other folder is removed and
 // the job redone from its start. The job's lock and log live in the survey
 // folder's ".jobs" folder, beside the combination folders.
 #pragma once
@@ -28,14 +30,15 @@ constexpr const char* kJobsFolder = ".jobs";
 struct JobOutcome {
   enum class Kind { done, already_done, failed, busy };
   Kind kind = Kind::failed;
-  std::string reason;  // why it failed (UTF-8, Russian then English)
+  std::string reason;  // why it failed (UTF-8, in the language of the texts)
   double seconds = 0;  // wall time of the job
 };
 
 fs::path combination_folder(const Plan& plan, const Combination& c);
 fs::path jobs_folder(const Plan& plan);
 
-// Whether the combination's folder holds a finished job.
+// Whether the combination's folder holds a job finished from the plan's
+// present inputs.
 bool job_done(const Plan& plan, const Combination& c);
 // The reason a job failed, from its folder; empty when it did not.
 std::string job_failure(const Plan& plan, const Combination& c);

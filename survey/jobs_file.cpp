@@ -35,7 +35,10 @@ std::string slurm_script(const Plan& plan, const JobsSettings& settings) {
   t += "#SBATCH --array=1-" + std::to_string(count) + "\n";
   t += "#SBATCH --cpus-per-task=" + std::to_string(cpus) + "\n";
   t += "#SBATCH --ntasks=1\n";
-  t += "#SBATCH --output=" + (jobs_folder(plan) / "slurm-%A_%a.out").string() + "\n";
+  // sbatch splits a directive at blanks unless they stand in double quotes.
+  const std::string output = (jobs_folder(plan) / "slurm-%A_%a.out").string();
+  const bool blank = output.find_first_of(" \t") != std::string::npos;
+  t += "#SBATCH --output=" + (blank ? "\"" + output + "\"" : output) + "\n";
   t += "NAMELINKS_THREADS=\"${SLURM_CPUS_PER_TASK:-" + std::to_string(cpus) + "}\"\n";
   t += "export NAMELINKS_THREADS\n";
   t += "exec " + shell_quoted(settings.program.string()) + " survey run-one " + shell_quoted(plan.file.string()) +

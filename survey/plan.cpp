@@ -8,15 +8,15 @@
 #include <set>
 #include <sstream>
 
+#include "io/texts.hpp"
+
 namespace nl::survey {
 
 namespace {
 
 // The words of a refusal, with the plan file and the key in front.
-[[noreturn]] void refuse(const Plan& plan, const std::string& key, const std::string& ru,
-                         const std::string& en) {
-  const std::string where = plan.file.string() + (key.empty() ? "" : ", " + key);
-  throw PlanError(where + ": " + ru, where + ": " + en);
+[[noreturn]] void refuse(const Plan& plan, const std::string& key, const std::string& text) {
+  throw PlanError(plan.file.string() + (key.empty() ? "" : ", " + key) + ": " + text);
 }
 
 fs::path resolve(const Plan& plan, const std::string& path) {
@@ -37,8 +37,7 @@ std::vector<int64_t> whole_numbers(const Plan& plan, const toml::table& t, const
     if (const auto v = n.value_exact<int64_t>()) {
       values.push_back(*v);
     } else {
-      refuse(plan, name, "ожидалось целое число или список целых чисел",
-             "a whole number or an array of whole numbers was expected");
+      refuse(plan, name, tr("ожидалось целое число или список целых чисел"));
     }
   };
   if (const toml::array* a = node->as_array()) {
@@ -46,7 +45,7 @@ std::vector<int64_t> whole_numbers(const Plan& plan, const toml::table& t, const
   } else {
     take(*node);
   }
-  if (values.empty()) refuse(plan, name, "пустой список", "an empty array");
+  if (values.empty()) refuse(plan, name, tr("пустой список"));
   return values;
 }
 
@@ -60,7 +59,7 @@ std::vector<double> real_numbers(const Plan& plan, const toml::table& t, const s
     if (const auto v = n.value<double>(); v && (n.is_floating_point() || n.is_integer())) {
       values.push_back(*v);
     } else {
-      refuse(plan, name, "ожидалось число или список чисел", "a number or an array of numbers was expected");
+      refuse(plan, name, tr("ожидалось число или список чисел"));
     }
   };
   if (const toml::array* a = node->as_array()) {
@@ -68,7 +67,7 @@ std::vector<double> real_numbers(const Plan& plan, const toml::table& t, const s
   } else {
     take(*node);
   }
-  if (values.empty()) refuse(plan, name, "пустой список", "an empty array");
+  if (values.empty()) refuse(plan, name, tr("пустой список"));
   return values;
 }
 
@@ -79,12 +78,11 @@ std::vector<int32_t> in_range(const Plan& plan, const std::string& name, const s
   for (int64_t v : values) {
     if (v < low || v > high) {
       refuse(plan, name,
-             "значение " + std::to_string(v) + " вне " + std::to_string(low) + ".." + std::to_string(high),
-             "the value " + std::to_string(v) + " is outside " + std::to_string(low) + ".." +
-                 std::to_string(high));
+             trf("значение {value} вне {low}..{high}",
+                 {{"value", std::to_string(v)}, {"low", std::to_string(low)}, {"high", std::to_string(high)}}));
     }
     if (!seen.insert(v).second) {
-      refuse(plan, name, "значение " + std::to_string(v) + " дважды", "the value " + std::to_string(v) + " twice");
+      refuse(plan, name, trf("значение {value} дважды", {{"value", std::to_string(v)}}));
     }
     out.push_back(int32_t(v));
   }
@@ -95,11 +93,11 @@ std::string text_of(const Plan& plan, const toml::table& t, const std::string& n
                     bool required) {
   const toml::node* node = t.get(key);
   if (node == nullptr) {
-    if (required) refuse(plan, name + "." + key, "нет ключа", "the key is missing");
+    if (required) refuse(plan, name + "." + key, tr("нет ключа"));
     return {};
   }
   const auto v = node->value_exact<std::string>();
-  if (!v) refuse(plan, name + "." + key, "ожидалась строка в кавычках", "a quoted string was expected");
+  if (!v) refuse(plan, name + "." + key, tr("ожидалась строка в кавычках"));
   return *v;
 }
 
@@ -130,8 +128,7 @@ void read_lists(Plan& plan, const toml::table& root, const std::string& key, std
                 int32_t default_number) {
   const toml::node* node = root.get(key);
   if (node == nullptr || !node->is_array_of_tables() || node->as_array()->empty()) {
-    refuse(plan, key, "нужен хотя бы один список: [[" + key + "]] с table или list",
-           "at least one list is needed: [[" + key + "]] with table or list");
+    refuse(plan, key, trf("нужен хотя бы один список: [[{key}]] с table или list", {{"key", key}}));
   }
   size_t i = 0;
   for (const toml::node& n : *node->as_array()) {
@@ -141,29 +138,26 @@ void read_lists(Plan& plan, const toml::table& root, const std::string& key, std
     const std::string table = text_of(plan, t, where, "table", false);
     const std::string list = text_of(plan, t, where, "list", false);
     if (table.empty() == list.empty()) {
-      refuse(plan, where, "нужен ровно один из ключей table (таблица для namelinks import) и list (файл списка)",
-             "exactly one of table (a table for namelinks import) and list (a list file) is needed");
+      refuse(plan, where, tr("нужен ровно один из ключей table (таблица для namelinks import) и list (файл списка)"));
     }
     if (!table.empty()) s.table = resolve(plan, table);
     if (!list.empty()) s.list = resolve(plan, list);
     s.name = text_of(plan, t, where, "name", false);
     if (s.name.empty()) s.name = name_from_path(table.empty() ? s.list : s.table);
     if (!good_list_name(s.name)) {
-      refuse(plan, where + ".name",
-             "имя \"" + s.name + "\" для имён папок: 1-40 латинских букв, цифр или '-'",
-             "the name \"" + s.name + "\" for the folder names: 1-40 Latin letters, digits or '-'");
+      refuse(plan, where + ".name", trf("имя \"{name}\" для имён папок: 1-40 латинских букв, цифр или '-'", {{"name", s.name}}));
     }
     s.number = int32_t(in_range(plan, where + ".number", whole_numbers(plan, t, where, "number", {default_number}),
                                 0, 9999)[0]);
     s.title = text_of(plan, t, where, "title", !table.empty());
     if (const toml::node* y = t.get("yo_to_e")) {
       const auto v = y->value_exact<bool>();
-      if (!v) refuse(plan, where + ".yo_to_e", "ожидалось true или false", "true or false was expected");
+      if (!v) refuse(plan, where + ".yo_to_e", tr("ожидалось true или false"));
       s.yo_to_e = *v;
     }
     for (const ListSource& other : out) {
       if (other.name == s.name) {
-        refuse(plan, where + ".name", "имя \"" + s.name + "\" уже есть", "the name \"" + s.name + "\" is taken");
+        refuse(plan, where + ".name", trf("имя \"{name}\" уже есть", {{"name", s.name}}));
       }
     }
     out.push_back(s);
@@ -171,6 +165,15 @@ void read_lists(Plan& plan, const toml::table& root, const std::string& key, std
 }
 
 }  // namespace
+
+std::string shown_path(const fs::path& p) {
+  std::error_code ec;
+  const fs::path here = fs::current_path(ec);
+  if (ec) return p.string();
+  const fs::path rel = p.lexically_normal().lexically_relative(here);
+  if (rel.empty() || *rel.begin() == "..") return p.string();
+  return rel.string();
+}
 
 std::string avl_text(double avl) {
   char buf[64];
@@ -186,16 +189,14 @@ Plan parse_plan(const std::string& text, const fs::path& file) {
     root = toml::parse(text, plan.file.string());
   } catch (const toml::parse_error& e) {
     const auto& where = e.source().begin;
-    refuse(plan, "строка " + std::to_string(where.line),
-           std::string("не читается как TOML: ") + std::string(e.description()),
-           std::string("not readable as TOML (line ") + std::to_string(where.line) + "): " +
-               std::string(e.description()));
+    refuse(plan, trf("строка {line}", {{"line", std::to_string(where.line)}}),
+           trf("не читается как TOML: {what}", {{"what", std::string(e.description())}}));
   }
   static const std::set<std::string> known = {"folder", "alphabets", "working", "linking",
                                               "grid", "thresholds", "permutations", "overview"};
   for (const auto& [key, value] : root) {
     if (!known.count(std::string(key.str()))) {
-      refuse(plan, std::string(key.str()), "неизвестный ключ", "an unknown key");
+      refuse(plan, std::string(key.str()), tr("неизвестный ключ"));
     }
   }
   const std::string folder = text_of(plan, root, "", "folder", false);
@@ -209,18 +210,18 @@ Plan parse_plan(const std::string& text, const fs::path& file) {
 
   const toml::table empty;
   const toml::table* grid = root["grid"].as_table();
-  if (root.get("grid") && !grid) refuse(plan, "grid", "ожидалась таблица [grid]", "a table [grid] was expected");
+  if (root.get("grid") && !grid) refuse(plan, "grid", trf("ожидалась таблица [{key}]", {{"key", "grid"}}));
   const toml::table& g = grid ? *grid : empty;
   for (const auto& [key, value] : g) {
     static const std::set<std::string> keys = {"np", "k", "AVL", "istep", "simplification", "weights"};
-    if (!keys.count(std::string(key.str()))) refuse(plan, "grid." + std::string(key.str()), "неизвестный ключ", "an unknown key");
+    if (!keys.count(std::string(key.str()))) refuse(plan, "grid." + std::string(key.str()), tr("неизвестный ключ"));
   }
   plan.grid.np = in_range(plan, "grid.np", whole_numbers(plan, g, "grid", "np", {1}), 1, 8999);
   plan.grid.k = in_range(plan, "grid.k", whole_numbers(plan, g, "grid", "k", {3}), 1, 200);
   plan.grid.avl = real_numbers(plan, g, "grid", "AVL", {80.0});
   for (double a : plan.grid.avl) {
     if (!(a > 0 && a <= 150)) {
-      refuse(plan, "grid.AVL", "AVL " + avl_text(a) + " вне (0, 150]", "AVL " + avl_text(a) + " is outside (0, 150]");
+      refuse(plan, "grid.AVL", trf("AVL {value} вне (0, 150]", {{"value", avl_text(a)}}));
     }
   }
   plan.grid.istep = in_range(plan, "grid.istep", whole_numbers(plan, g, "grid", "istep", {10}), 0, 100);
@@ -230,7 +231,7 @@ Plan parse_plan(const std::string& text, const fs::path& file) {
 
   const toml::table* th = root["thresholds"].as_table();
   if (root.get("thresholds") && !th) {
-    refuse(plan, "thresholds", "ожидалась таблица [thresholds]", "a table [thresholds] was expected");
+    refuse(plan, "thresholds", trf("ожидалась таблица [{key}]", {{"key", "thresholds"}}));
   }
   const toml::table& t = th ? *th : empty;
   const std::string rule = text_of(plan, t, "thresholds", "rule", false);
@@ -239,26 +240,27 @@ Plan parse_plan(const std::string& text, const fs::path& file) {
     for (double tail : real_numbers(plan, t, "thresholds", "tail", {5.0})) {
       const double bp = tail * 100;
       if (!(tail >= 0 && tail <= 100) || std::fabs(bp - std::round(bp)) > 1e-6) {
-        refuse(plan, "thresholds.tail", "доля хвоста " + avl_text(tail) + ": процент от 0 до 100, не больше двух знаков после точки",
-               "the tail share " + avl_text(tail) + ": a percentage 0 to 100 with at most two decimals");
+        refuse(plan, "thresholds.tail",
+               trf("доля хвоста {value}: процент от 0 до 100, не больше двух знаков после точки",
+                   {{"value", avl_text(tail)}}));
       }
       plan.thresholds.tails_bp.push_back(int32_t(std::lround(bp)));
     }
     if (const toml::node* one = t.get("one")) {
       const auto v = one->value_exact<bool>();
-      if (!v) refuse(plan, "thresholds.one", "ожидалось true или false", "true or false was expected");
+      if (!v) refuse(plan, "thresholds.one", tr("ожидалось true или false"));
       plan.thresholds.one = *v;
     }
     if (t.get("file")) {
-      refuse(plan, "thresholds.file", "file - только с rule = \"file\"", "file goes with rule = \"file\" only");
+      refuse(plan, "thresholds.file", tr("file - только с rule = \"file\""));
     }
   } else if (rule == "file") {
     plan.thresholds.kind = ThresholdRule::Kind::file;
     const toml::node* f = t.get("file");
-    if (f == nullptr) refuse(plan, "thresholds.file", "нет ключа", "the key is missing");
+    if (f == nullptr) refuse(plan, "thresholds.file", tr("нет ключа"));
     auto take = [&](const toml::node& n) {
       const auto v = n.value_exact<std::string>();
-      if (!v) refuse(plan, "thresholds.file", "ожидался путь в кавычках", "a quoted path was expected");
+      if (!v) refuse(plan, "thresholds.file", tr("ожидался путь в кавычках"));
       plan.thresholds.files.push_back(resolve(plan, *v));
     };
     if (const toml::array* a = f->as_array()) {
@@ -266,29 +268,28 @@ Plan parse_plan(const std::string& text, const fs::path& file) {
     } else {
       take(*f);
     }
-    if (plan.thresholds.files.empty()) refuse(plan, "thresholds.file", "пустой список", "an empty array");
+    if (plan.thresholds.files.empty()) refuse(plan, "thresholds.file", tr("пустой список"));
     if (t.get("tail")) {
-      refuse(plan, "thresholds.tail", "tail - только с rule = \"suggest\"", "tail goes with rule = \"suggest\" only");
+      refuse(plan, "thresholds.tail", tr("tail - только с rule = \"suggest\""));
     }
   } else {
-    refuse(plan, "thresholds.rule", "\"" + rule + "\": ожидалось \"suggest\" или \"file\"",
-           "\"" + rule + "\": \"suggest\" or \"file\" was expected");
+    refuse(plan, "thresholds.rule", trf("\"{value}\": ожидалось \"suggest\" или \"file\"", {{"value", rule}}));
   }
 
   if (const toml::node* p = root.get("permutations")) {
     const toml::table* pt = p->as_table();
-    if (!pt) refuse(plan, "permutations", "ожидалась таблица [permutations]", "a table [permutations] was expected");
+    if (!pt) refuse(plan, "permutations", trf("ожидалась таблица [{key}]", {{"key", "permutations"}}));
     plan.permutations = in_range(plan, "permutations.n", whole_numbers(plan, *pt, "permutations", "n", {0}), 0,
                                  1000000)[0];
     const std::vector<int64_t> seed = whole_numbers(plan, *pt, "permutations", "seed", {1});
     if (seed.size() != 1 || seed[0] < 0) {
-      refuse(plan, "permutations.seed", "ожидалось одно целое число не меньше 0", "one whole number >= 0 was expected");
+      refuse(plan, "permutations.seed", tr("ожидалось одно целое число не меньше 0"));
     }
     plan.seed = uint64_t(seed[0]);
   }
   if (const toml::node* o = root.get("overview")) {
     const toml::table* ot = o->as_table();
-    if (!ot) refuse(plan, "overview", "ожидалась таблица [overview]", "a table [overview] was expected");
+    if (!ot) refuse(plan, "overview", trf("ожидалась таблица [{key}]", {{"key", "overview"}}));
     plan.top = in_range(plan, "overview.top", whole_numbers(plan, *ot, "overview", "top", {10}), 1, 1000)[0];
   }
   return plan;
@@ -298,7 +299,7 @@ Plan read_plan(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     const std::string f = file.string();
-    throw PlanError(f + ": план не открывается", f + ": the plan cannot be opened");
+    throw PlanError(trf("{file}: план не открывается", {{"file", f}}));
   }
   std::ostringstream s;
   s << in.rdbuf();

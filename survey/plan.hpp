@@ -19,12 +19,11 @@ namespace nl::survey {
 
 namespace fs = std::filesystem;
 
-// A plan that cannot be used; the message names the plan file and the key,
-// in Russian and in English.
+// A plan that cannot be used, or a file of the survey that cannot be
+// written; the message (in the language of the texts) names the plan file
+// and the key, or the file.
 struct PlanError : std::runtime_error {
-  PlanError(const std::string& russian, const std::string& english)
-      : std::runtime_error(russian + "\n  (" + english + ")"), ru(russian), en(english) {}
-  std::string ru, en;
+  using std::runtime_error::runtime_error;
 };
 
 // One list of the plan: a UTF-8 table that `namelinks import` takes, or a
@@ -85,6 +84,10 @@ Plan parse_plan(const std::string& text, const fs::path& file);
 
 // Every combination of the plan, in index order.
 std::vector<Combination> combinations(const Plan& plan);
+
+// A path as the messages show it: relative to the working folder when it
+// lies inside it, else absolute.
+std::string shown_path(const fs::path& p);
 
 // "80", "12.5": AVL as a folder name and a parameter file write it.
 std::string avl_text(double avl);

@@ -11,6 +11,7 @@
 #include <map>
 #include <ostream>
 
+#include "io/texts.hpp"
 #include "survey/job.hpp"
 #include "survey/process.hpp"
 #include "parallel/usable_cpus.hpp"
@@ -33,7 +34,7 @@ struct Running {
   std::chrono::steady_clock::time_point start;
 };
 
-// The bar: "[#####.....] 5/8, ошибок 1, идут 2", rewritten in place.
+// The bar: "[#####.....] 5/8, с ошибкой 1, идут 2", rewritten in place.
 void draw_bar(bool bar, const PoolSummary& s, size_t running) {
   if (!bar) return;
   const int32_t finished = s.done + s.already_done + s.failed;
@@ -41,8 +42,8 @@ void draw_bar(bool bar, const PoolSummary& s, size_t running) {
   const int filled = s.total > 0 ? int(int64_t(finished) * width / s.total) : width;
   std::string line = "\r\033[K[" + std::string(size_t(filled), '#') + std::string(size_t(width - filled), '.') + "] " +
                      std::to_string(finished) + "/" + std::to_string(s.total);
-  if (s.failed) line += ", ошибок (failed) " + std::to_string(s.failed);
-  if (running) line += ", идут (running) " + std::to_string(running);
+  if (s.failed) line += ", " + trf("с ошибкой {n}", {{"n", std::to_string(s.failed)}});
+  if (running) line += ", " + trf("идут {n}", {{"n", std::to_string(running)}});
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
 }
@@ -95,7 +96,7 @@ PoolSummary run_pool(const Plan& plan, const fs::path& plan_file, int32_t jobs, 
       if (job_done(plan, c)) {
         ++s.already_done;
         say("survey: [" + std::to_string(s.done + s.already_done + s.failed) + "/" + std::to_string(s.total) +
-            "] уже готово (already done): " + c.name);
+            "] " + trf("уже готово: {name}", {{"name", c.name}}));
         continue;
       }
       ChildSetup child;
@@ -107,7 +108,7 @@ PoolSummary run_pool(const Plan& plan, const fs::path& plan_file, int32_t jobs, 
         ++s.failed;
         failed.push_back(&c);
         say("survey: [" + std::to_string(s.done + s.already_done + s.failed) + "/" + std::to_string(s.total) +
-            "] не запускается (cannot be started): " + c.name);
+            "] " + trf("не запускается: {name}", {{"name", c.name}}));
         continue;
       }
       running[pid] = Running{&c, std::chrono::steady_clock::now()};
@@ -140,19 +141,18 @@ PoolSummary run_pool(const Plan& plan, const fs::path& plan_file, int32_t jobs, 
     if (code == 0 && job_done(plan, c)) {
       ++s.done;
       const std::string head = head_of();
-      say(head + "готово (done) " + seconds_text(seconds) + " с: " + c.name);
+      say(head + trf("готово за {seconds} с: {name}", {{"seconds", seconds_text(seconds)}, {"name", c.name}}));
     } else if (g_signal != 0) {
-      say(head_of() + "прервано (interrupted): " + c.name);
+      say(head_of() + trf("прервано: {name}", {{"name", c.name}}));
     } else {
       ++s.failed;
       failed.push_back(&c);
       std::string reason = job_failure(plan, c);
       if (reason.empty()) {
-        reason = "задание окончено с кодом " + std::to_string(code) + ", см. " +
-                 (jobs_folder(plan) / (c.name + ".log")).string() + " (the job ended with status " +
-                 std::to_string(code) + ")";
+        reason = trf("задание окончено с кодом {status}, см. {log}",
+                     {{"status", std::to_string(code)}, {"log", shown_path(jobs_folder(plan) / (c.name + ".log"))}});
       }
-      say(head_of() + "ошибка (failed): " + combination_folder(plan, c).string() + ": " + reason);
+      say(head_of() + trf("ошибка: {folder}: {reason}", {{"folder", shown_path(combination_folder(plan, c))}, {"reason", reason}}));
     }
   }
   clear_bar(bar);
@@ -161,13 +161,13 @@ PoolSummary run_pool(const Plan& plan, const fs::path& plan_file, int32_t jobs, 
   s.interrupted = g_signal != 0;
   s.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!failed.empty()) {
-    out << "survey: с ошибкой (failed) " << failed.size() << ":\n";
+    out << "survey: " << trnf("с ошибкой {n} комбинация:", "с ошибкой {n} комбинаций:", int64_t(failed.size()), {}) << "\n";
     for (const Combination* c : failed) {
       std::string reason = job_failure(plan, *c);
       for (char& ch : reason) {
         if (ch == '\n') ch = ' ';
       }
-      out << "  " << combination_folder(plan, *c).string() << ": " << reason << "\n";
+      out << "  " << shown_path(combination_folder(plan, *c)) << ": " << reason << "\n";
     }
   }
   return s;

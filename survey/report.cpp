@@ -15,6 +15,7 @@
 #include "viewer/figures/histogram.hpp"
 #include "viewer/pages/markup.hpp"
 #include "viewer/texts/texts.hpp"
+#include "io/texts.hpp"
 
 namespace nl::survey {
 
@@ -69,13 +70,6 @@ int32_t whole(const std::string& s) {
   }
 }
 
-// The words of the report and the overview page, per language.
-struct Words {
-  const char* ru;
-  const char* en;
-};
-
-[[maybe_unused]] std::string say(const view::Lang lang, const Words& w) { return lang == view::Lang::ru ? w.ru : w.en; }
 
 struct PassInfo {
   int32_t pass = 0;
@@ -148,12 +142,12 @@ void write_file(const fs::path& p, const std::string& bytes) {
     if (!out) {
       std::error_code ec;
       fs::remove(fresh, ec);
-      throw PlanError(p.string() + ": файл не записывается", p.string() + ": cannot write the file");
+      throw PlanError(trf("{file}: файл не записывается", {{"file", p.string()}}));
     }
   }
   std::error_code ec;
   fs::rename(fresh, p, ec);
-  if (ec) throw PlanError(p.string() + ": файл не записывается", p.string() + ": cannot write the file");
+  if (ec) throw PlanError(trf("{file}: файл не записывается", {{"file", p.string()}}));
 }
 
 std::string list_of(const std::vector<int32_t>& v) {
@@ -362,21 +356,31 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
     write_file(files.table, text.str());
   }
 
-  // The overview page.
+  // The overview page, in its own language (Russian unless asked).
   using view::html_escape;
+  struct PageLanguage {
+    Language before = language();
+    explicit PageLanguage(Language l) { set_language(l); }
+    ~PageLanguage() { set_language(before); }
+  } page_language(lang == view::Lang::en ? Language::en : Language::ru);
   // "tail 5", "tail 5 one", "file NAME" in the page's words.
   auto setting_words = [&](const std::string& setting) {
-    const bool ru = lang == view::Lang::ru;
     if (setting.rfind("tail ", 0) == 0) {
       std::string share = setting.substr(5);
       const bool one = share.size() > 4 && share.compare(share.size() - 4, 4, " one") == 0;
       if (one) share.resize(share.size() - 4);
-      if (ru) std::replace(share.begin(), share.end(), '.', ',');
-      return std::string(ru ? "предложение, доля хвоста " : "suggested, tail share ") + share + "%" +
-             (one ? (ru ? ", один порог для всех классов" : ", one threshold for every class") : "");
+      if (language() == Language::ru) std::replace(share.begin(), share.end(), '.', ',');
+      return trf("предложение, доля хвоста {share}%", {{"share", share}}) +
+             (one ? tr(", один порог для всех классов") : std::string());
     }
-    if (setting.rfind("file ", 0) == 0) return std::string(ru ? "файл " : "file ") + setting.substr(5);
+    if (setting.rfind("file ", 0) == 0) return trf("файл {file}", {{"file", setting.substr(5)}});
     return setting;
+  };
+  // A number of a table as the page shows it: with the decimal separator of
+  // the page's language.
+  auto number = [&](std::string text) {
+    if (language() == Language::ru) std::replace(text.begin(), text.end(), '.', ',');
+    return html_escape(text);
   };
   // The combinations of a group, each a link to its section, with its
   // p-value when the plan has the test.
@@ -386,30 +390,29 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
       const Finding& f = findings[i];
       if (f.group != group) continue;
       out += (out.empty() ? "" : ", ") + std::string("<a href=\"#c") + std::to_string(f.combination) + "\">" +
-             std::to_string(f.combination) + "</a>" + (plan.permutations > 0 && !f.p_value.empty() ? ": " + html_escape(f.p_value) : "");
+             std::to_string(f.combination) + "</a>" + (plan.permutations > 0 && !f.p_value.empty() ? ": " + number(f.p_value) : "");
     }
     return out;
   };
   const view::Texts texts(lang);
-  auto w = [&](const char* ru, const char* en) { return say(lang, Words{ru, en}); };
   std::string h;
   h += "<!DOCTYPE html>\n<html lang=\"" + texts.code() + "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
-       w("Обзор серии расчётов", "Survey overview") + " — " + html_escape(plan.file.filename().string()) +
+       tr("Обзор серии расчётов") + " — " + html_escape(plan.file.filename().string()) +
        "</title>\n<style>\nbody{font-family:sans-serif;margin:1.5em;max-width:80em}"
        "table{border-collapse:collapse;margin:.5em 0 1.5em}td,th{border:1px solid #bbb;padding:.2em .5em;"
        "text-align:left;vertical-align:top}th{background:#eee}.num{text-align:right}.warn{color:#840}"
        ".fail{color:#a00}h3{margin-bottom:.2em}\n</style>\n</head>\n<body>\n";
-  h += "<h1>" + w("Обзор серии расчётов", "Survey overview") + ": " + html_escape(plan.file.filename().string()) +
+  h += "<h1>" + tr("Обзор серии расчётов") + ": " + html_escape(plan.file.filename().string()) +
        "</h1>\n";
-  h += "<p>" + w("Комбинаций", "Combinations") + ": " + std::to_string(all.size()) + "; " + w("готово", "done") +
-       " " + std::to_string(files.combinations_done) + ", " + w("с ошибкой", "failed") + " " +
-       std::to_string(files.combinations_failed) + ", " + w("не посчитано", "not run") + " " +
-       std::to_string(files.combinations_missing) + ". " + w("Таблица всех находок", "The table of every finding") +
+  h += "<p>" + tr("Комбинаций") + ": " + std::to_string(all.size()) + "; " + tr("готово") +
+       " " + std::to_string(files.combinations_done) + ", " + tr("с ошибкой") + " " +
+       std::to_string(files.combinations_failed) + ", " + tr("не посчитано") + " " +
+       std::to_string(files.combinations_missing) + ". " + tr("Таблица всех находок") +
        ": <a href=\"" + html_escape(files.table.filename().string()) + "\">" +
        html_escape(files.table.filename().string()) + "</a>.</p>\n";
 
   // The grid.
-  h += "<h2>" + w("Сетка", "The grid") + "</h2>\n<table>\n";
+  h += "<h2>" + tr("Сетка") + "</h2>\n<table>\n";
   auto grid_row = [&](const std::string& k, const std::string& v) {
     h += "<tr><th>" + k + "</th><td>" + v + "</td></tr>\n";
   };
@@ -422,8 +425,8 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
     }
     return s;
   };
-  grid_row(w("рабочие списки", "working lists"), lists(plan.working));
-  grid_row(w("связующие списки", "linking lists"), lists(plan.linking));
+  grid_row(tr("рабочие списки"), lists(plan.working));
+  grid_row(tr("связующие списки"), lists(plan.linking));
   grid_row("np", list_of(plan.grid.np));
   grid_row("k", list_of(plan.grid.k));
   {
@@ -432,32 +435,30 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
     grid_row("AVL", s);
   }
   grid_row("istep", list_of(plan.grid.istep));
-  grid_row(w("упрощение имён", "simplification"), list_of(plan.grid.simplification));
-  grid_row(w("веса", "weights"), list_of(plan.grid.weights));
+  grid_row(tr("упрощение имён"), list_of(plan.grid.simplification));
+  grid_row(tr("веса"), list_of(plan.grid.weights));
   {
     std::string s;
     for (const auto& [p, setting] : setting_of) {
       s += (s.empty() ? "" : "<br>") + std::to_string(p) + ": " + html_escape(setting_words(setting));
     }
-    grid_row(w("проходы матрицы (пороги)", "matrix passes (thresholds)"), s.empty() ? "—" : s);
+    grid_row(tr("проходы матрицы (пороги)"), s.empty() ? "—" : s);
   }
-  grid_row(w("перестановочный тест", "permutation test"),
-           plan.permutations > 0 ? "N = " + std::to_string(plan.permutations) + ", seed " + std::to_string(plan.seed)
-                                 : w("нет", "none"));
+  grid_row(tr("перестановочный тест"),
+           plan.permutations > 0 ? trf("N = {n}, начальное число {seed}",
+                                     {{"n", std::to_string(plan.permutations)}, {"seed", std::to_string(plan.seed)}})
+                                 : tr("нет"));
   h += "</table>\n";
 
   // The groups that hold in most combinations.
-  h += "<h2>" + w("Находки, которые держатся в большинстве комбинаций", "Findings that hold in most combinations") +
+  h += "<h2>" + tr("Находки, которые держатся в большинстве комбинаций") +
        "</h2>\n<p>" +
-       w("Находки разных комбинаций с тем же рабочим списком, того же вида и прохода сопоставлены по отрезкам: "
+       tr("Находки разных комбинаций с тем же рабочим списком, того же вида и прохода сопоставлены по отрезкам: "
          "две находки совпадают, если перекрываются и их отрезки A, и их отрезки B. Первыми идут группы, которые "
-         "держатся в наибольшем числе комбинаций.",
-         "Findings of different combinations with the same working list, of the same kind and pass are matched by "
-         "their stretches: two findings match when both their stretches A and their stretches B overlap. The groups "
-         "that hold in most combinations come first.") +
-       "</p>\n<table>\n<tr><th>" + w("группа", "group") + "</th><th>" + w("вид", "kind") + "</th><th>" +
-       w("держится в", "holds in") + "</th><th>A</th><th>B</th><th>" + w("лучшая оценка", "best score") +
-       "</th><th>" + (plan.permutations > 0 ? w("комбинации: p", "combinations: p") : w("комбинации", "combinations")) +
+         "держатся в наибольшем числе комбинаций.") +
+       "</p>\n<table>\n<tr><th>" + tr("группа") + "</th><th>" + tr("вид") + "</th><th>" +
+       tr("держится в") + "</th><th>A</th><th>B</th><th>" + tr("лучшая оценка") +
+       "</th><th>" + (plan.permutations > 0 ? tr("комбинации: p") : tr("комбинации")) +
        "</th></tr>\n";
   {
     std::set<int32_t> shown;
@@ -475,26 +476,26 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
       const std::string a = cell(*best, {"a_first_year", "a_from_year"}) + "–" + cell(*best, {"a_last_year", "a_to_year"});
       const std::string b = cell(*best, {"b_first_year", "b_from_year"}) + "–" + cell(*best, {"b_last_year", "b_to_year"});
       h += "<tr><td class=\"num\">" + std::to_string(f.group) + "</td><td>" +
-           (f.kind == "stretches" ? w("связанные отрезки", "linked stretches") : w("повтор", "repeat")) + "</td><td>" +
-           std::to_string(group_combos[f.group].size()) + " " + w("из", "of") + " " +
+           (f.kind == "stretches" ? tr("связанные отрезки") : tr("повтор")) + "</td><td>" +
+           std::to_string(group_combos[f.group].size()) + " " + tr("из") + " " +
            std::to_string(done_per_working[c.working]) + "</td><td>" + html_escape(a) + "</td><td>" + html_escape(b) +
-           "</td><td class=\"num\">" + html_escape(cell(*best, {"score"})) + "</td><td>" + group_cells(f.group) +
+           "</td><td class=\"num\">" + number(cell(*best, {"score"})) + "</td><td>" + group_cells(f.group) +
            "</td></tr>\n";
     }
-    if (count == 0) h += "<tr><td colspan=\"7\">" + w("находок нет", "no findings") + "</td></tr>\n";
+    if (count == 0) h += "<tr><td colspan=\"7\">" + tr("находок нет") + "</td></tr>\n";
   }
   h += "</table>\n";
 
   // Per combination: the histogram's warnings and the top findings.
-  h += "<h2>" + w("Комбинации", "Combinations") + "</h2>\n";
+  h += "<h2>" + tr("Комбинации") + "</h2>\n";
   for (const Combination& c : all) {
     const fs::path folder = combination_folder(plan, c);
     h += "<h3 id=\"c" + std::to_string(c.index) + "\">" + std::to_string(c.index) + ". <a href=\"" + html_escape(c.name) + "/\">" + html_escape(c.name) +
          "</a></h3>\n";
     if (!job_done(plan, c)) {
       const std::string failure = job_failure(plan, c);
-      h += failure.empty() ? "<p>" + w("не посчитана", "not run") + "</p>\n"
-                           : "<p class=\"fail\">" + w("ошибка", "failed") + ": " + html_escape(failure) + "</p>\n";
+      h += failure.empty() ? "<p>" + tr("не посчитана") + "</p>\n"
+                           : "<p class=\"fail\">" + tr("ошибка") + ": " + html_escape(failure) + "</p>\n";
       continue;
     }
     try {
@@ -508,17 +509,17 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
       in.avl = c.avl;
       const std::vector<view::Note> notes = view::histogram_advice(in);
       if (notes.empty()) {
-        h += "<p>" + w("Гистограмма без предупреждений.", "The histogram gives no warning.") + "</p>\n";
+        h += "<p>" + tr("Гистограмма без предупреждений.") + "</p>\n";
       } else {
         h += "<ul class=\"warn\">\n";
         for (const view::Note& n : notes) h += "<li>" + texts(n) + "</li>\n";
         h += "</ul>\n";
       }
     } catch (const view::RvdError& e) {
-      h += "<p class=\"warn\">" + html_escape(lang == view::Lang::ru ? e.words.ru : e.words.en) + "</p>\n";
+      h += "<p class=\"warn\">" + html_escape(language() == Language::ru ? e.words.ru : e.words.en) + "</p>\n";
     }
-    h += "<table>\n<tr><th>" + w("проход", "pass") + "</th><th>" + w("вид", "kind") + "</th><th>#</th><th>A</th><th>B</th><th>" +
-         w("оценка", "score") + "</th><th>p</th><th>" + w("группа", "group") + "</th></tr>\n";
+    h += "<table>\n<tr><th>" + tr("проход") + "</th><th>" + tr("вид") + "</th><th>#</th><th>A</th><th>B</th><th>" +
+         tr("оценка") + "</th><th>p</th><th>" + tr("группа") + "</th></tr>\n";
     int32_t shown = 0;
     std::vector<size_t> own;  // this combination's findings by pass, kind and rank
     for (size_t i = 0; i < findings.size(); ++i) {
@@ -536,17 +537,17 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
         const Finding& f = findings[i];
         ++shown;
         h += "<tr><td class=\"num\">" + std::to_string(f.pass) + "</td><td>" +
-             (f.kind == "stretches" ? w("связанные отрезки", "linked stretches") : w("повтор", "repeat")) +
+             (f.kind == "stretches" ? tr("связанные отрезки") : tr("повтор")) +
              "</td><td class=\"num\">" + std::to_string(f.rank) + "</td><td>" +
              html_escape(cell(f, {"a_first_year", "a_from_year"}) + "–" + cell(f, {"a_last_year", "a_to_year"})) +
              "</td><td>" +
              html_escape(cell(f, {"b_first_year", "b_from_year"}) + "–" + cell(f, {"b_last_year", "b_to_year"})) +
-             "</td><td class=\"num\">" + html_escape(cell(f, {"score"})) + "</td><td class=\"num\">" +
-             html_escape(f.p_value.empty() ? "—" : f.p_value) + "</td><td class=\"num\">" + std::to_string(f.group) +
+             "</td><td class=\"num\">" + number(cell(f, {"score"})) + "</td><td class=\"num\">" +
+             (f.p_value.empty() ? std::string("—") : number(f.p_value)) + "</td><td class=\"num\">" + std::to_string(f.group) +
              " (" + std::to_string(group_combos[f.group].size()) + ")</td></tr>\n";
       }
     }
-    if (shown == 0) h += "<tr><td colspan=\"8\">" + w("находок нет", "no findings") + "</td></tr>\n";
+    if (shown == 0) h += "<tr><td colspan=\"8\">" + tr("находок нет") + "</td></tr>\n";
     h += "</table>\n";
   }
   h += "</body>\n</html>\n";

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "io/terminal.hpp"
+#include "io/texts.hpp"
 #include "survey/job.hpp"
 #include "survey/jobs_file.hpp"
 #include "survey/plan.hpp"
@@ -49,18 +50,17 @@ std::optional<survey::Plan> plan_or_say(const std::string& file, int& status) {
 int run_init(const SurveyOptions& o) {
   std::error_code ec;
   if (survey::fs::exists(o.plan, ec) && !o.force) {
-    tell("namelinks survey init: " + o.plan + " уже есть; заменить: --force (" + o.plan +
-         " exists; --force replaces it)");
+    tell("namelinks survey init: " + trf("{file} уже есть; заменить: --force", {{"file", o.plan}}));
     return 1;
   }
   std::ofstream out(o.plan, std::ios::binary | std::ios::trunc);
   out << survey::example_plan();
   out.close();
   if (!out) {
-    tell("namelinks survey init: " + o.plan + ": файл не записывается (cannot write the file)");
+    tell("namelinks survey init: " + trf("{file}: файл не записывается", {{"file", o.plan}}));
     return 1;
   }
-  tell("namelinks survey init: записан пример плана " + o.plan + " (wrote an example plan)");
+  tell("namelinks survey init: " + trf("записан пример плана {file}", {{"file", o.plan}}));
   return 0;
 }
 
@@ -70,10 +70,17 @@ int run_report(const survey::Plan& plan, const SurveyOptions& o) {
   settings.lang = o.lang;
   try {
     const survey::ReportFiles r = survey::write_report(plan, settings);
-    std::cout << "survey: отчёт (report) " << r.table.string() << ", обзор (overview) " << r.page.string()
-              << ": находок " << r.findings << " в группах " << r.groups << ", комбинаций готово "
-              << r.combinations_done << ", с ошибкой " << r.combinations_failed << ", не считано "
-              << r.combinations_missing << "\n";
+    std::cout << "survey: "
+              << trf("отчёт {table}, обзор {page}: находок {findings} в группах {groups}; комбинаций готово {done}, "
+                     "с ошибкой {failed}, не посчитано {missing}",
+                     {{"table", survey::shown_path(r.table)},
+                      {"page", survey::shown_path(r.page)},
+                      {"findings", std::to_string(r.findings)},
+                      {"groups", std::to_string(r.groups)},
+                      {"done", std::to_string(r.combinations_done)},
+                      {"failed", std::to_string(r.combinations_failed)},
+                      {"missing", std::to_string(r.combinations_missing)}})
+              << "\n";
     return 0;
   } catch (const survey::PlanError& e) {
     tell(std::string("namelinks survey report: ") + e.what());
@@ -81,21 +88,30 @@ int run_report(const survey::Plan& plan, const SurveyOptions& o) {
   }
 }
 
+std::string seconds_text(double s) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", s);
+  return buf;
+}
+
 int run_survey(const survey::Plan& plan, const SurveyOptions& o) {
   const int32_t jobs = o.jobs > 0 ? o.jobs : survey::usable_cpus();
-  const path plan_file = plan.file;
   const survey::PoolSummary s =
-      survey::run_pool(plan, plan_file, jobs, survey::this_program(), std::cout, isatty(2) != 0);
-  char times[160];
-  std::snprintf(times, sizeof times, "%.2f с, сумма времён заданий (sum of the jobs' times) %.2f с, заданий сразу (jobs at once) %d",
-                s.wall_seconds, s.job_seconds, jobs);
-  std::cout << "survey: комбинаций (combinations) " << s.total << ": готово (done) " << s.done
-            << ", уже было готово (already done) " << s.already_done << ", с ошибкой (failed) " << s.failed
-            << "; время (wall time) " << times << "\n"
+      survey::run_pool(plan, plan.file, jobs, survey::this_program(), std::cout, isatty(2) != 0);
+  std::cout << "survey: "
+            << trf("комбинаций {total}: готово {done}, уже было готово {already}, с ошибкой {failed}; время "
+                   "{wall} с, сумма времён заданий {sum} с, заданий одновременно {jobs}",
+                   {{"total", std::to_string(s.total)},
+                    {"done", std::to_string(s.done)},
+                    {"already", std::to_string(s.already_done)},
+                    {"failed", std::to_string(s.failed)},
+                    {"wall", seconds_text(s.wall_seconds)},
+                    {"sum", seconds_text(s.job_seconds)},
+                    {"jobs", std::to_string(jobs)}})
+            << "\n"
             << std::flush;
   if (s.interrupted) {
-    tell("namelinks survey: прервано; прерванные комбинации пересчитаются при следующем запуске (interrupted; "
-         "the interrupted combinations are redone by the next run)");
+    tell("namelinks survey: " + tr("прервано; прерванные комбинации пересчитаются при следующем запуске"));
     return 130;
   }
   int status = s.failed > 0 ? 1 : 0;
@@ -108,28 +124,29 @@ int run_survey(const survey::Plan& plan, const SurveyOptions& o) {
 int run_one(const survey::Plan& plan, const SurveyOptions& o) {
   const std::vector<survey::Combination> all = survey::combinations(plan);
   if (o.index < 1 || size_t(o.index) > all.size()) {
-    tell("namelinks survey run-one: номер " + std::to_string(o.index) + " вне 1.." + std::to_string(all.size()) +
-         " (the index is outside the plan's combinations)");
+    tell("namelinks survey run-one: " + trf("номер {index} вне 1..{count}",
+                                            {{"index", std::to_string(o.index)}, {"count", std::to_string(all.size())}}));
     return 2;
   }
   const survey::Combination& c = all[size_t(o.index) - 1];
   const survey::JobOutcome r = survey::run_job(plan, c);
   const std::string head =
-      "survey: комбинация (combination) " + std::to_string(c.index) + "/" + std::to_string(all.size()) + " ";
+      "survey: " + trf("комбинация {index}/{count}", {{"index", std::to_string(c.index)}, {"count", std::to_string(all.size())}}) + " ";
+  const std::string folder = survey::shown_path(survey::combination_folder(plan, c));
   switch (r.kind) {
     case survey::JobOutcome::Kind::done:
-      std::cout << head << "готово (done): " << survey::combination_folder(plan, c).string() << "\n";
+      std::cout << head << trf("готово: {folder}", {{"folder", folder}}) << "\n";
       return 0;
     case survey::JobOutcome::Kind::already_done:
-      std::cout << head << "уже готово (already done): " << survey::combination_folder(plan, c).string() << "\n";
+      std::cout << head << trf("уже готово: {name}", {{"name", folder}}) << "\n";
       return 0;
     case survey::JobOutcome::Kind::busy:
-      tell(head + survey::combination_folder(plan, c).string() + ": " + r.reason);
+      tell(head + folder + ": " + r.reason);
       return 1;
     case survey::JobOutcome::Kind::failed:
       break;
   }
-  tell(head + "ошибка (failed): " + survey::combination_folder(plan, c).string() + ": " + r.reason);
+  tell(head + trf("ошибка: {folder}: {reason}", {{"folder", folder}, {"reason", r.reason}}));
   return 1;
 }
 
@@ -149,73 +166,60 @@ int run_jobs(const survey::Plan& plan, const SurveyOptions& o) {
 void add_survey_command(CLI::App& app, int& status) {
   auto o = std::make_shared<SurveyOptions>();
   CLI::App* cmd = app.add_subcommand(
-      "survey",
-      "Серия расчётов по плану: много списков и наборов параметров сразу, на этой машине или на\n"
-      "кластере (a survey: many lists and parameter sets in one go, on this machine or a cluster)");
+      "survey", tr("Серия расчётов по плану: много списков и наборов параметров сразу, на этой машине или на "
+                   "кластере"));
+  cmd->set_help_flag("-h,--help", tr("показать эту справку"));
   cmd->require_subcommand(1, 1);
   cmd->footer(
-      "План - файл TOML: рабочие и связующие списки, сетка параметров (np, k, AVL, istep, упрощение,\n"
-      "веса), правило порогов, проходы матрицы, перестановочный тест. namelinks survey init PLAN\n"
-      "пишет пример с пояснениями.\n"
-      "\n"
-      "The plan is a TOML file: the working and linking lists, the grid of parameters (np, k, AVL,\n"
-      "istep, simplification, weights), the threshold rule, the matrix passes, the permutation\n"
-      "test. namelinks survey init PLAN writes a commented example.\n"
-      "\n"
-      "Код завершения (exit status): 0 готово (done), 1 план не годится или комбинация с ошибкой\n"
-      "(a plan that cannot be used, or a failed combination), 2 ошибка в командной строке (wrong\n"
-      "command line), 130 прервано (interrupted).\n");
+      tr("План - файл TOML: рабочие и связующие списки, сетка параметров (np, k, AVL, istep, упрощение,\n"
+         "веса), правило порогов, проходы матрицы, перестановочный тест. namelinks survey init PLAN\n"
+         "пишет пример с пояснениями.\n"
+         "\n"
+         "Код завершения: 0 готово, 1 план не годится или комбинация с ошибкой, 2 ошибка в командной\n"
+         "строке, 130 прервано.\n"));
+  const std::string plan_file = tr("файл плана");
 
-  CLI::App* init = cmd->add_subcommand("init", "записать пример плана с пояснениями (write a commented example plan)");
-  init->add_option("PLAN", o->plan, "файл плана (the plan file)")->required();
-  init->add_flag("--force", o->force, "заменить существующий файл (replace an existing file)");
+  CLI::App* init = cmd->add_subcommand("init", tr("записать пример плана с пояснениями"));
+  init->add_option("PLAN", o->plan, plan_file)->required();
+  init->add_flag("--force", o->force, tr("заменить существующий файл"));
   init->callback([o, &status] { status = run_init(*o); });
 
-  CLI::App* run = cmd->add_subcommand(
-      "run", "посчитать все комбинации плана, которые ещё не готовы (run every combination not done yet)");
-  run->add_option("PLAN", o->plan, "файл плана (the plan file)")->required()->check(CLI::ExistingFile);
-  run->add_option("--jobs,-j", o->jobs, "заданий одновременно, по умолчанию число ядер (jobs at once, default: the cores)")
+  CLI::App* run = cmd->add_subcommand("run", tr("посчитать все комбинации плана, которые ещё не готовы, и написать отчёт"));
+  run->add_option("PLAN", o->plan, plan_file)->required()->check(CLI::ExistingFile);
+  run->add_option("--jobs,-j", o->jobs, tr("заданий одновременно, по умолчанию число доступных ядер"))
       ->check(CLI::Range(1, 1024));
-  run->add_flag("--no-report", o->no_report, "не писать отчёт в конце (write no report at the end)");
-  run->add_option("--format", o->format, "формат таблицы отчёта: tsv, csv, json (the report table's format)")
+  run->add_flag("--no-report", o->no_report, tr("не писать отчёт в конце"));
+  run->add_option("--format", o->format, tr("формат таблицы отчёта: tsv (по умолчанию), csv, json"))
       ->check(CLI::IsMember({"tsv", "csv", "json"}));
-  run->add_option("--lang", o->lang, "язык страницы обзора: ru, en (the overview page's language)")
+  run->add_option("--lang", o->lang, tr("язык страницы обзора: ru (по умолчанию), en"))
       ->check(CLI::IsMember({"ru", "en"}));
   run->callback([o, &status] {
     if (auto plan = plan_or_say(o->plan, status)) status = run_survey(*plan, *o);
   });
 
-  CLI::App* one = cmd->add_subcommand(
-      "run-one", "посчитать одну комбинацию плана, номер от 1 (run one combination of the plan, counted from 1)");
-  one->add_option("PLAN", o->plan, "файл плана (the plan file)")->required()->check(CLI::ExistingFile);
-  one->add_option("INDEX", o->index, "номер комбинации (the combination's index)")->required();
+  CLI::App* one = cmd->add_subcommand("run-one", tr("посчитать одну комбинацию плана, номер от 1"));
+  one->add_option("PLAN", o->plan, plan_file)->required()->check(CLI::ExistingFile);
+  one->add_option("INDEX", o->index, tr("номер комбинации"))->required();
   one->callback([o, &status] {
     if (auto plan = plan_or_say(o->plan, status)) status = run_one(*plan, *o);
   });
 
   CLI::App* jobs = cmd->add_subcommand(
-      "jobs",
-      "напечатать по команде на комбинацию для GNU parallel или, с --slurm, скрипт sbatch --array\n"
-      "(print one command per combination for GNU parallel, or with --slurm an sbatch --array script)");
-  jobs->add_option("PLAN", o->plan, "файл плана (the plan file)")->required()->check(CLI::ExistingFile);
-  jobs->add_flag("--slurm", o->slurm, "скрипт массива заданий Slurm (a Slurm job array script)");
-  jobs->add_option("--program", o->program,
-                   "namelinks в командах, по умолчанию путь этой программы (the namelinks the commands name, "
-                   "default: the path of this program)");
-  jobs->add_option("--threads", o->threads,
-                   "NAMELINKS_THREADS каждого задания (с --slurm: --cpus-per-task) (each job's threads)")
+      "jobs", tr("напечатать по команде на комбинацию для GNU parallel или, с --slurm, скрипт sbatch --array"));
+  jobs->add_option("PLAN", o->plan, plan_file)->required()->check(CLI::ExistingFile);
+  jobs->add_flag("--slurm", o->slurm, tr("скрипт массива заданий Slurm"));
+  jobs->add_option("--program", o->program, tr("namelinks в командах, по умолчанию путь этой программы"));
+  jobs->add_option("--threads", o->threads, tr("NAMELINKS_THREADS каждого задания (со --slurm и --cpus-per-task)"))
       ->check(CLI::Range(1, 1024));
   jobs->callback([o, &status] {
     if (auto plan = plan_or_say(o->plan, status)) status = run_jobs(*plan, *o);
   });
 
-  CLI::App* report = cmd->add_subcommand(
-      "report", "таблица находок всех комбинаций и страница обзора (the findings of every combination and the "
-                "overview page)");
-  report->add_option("PLAN", o->plan, "файл плана (the plan file)")->required()->check(CLI::ExistingFile);
-  report->add_option("--format", o->format, "формат таблицы: tsv, csv, json, по умолчанию tsv (the table's format)")
+  CLI::App* report = cmd->add_subcommand("report", tr("таблица находок всех комбинаций и страница обзора"));
+  report->add_option("PLAN", o->plan, plan_file)->required()->check(CLI::ExistingFile);
+  report->add_option("--format", o->format, tr("формат таблицы отчёта: tsv (по умолчанию), csv, json"))
       ->check(CLI::IsMember({"tsv", "csv", "json"}));
-  report->add_option("--lang", o->lang, "язык страницы обзора: ru (по умолчанию), en (the overview page's language)")
+  report->add_option("--lang", o->lang, tr("язык страницы обзора: ru (по умолчанию), en"))
       ->check(CLI::IsMember({"ru", "en"}));
   report->callback([o, &status] {
     if (auto plan = plan_or_say(o->plan, status)) status = run_report(*plan, *o);

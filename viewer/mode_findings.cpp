@@ -573,13 +573,16 @@ class RepeatsMode : public Mode {
         options_.min_score > kLeastRepeatShown ? find_repeats(run.state().walk, k, lower) : rows;
     if (below.empty()) {
       const std::string least = score_text(lower.min_score);
-      say(ctx.err, {"повторов нет: ни один отрезок списка не повторяется позже с оценкой " + least + " или больше",
+      say(ctx.err, {"повторов нет: ни один отрезок списка не повторяется позже с оценкой " +
+                        with_separator(least, Lang::ru) + " или больше",
                     "no repeats: no stretch of the list recurs later with a score of " + least + " or more"});
       return;
     }
     const std::string n = std::to_string(below.size()), best = score_text(below.front().score);
-    say(ctx.err, {"ни один повтор не набрал " + min + " (--min-score); ниже этого повторов: " + n +
-                      ", лучший набрал " + best + "; чтобы их увидеть: --min-score " + best,
+    // The scores in the Russian words with a decimal comma; the option to
+    // type keeps its decimal point.
+    say(ctx.err, {"ни один повтор не набрал " + with_separator(min, Lang::ru) + " (--min-score); ниже этого повторов: " +
+                      n + ", лучший набрал " + with_separator(best, Lang::ru) + "; чтобы их увидеть: --min-score " + best,
                   "no repeat scores " + min + " (--min-score); repeats scoring less: " + n + ", the best " + best +
                       "; to see them: --min-score " + best});
   }

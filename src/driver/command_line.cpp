@@ -12,6 +12,7 @@
 #include "tools/command_texts.hpp"
 #include "tools/check.hpp"
 #include "tools/import_table.hpp"
+#include "tools/init_folder.hpp"
 
 namespace nl {
 
@@ -31,6 +32,7 @@ using AddCommand = void (*)(CLI::App& app, int& status);
 // The subcommands, in the order the help lists them. A new command is one
 // line here (and the include of the header that declares it).
 const std::vector<AddCommand> kCommands = {
+    add_init_command,
     add_import_command,
     add_check_command,
     add_survey_command,

@@ -125,14 +125,10 @@ int main(int argc, char** argv) {
   // console to standard output: said plainly when either is closed.
   if (closed.in || closed.out) {
     nl::notice("namelinks",
-               closed.in ? "стандартный ввод закрыт: ответам диалога неоткуда прийти; запустите "
-                           "namelinks в терминале или с файлом ответов (namelinks < answers)"
-                         : "стандартный вывод закрыт: консоли расчёта некуда писать; направьте "
-                           "её в файл (namelinks > console.txt)",
-               closed.in ? "standard input is closed: the dialogue has no answers to read; run "
-                           "namelinks on a terminal or with an answers file (namelinks < answers)"
-                         : "standard output is closed: the run's console has nowhere to go; send "
-                           "it to a file (namelinks > console.txt)");
+               closed.in ? nl::tr("стандартный ввод закрыт: ответам диалога неоткуда прийти; запустите "
+                                  "namelinks в терминале или с файлом ответов (namelinks < answers)")
+                         : nl::tr("стандартный вывод закрыт: консоли расчёта некуда писать; направьте "
+                                  "её в файл (namelinks > console.txt)"));
     return 1;
   }
   nl::keep_large_blocks_out_of_the_heap();

@@ -1,4 +1,5 @@
 #include "io/console_screen.hpp"
+#include "io/texts.hpp"
 
 #include <unistd.h>
 
@@ -32,16 +33,14 @@ std::string counter_text(std::string_view record) {
   return out;
 }
 
-// "(7 с)", "(1 мин 05 с)": seconds and minutes, in Russian abbreviations.
+// "(7 с)", "(1 мин 05 с)": seconds and minutes, in the abbreviations of the
+// language of the texts.
 std::string elapsed_text(std::chrono::steady_clock::duration d) {
   const long long s = std::chrono::duration_cast<std::chrono::seconds>(d).count();
-  char buf[48];
-  if (s < 60) {
-    std::snprintf(buf, sizeof buf, "(%lld с)", s);
-  } else {
-    std::snprintf(buf, sizeof buf, "(%lld мин %02lld с)", s / 60, s % 60);
-  }
-  return buf;
+  char seconds[8];
+  std::snprintf(seconds, sizeof seconds, "%02lld", s % 60);
+  if (s < 60) return "(" + trf("{s} с", {{"s", std::to_string(s)}}) + ")";
+  return "(" + trf("{m} мин {s} с", {{"m", std::to_string(s / 60)}, {"s", seconds}}) + ")";
 }
 
 size_t characters_in(std::string_view utf8) {

@@ -141,8 +141,10 @@ ClosedStreams fill_closed_standard_streams() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     *was[fd] = true;
-    // The lowest free descriptor: this one, as those below it are open.
-    const int got = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    // /dev/null opened the other way: reads or writes there fail as on the
+    // closed stream, while the descriptor is taken. The lowest free
+    // descriptor is this one, as those below it are open.
+    const int got = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
     if (got >= 0 && got != fd) {
       ::dup2(got, fd);
       ::close(got);

@@ -60,8 +60,10 @@ bool user_locale_is_utf8();
 int set_up_console_from_environment();
 
 // The standard streams the caller left closed (`<&-`, `>&-`). Each of them is
-// given /dev/null, so that no file the program opens later (the folder lock)
-// takes its descriptor and is read or written as the console.
+// given /dev/null, opened so that it can be neither read (standard input)
+// nor written (the others): the stream fails as a closed one does, and no
+// file the program opens later (the folder lock) takes its descriptor and is
+// read or written as the console.
 struct ClosedStreams {
   bool in = false, out = false, err = false;
 };

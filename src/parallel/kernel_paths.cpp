@@ -62,22 +62,29 @@ KernelPath runnable_up_to(KernelPath path) {
   return best;
 }
 
-KernelSetting kernel_setting(const char* value) {
+KernelSetting kernel_setting(const char* value) { return kernel_setting(value, kernel_path_runs); }
+
+KernelSetting kernel_setting(const char* value, bool (*runs)(KernelPath)) {
+  std::vector<KernelPath> runnable;
+  for (const KernelPath p : kKernelPaths) {
+    if (p == KernelPath::scalar || runs(p)) runnable.push_back(p);
+  }
   KernelSetting s;
-  s.path = widest_kernel_path();
+  s.path = runnable.back();
   if (value == nullptr || std::strcmp(value, "auto") == 0) return s;
   for (const KernelPath p : kKernelPaths) {
     if (std::strcmp(value, kernel_path_name(p)) != 0) continue;
-    if (!kernel_path_runs(p)) {
+    if (p != KernelPath::scalar && !runs(p)) {
       s.error = std::string("NAMELINKS_KERNELS=") + value + ": this processor cannot run the " +
-                value + " kernels (it runs " + kernel_path_names(runnable_kernel_paths()) + ")";
+                value + " kernels (it runs " + kernel_path_names(runnable) + ")";
       return s;
     }
     s.path = p;
     return s;
   }
   s.unknown = true;
-  s.error = std::string("NAMELINKS_KERNELS='") + value + "' is none of auto, " + kernel_path_names({std::begin(kKernelPaths), std::end(kKernelPaths)});
+  s.error = std::string("NAMELINKS_KERNELS='") + value + "' is none of auto, " +
+            kernel_path_names({std::begin(kKernelPaths), std::end(kKernelPaths)});
   return s;
 }
 

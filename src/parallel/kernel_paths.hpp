@@ -49,6 +49,9 @@ struct KernelSetting {
   bool unknown = false;  // refused as no path's name (otherwise as a path this processor lacks)
 };
 KernelSetting kernel_setting(const char* value);
+// The same for a processor that runs the paths `runs` says it runs (scalar
+// always), for the tests.
+KernelSetting kernel_setting(const char* value, bool (*runs)(KernelPath));
 
 // The path the kernels take when their caller names none: the one given to
 // set_kernel_path, otherwise NAMELINKS_KERNELS (main refuses a bad value

@@ -754,6 +754,16 @@ CheckResult Checker::run() {
           false);
     }
   }
+  // The table rows of the entries of imported lists.
+  std::optional<ImportSource> sources[3];
+  for (int list = 1; list <= 2; ++list) {
+    const auto& bytes = list == 1 ? list1 : list2;
+    if (bytes) sources[list] = read_import_source((fs::path(folder_) / (list == 1 ? "rv-spsk-1.TXT" : "rv-spsk-2.TXT")).string(), *bytes);
+  }
+  for (const Finding& f : result_.findings) {
+    const int list = f.file == "rv-spsk-1.TXT" ? 1 : f.file == "rv-spsk-2.TXT" ? 2 : 0;
+    result_.origins.push_back(list != 0 && sources[list] ? import_origin(f, *sources[list]) : ImportOrigin{});
+  }
   return std::move(result_);
 }
 
@@ -763,7 +773,8 @@ CheckResult check_folder(const std::string& folder) { return Checker(folder).run
 
 std::string finding_lines(const CheckResult& r) {
   std::string out;
-  for (const Finding& f : r.findings) out += finding_line(f) + "\n";
+  for (size_t i = 0; i < r.findings.size(); ++i)
+    out += finding_line(r.findings[i], i < r.origins.size() ? r.origins[i] : ImportOrigin{}) + "\n";
   return out;
 }
 

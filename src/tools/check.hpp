@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "io/finding.hpp"
+#include "tools/import_source.hpp"
 
 namespace CLI {
 class App;
@@ -19,6 +20,8 @@ namespace nl {
 
 struct CheckResult {
   std::vector<Finding> findings;
+  // For each finding, the table row of an imported list's entry (row 0: none).
+  std::vector<ImportOrigin> origins;
   int errors() const;
   int warnings() const;
 };

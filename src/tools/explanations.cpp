@@ -10,6 +10,7 @@
 #include "io/terminal.hpp"
 #include "io/texts.hpp"
 #include "tools/display_text.hpp"
+#include "tools/import_source.hpp"
 
 namespace nl {
 
@@ -31,8 +32,8 @@ constexpr Explanation kTable[] = {
     // --- Files that cannot be opened -------------------------------------
     {"file.missing", N_("нет файла {file} в папке расчёта"),
      N_("Положите файл {file} рядом с остальными входными файлами; имя пишется точно так, с теми "
-        "же большими и малыми буквами (namelinks init FOLDER создаёт папку с таблицами букв и "
-        "образцами файлов)."),
+        "же большими и малыми буквами (список составит из таблицы namelinks import, таблицы букв "
+        "и образцы файлов пишет namelinks init FOLDER)."),
      ""},
 
     // --- The lists: "ERROR IN RV-SPSK-n.TXT HEADER", "ERROR IN RV-SPSK-n.TXT" ---
@@ -443,9 +444,27 @@ std::string place_of(const Finding& f, bool with_text) {
   return where;
 }
 
+// Where an entry of an imported list came from, and how to make the list
+// again from the corrected table.
+std::string origin_words(const ImportOrigin& o) {
+  return trf("запись пришла из таблицы {table}, строка {row}",
+             {{"table", o.table}, {"row", std::to_string(o.row)}});
+}
+std::string reimport_words(const ImportOrigin& o) {
+  return trf("Список составлен командой namelinks import: исправьте строку {row} таблицы {table} "
+             "и запишите список заново: {command}",
+             {{"table", o.table}, {"row", std::to_string(o.row)}, {"command", o.command}});
+}
+
 std::string lines_for(const std::string& headline, const Finding& f, const Explanation& e) {
   std::string out = "namelinks: " + headline + filled(tr(e.what.data()), f) + "\n";
-  if (!f.file.empty()) out += "  " + trf("Где: {place}", {{"place", place_of(f, true)}}) + "\n";
+  const ImportOrigin origin = import_origin_in(f, ".");
+  if (!f.file.empty()) {
+    out += "  " + trf("Где: {place}", {{"place", place_of(f, true)}});
+    if (origin.row > 0) out += "; " + origin_words(origin);
+    out += "\n";
+  }
+  if (origin.row > 0) out += "  " + reimport_words(origin) + "\n";
   if (!e.expected.empty())
     out += "  " + trf("Как исправить: {remedy}", {{"remedy", filled(tr(e.expected.data()), f)}}) +
            "\n";
@@ -484,7 +503,7 @@ std::string explain_failure(const IoFailure& failure) {
   return lines_for("", f, *e);
 }
 
-std::string finding_line(const Finding& f) {
+std::string finding_line(const Finding& f, const ImportOrigin& origin) {
   const Explanation* e = find(f);
   std::string out = place_of(f, false) + ": " + (f.error ? tr("ошибка: ") : tr("предупреждение: "));
   if (e == nullptr) return out + f.kind;
@@ -493,9 +512,11 @@ std::string finding_line(const Finding& f) {
   if (f.record > 0 && !f.text.empty() && rtrim(f.text) != f.value) {
     out += trf("; строка: \"{text}\"", {{"text", shown_text(f.text, page_of(f))}});
   }
+  if (origin.row > 0) out += "; " + origin_words(origin);
   out += ". " + trf("Как исправить: {remedy}", {{"remedy", filled(tr(e->expected.data()), f)}});
   if (!e->example.empty())
     out += " " + trf("Пример: {example}", {{"example", filled(tr(e->example.data()), f)}});
+  if (origin.row > 0) out += (e->example.empty() ? " " : ". ") + reimport_words(origin) + ".";
   return out;
 }
 

@@ -9,6 +9,7 @@
 
 #include "io/finding.hpp"
 #include "io/record_io.hpp"
+#include "tools/import_source.hpp"
 
 namespace nl {
 
@@ -20,8 +21,9 @@ std::string explain_stop(const StopRun& stop);
 std::string explain_failure(const IoFailure& failure);
 
 // One line of the check for a finding (no line end): where, error or
-// warning, what was found, and what to do.
-std::string finding_line(const Finding& f);
+// warning, what was found, and what to do; for an entry of an imported list
+// also the table row it came from and the import that writes it again.
+std::string finding_line(const Finding& f, const ImportOrigin& origin = {});
 
 // The report of an unchecked I/O failure: what failed on which file, and why,
 // in words for people (one line, no line end).

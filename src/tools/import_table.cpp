@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "io/terminal.hpp"
 #include "io/texts.hpp"
 #include "io/utf8.hpp"
+#include "tools/import_source.hpp"
 #include "state/capacities.hpp"
 
 namespace nl {
@@ -266,7 +268,7 @@ std::string header_key(std::string_view cell) {
   return encode_utf8(key);
 }
 
-enum class Column { none, name, from, to };
+enum class Column { none, name, from, to, years };
 
 // The column names known, in the order the refusal lists them. A header
 // cell is also taken when it begins with one of them and a blank ("начало
@@ -296,6 +298,11 @@ constexpr ColumnName kColumnNames[] = {
     {"to year", Column::to},       {"last year", Column::to},
     {"end", Column::to},           {"end year", Column::to},
     {"until", Column::to},         {"till", Column::to},
+    {"годы", Column::years},       {"года", Column::years},
+    {"период", Column::years},     {"правление", Column::years},
+    {"годы правления", Column::years},
+    {"years", Column::years},      {"period", Column::years},
+    {"reign", Column::years},      {"dates", Column::years},
 };
 
 Column column_of(std::string_view cell) {
@@ -345,6 +352,29 @@ YearFault parse_year(std::string_view cell, int32_t& year) {
   if (v > kImportYearLimit) return YearFault::out_of_range;
   year = static_cast<int32_t>(negative ? -v : v);
   return YearFault::none;
+}
+
+// Two years in one cell: "862-879", "862 - 879", "862–879", "862 — 879"
+// (hyphen, en dash, em dash or minus sign between them, blanks around it
+// allowed); either year may carry its own sign ("-50 - -10").
+bool parse_range(std::string_view cell, int32_t& from, int32_t& to) {
+  const std::u32string t = trim(decode(cell));
+  auto is_dash = [](char32_t c) { return c == '-' || c == 0x2013 || c == 0x2014 || c == 0x2212; };
+  size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || is_dash(t[i]))) ++i;
+  const size_t digits = i;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+  if (i == digits) return false;
+  const size_t first_end = i;
+  while (i < t.size() && is_blank(t[i])) ++i;
+  if (i >= t.size() || !is_dash(t[i])) return false;
+  const size_t dash = i++;
+  while (i < t.size() && is_blank(t[i])) ++i;
+  if (i >= t.size()) return false;
+  const std::string first = encode_utf8(t.substr(0, first_end));
+  const std::string second = encode_utf8(t.substr(i));
+  (void)dash;
+  return parse_year(first, from) == YearFault::none && parse_year(second, to) == YearFault::none;
 }
 
 // The name of an entry in CP1251: blanks inside become one underscore each
@@ -564,9 +594,11 @@ std::optional<std::string> utf16_kind(std::string_view s) {
   return odd >= even ? "UTF-16LE" : "UTF-16BE";
 }
 
-// Where the three columns stand.
+// Where the three columns stand; or the name and one column of both years
+// written as a range ("862-879").
 struct Columns {
   size_t name = 0, from = 1, to = 2;
+  std::optional<size_t> years;
 };
 
 // The first row that holds anything: a header when it names a column the
@@ -574,11 +606,19 @@ struct Columns {
 // header must then name all three); otherwise a data row. False when the
 // header lacks a column.
 bool read_header(const Row& row, bool& is_header, Columns& columns, Problems& problems) {
-  int32_t y = 0;
-  const bool years_there = row.fields.size() >= 3 &&
-                           parse_year(row.fields[1], y) == YearFault::none &&
-                           parse_year(row.fields[2], y) == YearFault::none;
-  std::optional<size_t> found[4];
+  int32_t y = 0, y2 = 0;
+  const bool three_columns = row.fields.size() >= 3 &&
+                             parse_year(row.fields[1], y) == YearFault::none &&
+                             parse_year(row.fields[2], y) == YearFault::none;
+  const bool range_column = row.fields.size() >= 2 && parse_range(row.fields[1], y, y2);
+  const bool years_there = three_columns || range_column;
+  // A data row of a name and a range: the years stand in one column.
+  if (range_column && !three_columns) {
+    is_header = false;
+    columns.years = 1;
+    return true;
+  }
+  std::optional<size_t> found[5];
   bool any = false;
   for (size_t c = 0; c < row.fields.size(); ++c) {
     const Column k = column_of(row.fields[c]);
@@ -595,8 +635,12 @@ bool read_header(const Row& row, bool& is_header, Columns& columns, Problems& pr
                  {Column::from, N_("первого года")},
                  {Column::to, N_("последнего года")}};
   std::string missing;
+  const bool one_years_column = found[static_cast<int>(Column::years)] &&
+                                !(found[static_cast<int>(Column::from)] &&
+                                  found[static_cast<int>(Column::to)]);
   for (const auto& n : kNeeded) {
     if (found[static_cast<int>(n.k)]) continue;
+    if (one_years_column && n.k != Column::name) continue;
     missing += (missing.empty() ? "" : "; ") + tr(n.words) + " (" + names_of(n.k) + ")";
   }
   if (!missing.empty()) {
@@ -608,8 +652,13 @@ bool read_header(const Row& row, bool& is_header, Columns& columns, Problems& pr
                      {{"missing", missing}}));
     return false;
   }
+  if (one_years_column) {
+    columns.name = *found[static_cast<int>(Column::name)];
+    columns.years = *found[static_cast<int>(Column::years)];
+    return true;
+  }
   columns = {*found[static_cast<int>(Column::name)], *found[static_cast<int>(Column::from)],
-             *found[static_cast<int>(Column::to)]};
+             *found[static_cast<int>(Column::to)], std::nullopt};
   return true;
 }
 
@@ -648,10 +697,26 @@ std::optional<int32_t> entry_year(const std::string& cell, int which, bool first
   return std::nullopt;
 }
 
+// Both years of an entry from one cell written as a range.
+bool range_years(const std::string& cell, int64_t line, Problems& problems, std::optional<int32_t>& from,
+                 std::optional<int32_t>& to) {
+  int32_t a = 0, b = 0;
+  if (!parse_range(cell, a, b)) {
+    problems.add(line, trf("годы \"{value}\" не читаются как первый и последний год через тире; "
+                           "напишите их как 862-879",
+                           {{"value", encode_utf8(trim(decode(cell)))}}));
+    return false;
+  }
+  from = a;
+  to = b;
+  return true;
+}
+
 // The line of the list file for one data row, or nothing after saying why.
 std::optional<std::string> entry_line(const Row& row, const Columns& col, bool first_row,
                                       const ImportSettings& settings, Problems& problems) {
-  const size_t needed = std::max({col.name, col.from, col.to}) + 1;
+  const size_t needed =
+      (col.years ? std::max(col.name, *col.years) : std::max({col.name, col.from, col.to})) + 1;
   if (row.fields.size() < needed) {
     problems.add(row.line,
                  trnf("в строке {n} столбец, а нужно {needed} (имя, первый год, последний год); "
@@ -662,7 +727,8 @@ std::optional<std::string> entry_line(const Row& row, const Columns& col, bool f
                       {{"needed", std::to_string(needed)}}));
     return std::nullopt;
   }
-  for (size_t c : {col.name, col.from, col.to}) {
+  for (size_t c : col.years ? std::vector<size_t>{col.name, *col.years}
+                             : std::vector<size_t>{col.name, col.from, col.to}) {
     if (row.fields[c].size() > kCellLimit) {
       problems.add(row.line, trf("ячейка длиннее {limit} байт: это не имя и не год; проверьте, "
                                  "те ли столбцы взяты",
@@ -672,11 +738,23 @@ std::optional<std::string> entry_line(const Row& row, const Columns& col, bool f
   }
   const std::optional<std::string> name =
       list_name(row.fields[col.name], settings.yo_to_e, row.line, problems);
-  const std::optional<int32_t> from =
-      entry_year(row.fields[col.from], 0, first_row, row.line, problems);
-  const std::optional<int32_t> to =
-      entry_year(row.fields[col.to], 1, first_row, row.line, problems);
+  std::optional<int32_t> from, to;
+  if (col.years) {
+    range_years(row.fields[*col.years], row.line, problems, from, to);
+  } else {
+    from = entry_year(row.fields[col.from], 0, first_row, row.line, problems);
+    to = entry_year(row.fields[col.to], 1, first_row, row.line, problems);
+  }
   if (!name || !from || !to) return std::nullopt;
+  // Swapped years, or a digit lost: written as they stand (the run takes
+  // them), said with the row to fix.
+  if (*from > *to && (*name)[0] != '-') {
+    problems.warn(row.line,
+                  trf("первый год {from} больше последнего {to}: годы стоят в обратном порядке или "
+                      "в одном из них пропущена цифра; исправьте строку таблицы и импортируйте её "
+                      "снова с --force",
+                      {{"from", std::to_string(*from)}, {"to", std::to_string(*to)}}));
+  }
   return *name + ' ' + std::to_string(*from) + ' ' + std::to_string(*to) + "\r\n";
 }
 
@@ -749,6 +827,7 @@ ImportResult convert_table(std::string_view table, const ImportSettings& setting
     if (!line) continue;
     ++((*line)[0] == '-' ? result.separators : result.names);
     list += *line;
+    result.entry_rows.push_back(row.line);
   }
   if (first_beyond != 0) {
     problems.add(first_beyond,
@@ -916,6 +995,27 @@ int write_list(const std::string& output, const std::string& bytes, bool force,
   return 0;
 }
 
+// The side file beside the list: the table row of every entry and the
+// command that writes the list again. An aid: one that cannot be written is
+// said, and the list stays written.
+void write_source(const ImportOptions& o, const std::string& output, const ImportResult& result) {
+  ImportSource source;
+  source.table = o.table;
+  source.command = "namelinks import " + shell_quoted(o.table) + " --number " +
+                   std::to_string(o.number) + " --title " + shell_quoted(o.title) +
+                   (o.output.empty() ? std::string() : " --output " + shell_quoted(o.output)) +
+                   (o.yo_to_e ? " --yo-to-e" : "") + " --force";
+  source.rows = result.entry_rows;
+  const std::string name = import_source_name(output);
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out << format_import_source(source, result.list);
+  out.close();
+  if (out.fail()) {
+    tell(trf("не записывается {file} (строки таблицы для namelinks check); список записан",
+             {{"file", name}}));
+  }
+}
+
 }  // namespace
 
 namespace testing {
@@ -1005,6 +1105,7 @@ int run_import(const ImportOptions& o) {
   }
   const bool keep_mode = out_exists && S_ISREG(out_st.st_mode);
   if (write_list(output, result.list, o.force, keep_mode ? &out_st : nullptr) != 0) return 1;
+  write_source(o, output, result);
   if (is_link) {
     tell(trf("ссылка {file} на {target} заменена списком; {target} не изменён",
              {{"file", output}, {"target", link_target}}));

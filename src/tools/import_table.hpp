@@ -52,6 +52,8 @@ struct ImportResult {
   int64_t warning_count = 0;
   int32_t names = 0;
   int32_t separators = 0;
+  // The table line of every entry written, in the list's order.
+  std::vector<int64_t> entry_rows;
   static constexpr size_t kShownProblems = 20;
 };
 

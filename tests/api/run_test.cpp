@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 
 #include "support/harness.hpp"
 #include "support/scratch_dir.hpp"
@@ -25,6 +26,8 @@ const GoldenCase kGolden[] = {
     {"sample-a", {1, 70, std::nullopt}, 1},
     {"sample-b", {0, 1, std::nullopt}, 2},
 };
+
+void PrintTo(const GoldenCase& g, std::ostream* os) { *os << g.name; }
 
 std::string input_folder(const GoldenCase& g) { return fixture_path("golden/" + g.name + "/input"); }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "api/run.hpp"
+#include "findings/stretches.hpp"
 #include "histogram/pair_quantities.hpp"
 #include "matrix/51_sviazi.hpp"
 #include "parallel/threads.hpp"
@@ -93,6 +94,31 @@ TEST(StrongRows, AreTheClassifiedWalksRows) {
   });
   EXPECT_EQ(seen, rows.size());
   EXPECT_GT(strong, 0u);
+}
+
+// The regions found from the strong pairs alone are those found from whole
+// rows, for thresholds that make few, many and all pairs strong.
+TEST(StrongRows, GiveTheRegionsOfWholeRows) {
+  api::Run run = api::Run::prepare(api::Inputs::in_folder(fixture_path("golden/sample-a/input")),
+                                   api::Settings{1, 70, std::nullopt});
+  for (int32_t threshold : {-1, 0, 1, 3}) {
+    std::array<int32_t, 21> t{};
+    t.fill(threshold);
+    StretchFinder whole(run.state(), t, 0, 0), strong(run.state(), t, 0, 0);
+    run.walk(t, [&](int32_t i, std::span<const PairValue> row) { whole.row(i, row); });
+    run.walk_strong(t, [&](const StrongRow& row) { strong.strong_row(row.i, row.strong); });
+    const std::vector<StretchPair> a = whole.finish(), b = strong.finish();
+    ASSERT_EQ(a.size(), b.size()) << threshold;
+    if (threshold < 0) {
+      EXPECT_FALSE(a.empty());
+    }
+    for (size_t r = 0; r < a.size(); ++r) {
+      EXPECT_EQ(a[r].score, b[r].score);
+      EXPECT_EQ(a[r].pairs, b[r].pairs);
+      EXPECT_EQ(a[r].exact_link, b[r].exact_link);
+      EXPECT_EQ(a[r].runs.size(), b[r].runs.size());
+    }
+  }
 }
 
 }  // namespace

@@ -36,6 +36,24 @@ TEST(KernelSetting, AutoOrAPathNameThisProcessorRuns) {
   }
 }
 
+// A processor with AVX2 but without FMA, and one with neither: a path it
+// lacks is refused by name with the paths it runs, auto is its widest.
+TEST(KernelSetting, APathTheProcessorLacksIsRefusedWithThePathsItRuns) {
+  const auto avx2_only = [](KernelPath p) { return p == KernelPath::avx2; };
+  const auto base_only = [](KernelPath) { return false; };
+  EXPECT_EQ(kernel_setting("auto", avx2_only).path, KernelPath::avx2);
+  EXPECT_EQ(kernel_setting(nullptr, base_only).path, KernelPath::scalar);
+  EXPECT_EQ(kernel_setting("avx2", avx2_only).path, KernelPath::avx2);
+  const KernelSetting fma = kernel_setting("avx2-fma", avx2_only);
+  EXPECT_FALSE(fma.unknown);
+  EXPECT_EQ(fma.error,
+            "NAMELINKS_KERNELS=avx2-fma: this processor cannot run the avx2-fma kernels (it runs "
+            "scalar, avx2)");
+  EXPECT_EQ(kernel_setting("avx2", base_only).error,
+            "NAMELINKS_KERNELS=avx2: this processor cannot run the avx2 kernels (it runs scalar)");
+  EXPECT_TRUE(kernel_setting("scalar", base_only).error.empty());
+}
+
 TEST(KernelSetting, ThePathsFollowTheProcessor) {
   EXPECT_TRUE(kernel_path_runs(KernelPath::scalar));
   EXPECT_EQ(kernel_path_runs(KernelPath::avx2), lanes::has_avx2());
@@ -73,7 +91,9 @@ TEST(KernelSetting, APathThisProcessorLacksIsRefusedByName) {
   const test::RunResult r =
       test::run_namelinks(test::standard_alphabets(), "0\n", "", "NAMELINKS_KERNELS=" + name);
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("this processor cannot run the " + name + " kernels"), std::string::npos)
+  EXPECT_NE(r.err.find(utf8_to_cp866("этот процессор не выполняет ядра " + name +
+                                     " (NAMELINKS_KERNELS)")),
+            std::string::npos)
       << r.err;
 }
 

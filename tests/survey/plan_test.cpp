@@ -2,8 +2,10 @@
 // the matching of findings across combinations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "survey/jobs_file.hpp"
 #include "survey/plan.hpp"
 #include "survey/report.hpp"
 
@@ -57,14 +59,14 @@ TEST(SurveyPlan, RefusesWhatCannotBeRunNamingTheKey) {
       {kLists + "[[linking]]\nlist = \"patriarchs.TXT\"\n", "linking[2].name"},
       {kLists + "[[linking]]\ntable = \"a.tsv\"\n", "linking[2].title"},
       {kLists + "[[linking]]\ntable = \"a.tsv\"\nlist = \"b\"\n", "linking[2]"},
-      {kLists + "grid = [1\n", "строка"},
+      {kLists + "grid = [1\n", ""},
   };
   for (const Case& c : cases) {
     try {
       parse_plan(c.text, "/data/plan.toml");
       ADD_FAILURE() << "accepted: " << c.text;
     } catch (const PlanError& e) {
-      EXPECT_NE(e.ru.find("/data/plan.toml, " + c.key), std::string::npos) << e.ru;
+      EXPECT_NE(std::string(e.what()).find("/data/plan.toml, " + c.key), std::string::npos) << e.what();
     }
   }
 }
@@ -73,6 +75,29 @@ TEST(SurveyPlan, ExampleReadsAsAPlanOfFourCombinations) {
   const Plan plan = parse_plan(example_plan(), "/x/plan.toml");
   EXPECT_EQ(combinations(plan).size(), 4u);
   EXPECT_EQ(plan.permutations, 99);
+}
+
+// The lines for GNU parallel and the Slurm script name the binary and the
+// plan by absolute paths, quoted for the shell, and cover every index once.
+TEST(SurveyJobs, LinesAndArrayScriptCoverEveryCombination) {
+  const Plan plan = parse_plan(kLists + "[grid]\nk = [3, 5]\n", "/data/my plan's.toml");
+  JobsSettings settings;
+  settings.program = "/opt/name links/namelinks";
+  const std::string lines = jobs_lines(plan, settings);
+  EXPECT_EQ(lines.substr(0, lines.find('\n') + 1),
+            "'/opt/name links/namelinks' survey run-one '/data/my plan'\\''s.toml' 1\n");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 4);
+  EXPECT_NE(lines.find("' 4\n"), std::string::npos);
+  settings.threads = 3;
+  const std::string script = slurm_script(plan, settings);
+  EXPECT_NE(script.find("#SBATCH --array=1-4\n"), std::string::npos) << script;
+  EXPECT_NE(script.find("#SBATCH --cpus-per-task=3\n"), std::string::npos) << script;
+  EXPECT_NE(script.find("#SBATCH --output=\"/data/my plan's-survey/.jobs/slurm-%A_%a.out\"\n"), std::string::npos)
+      << script;
+  EXPECT_NE(script.find("exec '/opt/name links/namelinks' survey run-one '/data/my plan'\\''s.toml' "
+                        "\"$SLURM_ARRAY_TASK_ID\"\n"),
+            std::string::npos)
+      << script;
 }
 
 Finding finding(int32_t combination, int32_t a_from, int32_t a_to, int32_t b_from, int32_t b_to, double score) {

@@ -2,7 +2,8 @@
 // the process pool on 2 and on 8 jobs, GNU parallel from the jobs file and a
 // single-node Slurm from the array script all leave identical folders and
 // the same report; a failed combination is reported with its folder and
-// reason while the others go on; a finished combination is not run again.
+// reason while the others go on; a finished combination is not run again
+// unless its inputs changed.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -87,7 +88,9 @@ void log_engine(const std::string& line) {
   std::ofstream(fs::path(NAMELINKS_BINARY).parent_path() / "survey-engines.txt", std::ios::app) << line << "\n";
 }
 
-const std::string kProgram = std::string("'") + NAMELINKS_BINARY + "'";
+// The binary in a Russian locale, whatever the test's own (the texts the
+// tests look for are Russian).
+const std::string kProgram = std::string("LC_ALL=ru_RU.UTF-8 '") + NAMELINKS_BINARY + "'";
 
 // A survey folder made by `namelinks survey run --jobs N` in its own folder.
 fs::path pool_survey(const test::TempDir& dir, const std::string& name, int jobs) {
@@ -191,7 +194,8 @@ TEST(SurveyEngines, SingleNodeSlurmRunsTheArrayScript) {
   fs::create_directories(dir / "slurm");
   test::put_bytes(dir / "slurm" / "plan.toml", small_plan());
   const std::string script = (fs::path(NAMELINKS_FIXTURES).parent_path() / "survey" / "slurm-single-node.sh").string();
-  const Shell s = shell("sh '" + script + "' " + kProgram + " '" + (dir / "slurm" / "plan.toml").string() + "' '" +
+  const Shell s = shell("LC_ALL=ru_RU.UTF-8 sh '" + script + "' '" + NAMELINKS_BINARY + "' '" +
+                        (dir / "slurm" / "plan.toml").string() + "' '" +
                         (dir / "slurm-state").string() + "'");
   if (s.status == 77) {
     std::string reason = s.out;
@@ -223,7 +227,9 @@ TEST(SurveyEngines, FailedCombinationIsReportedOthersGoOnAndDoneOnesAreNotRunAga
   const Shell first = shell(in + kProgram + " survey run plan.toml --jobs 2");
   EXPECT_EQ(first.status, 1) << first.out;
   const fs::path bad = dir / "survey" / "bad_constantinople_np1_k3_avl80_istep10_s0_w1";
-  EXPECT_NE(first.out.find(bad.string() + ": " + (dir / "bad.tsv").string() + ": таблица не импортируется"),
+  // The folder as seen from the working folder, the table as the plan names it.
+  EXPECT_NE(first.out.find("survey/bad_constantinople_np1_k3_avl80_istep10_s0_w1: " + (dir / "bad.tsv").string() +
+                           ": таблица не импортируется"),
             std::string::npos)
       << first.out;
   EXPECT_NE(first.out.find("строка 2"), std::string::npos) << first.out;
@@ -237,10 +243,19 @@ TEST(SurveyEngines, FailedCombinationIsReportedOthersGoOnAndDoneOnesAreNotRunAga
   const auto before = fs::last_write_time(good / "survey-done.txt");
   const Shell second = shell(in + kProgram + " survey run plan.toml --jobs 2");
   EXPECT_EQ(second.status, 0) << second.out;
-  EXPECT_NE(second.out.find("уже готово (already done): popes_constantinople"), std::string::npos) << second.out;
+  EXPECT_NE(second.out.find("уже готово: popes_constantinople"), std::string::npos) << second.out;
   EXPECT_EQ(fs::last_write_time(good / "survey-done.txt"), before);
   EXPECT_TRUE(fs::exists(bad / "survey-done.txt"));
   EXPECT_FALSE(fs::exists(bad / "survey-failed.txt"));
+
+  // A list changed after its job was done: that job is done again.
+  std::string table = test::get_bytes(dir / "bad.tsv");
+  test::put_bytes(dir / "bad.tsv", table.substr(table.find('\n') + 1));
+  const Shell third = shell(in + kProgram + " survey run plan.toml --jobs 2");
+  EXPECT_EQ(third.status, 0) << third.out;
+  EXPECT_NE(third.out.find("уже готово: popes_constantinople"), std::string::npos) << third.out;
+  EXPECT_NE(third.out.find("готово за "), std::string::npos) << third.out;
+  EXPECT_EQ(third.out.find("уже готово: bad_"), std::string::npos) << third.out;
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ for lang in ru en; do
   msgfmt --check --check-format -o /dev/null "$src/po/$lang.po"
 done
 # The texts the sources mark, gathered as po/update.sh gathers them.
-( cd "$src" && find src -name '*.cpp' | LC_ALL=C sort > "$work/core" &&
+( cd "$src" && find src survey -name '*.cpp' | LC_ALL=C sort > "$work/core" &&
   find viewer -name '*.cpp' | LC_ALL=C sort > "$work/viewer-list" )
 common="--force-po --from-code=UTF-8 --language=C++ --no-wrap --add-location=never"
 ( cd "$src" &&
@@ -19,7 +19,9 @@ common="--force-po --from-code=UTF-8 --language=C++ --no-wrap --add-location=nev
     --keyword=tr_plural:1,2 --keyword=trnf:1,2 --files-from="$work/core" -o "$work/core.pot" &&
   xgettext $common --keyword= --keyword=N_ --keyword=NP_:1,2 \
     --files-from="$work/viewer-list" -o "$work/viewer.pot" )
-msgcat --use-first "$work/core.pot" "$work/viewer.pot" -o "$work/all.pot"
+( cd "$src" && xgettext --force-po --from-code=UTF-8 --language=Shell --no-wrap \
+    --add-location=never --keyword= --keyword=t examples/run-demo.sh -o "$work/shell.pot" )
+msgcat --use-first "$work/core.pot" "$work/viewer.pot" "$work/shell.pot" -o "$work/all.pot"
 status=0
 for lang in ru en; do
   if ! msgcmp --use-untranslated "$src/po/$lang.po" "$work/all.pot" 2> "$work/cmp"; then

@@ -380,8 +380,8 @@ std::vector<Row> rows() {
        [](Files& f) { f.erase("azbuka-mal.TXT"); },
        "azbuka-mal.TXT: ошибка: нет файла azbuka-mal.TXT в папке расчёта. Как исправить: Положите "
        "файл azbuka-mal.TXT рядом с остальными входными файлами; имя пишется точно так, с теми же "
-       "большими и малыми буквами (namelinks init FOLDER создаёт папку с таблицами букв и "
-       "образцами файлов).",
+       "большими и малыми буквами (список составит из таблицы namelinks import, таблицы букв и "
+       "образцы файлов пишет namelinks init FOLDER).",
        1},
 
       // --- The parameter file -------------------------------------------------
@@ -516,17 +516,20 @@ TEST(Check, AFolderInPlaceOfAFileIsAnError) {
   EXPECT_EQ(r.errors(), 1);
 }
 
-// Findings that cannot reach standard output (a full device) are never a
-// silent status 0: status 1 and a line on stderr.
+// Findings that cannot reach standard output (a full device, a closed
+// stream) are never a silent status 0: status 1 and a line on stderr.
 TEST(Check, FindingsThatCannotBeWrittenGiveStatus1AndSaySo) {
   const TempDir dir;
   for (const auto& [name, bytes] : clean_folder()) dir.write(name, bytes);
-  const RunResult r = run_namelinks_in(dir.path().string(), "", "check",
-                                       kUtf8 + " sh -c '\"$0\" \"$@\" > /dev/full'");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("namelinks check: находки не записаны в стандартный вывод: на диске нет места"),
-            std::string::npos)
-      << r.err;
+  for (const auto& [redirection, why] :
+       {std::pair<std::string, std::string>{"> /dev/full", "на диске нет места"}, {">&-", "поток закрыт"}}) {
+    SCOPED_TRACE(redirection);
+    const RunResult r = run_namelinks_in(dir.path().string(), "", "check",
+                                         kUtf8 + " sh -c '\"$0\" \"$@\" " + redirection + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("namelinks check: находки не записаны в стандартный вывод: " + why), std::string::npos)
+        << r.err;
+  }
 }
 
 // A console alphabet the run cannot open (it is opened, or created, before

@@ -83,6 +83,15 @@ TEST(Import, TablesBecomeListFiles) {
       {"headers that begin with a known name",
        "Имя;Начало правления;Конец правления\nЛин;67;76\n", settings(),
        header + win("Лин 67 76\r\n")},
+      {"the years as one column of ranges, named in the header",
+       "Имя;Годы правления\nРюрик;862–879\nОлег;879 - 912\nИгорь;912—945\nЯн;-50 - -10\n", settings(),
+       header + win("Рюрик 862 879\r\nОлег 879 912\r\nИгорь 912 945\r\nЯн -50 -10\r\n")},
+      {"the years as one column of ranges, no header", "Рюрик\t862-879\nОлег\t879-912\n",
+       settings(), header + win("Рюрик 862 879\r\nОлег 879 912\r\n")},
+      {"swapped years, written with a warning naming the row", "Лин\t76\t67\n-\t80\t80\n",
+       settings(), header + win("Лин 76 67\r\n- 80 80\r\n"),
+       {"первый год 76 больше последнего 67: годы стоят в обратном порядке или в одном из них "
+        "пропущена цифра; исправьте строку таблицы и импортируйте её снова с --force"}},
       {"a name in Latin letters only, written with a warning", "Marcus\t1\t2\nЛин\t67\t76\n",
        settings(), header + win("Marcus 1 2\r\nЛин 67 76\r\n"),
        {"имя \"Marcus\" латинскими буквами: в таблицах букв только русские буквы, при сравнении "
@@ -181,6 +190,8 @@ TEST(Import, RefusedTablesSayLineAndReason) {
        "окончания, последний год, to, year to, to year, last year, end, end year, until, till); "
        "назовите столбец одним из этих слов"},
       {"too few columns", "Лин\t67\n", settings(), 1, "в строке 2 столбца, а нужно 3"},
+      {"a years column that is no range", "Имя;Годы\nЛин;67/76\n", settings(), 2,
+       "годы \"67/76\" не читаются как первый и последний год через тире"},
       {"a name of 61 letters", "x\t1\t2\n" + long_name + "\t1\t2\n", settings(), 2,
        "имя \"" + long_name + "\" длиннее 60 букв (61 буква)"},
       {"a comma inside a name", "\"Лев, Ж\",1,2\n", settings(), 1, "в имени \"Лев,_Ж\" знак \",\""},
@@ -246,7 +257,9 @@ TEST(ImportCommand, ExistingFilesAndTheTableItselfAreKept) {
   r = test::run_namelinks(inputs, "", "import t.tsv -n 1 -t x --force");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.files["rv-spsk-1.TXT"], "1 \"x\"\r\n" + win("Пётр 30 67\r\nЛин 67 76\r\n"));
-  EXPECT_EQ(r.files.size(), 2u);  // no file left beside it
+  // Beside it only the side file of its table rows, no temporary file.
+  EXPECT_EQ(r.files.size(), 3u);
+  EXPECT_EQ(r.files.count("rv-spsk-1.TXT.source"), 1u);
   r = test::run_namelinks(inputs, "", "import t.tsv -n 1 -t x --force -o ./t.tsv");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.files["t.tsv"], kPopes);
@@ -374,6 +387,75 @@ TEST(ImportCommand, AWrongCommandLineIsStatusTwo) {
   test::RunResult help = test::run_namelinks({}, "", "import --help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--yo-to-e"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace nl
+
+namespace nl {
+namespace {
+
+// The check of a folder whose list was imported names the table row of a
+// finding and the import that writes the list again; a list edited by hand
+// since is checked as any list.
+TEST(ImportCommand, TheCheckNamesTheTableRowOfAnImportedEntry) {
+  const test::TempDir dir;
+  for (const auto& [name, bytes] : test::standard_alphabets()) dir.write(name, bytes);
+  dir.write("rv-param.txt", test::crlf("# np\n1\n# k\n1\n# AVL\n20.0\n# istep\n10"));
+  dir.write("rv-porog.txt", test::crlf("# t\n45"));
+  dir.write("popes.tsv", "Имя\tот\tдо\nПётр\t30\t67\nЛин\t76\t67\nАнаклет\t76\t88\n");
+  dir.write("links.tsv", "Пётр\t30\t67\nЛин\t67\t76\n");
+  test::RunResult r = test::run_namelinks_in(dir.path().string(), "",
+                                             "import popes.tsv -n 1 -t 'Папы'", "LANG=C.UTF-8");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("popes.tsv, строка 3: предупреждение: первый год 76 больше последнего 67"),
+            std::string::npos)
+      << r.err;
+  ASSERT_EQ(test::run_namelinks_in(dir.path().string(), "", "import links.tsv -n 2 -t 'Связи'").status, 0);
+  EXPECT_EQ(dir.read("rv-spsk-1.TXT").find("popes"), std::string::npos);  // nothing in the list itself
+
+  r = test::run_namelinks_in(dir.path().string(), "", "check", "LANG=C.UTF-8");
+  EXPECT_NE(r.out.find("rv-spsk-1.TXT, строка 3: предупреждение: первый год 76 больше последнего 67"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("запись пришла из таблицы popes.tsv, строка 3."), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("исправьте строку 3 таблицы popes.tsv и запишите список заново: namelinks "
+                       "import 'popes.tsv' --number 1 --title 'Папы' --force."),
+            std::string::npos)
+      << r.out;
+
+  dir.write("rv-spsk-1.TXT", dir.read("rv-spsk-1.TXT") + "\r\n");
+  r = test::run_namelinks_in(dir.path().string(), "", "check", "LANG=C.UTF-8");
+  EXPECT_NE(r.out.find("первый год 76 больше последнего 67"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("popes.tsv"), std::string::npos) << r.out;
+}
+
+// `namelinks init` makes a folder that the check passes but for the lists,
+// and never replaces a file.
+TEST(InitCommand, AFolderIsMadeReadyAndNothingIsReplaced) {
+  const test::TempDir dir;
+  test::RunResult r = test::run_namelinks_in(dir.path().string(), "", "init run", "LANG=C.UTF-8");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string run = (dir.path() / "run").string();
+  const test::Files made = test::read_folder(run);
+  for (const char* name : {"azbuka-mal.TXT", "azbuka-bol.TXT", "azbuka_win.txt", "azbuka_dos.txt",
+                           "rv-param.txt", "rv-porog.txt", "ПРОЧТИ.txt"}) {
+    EXPECT_EQ(made.count(name), 1u) << name;
+  }
+  EXPECT_EQ(made.at("azbuka-mal.TXT"), test::standard_alphabets().at("azbuka-mal.TXT"));
+  EXPECT_NE(made.at("rv-param.txt").find("# k\r\n3\r\n"), std::string::npos);
+  r = test::run_namelinks_in(run, "", "check", "LANG=C.UTF-8");
+  EXPECT_NE(r.out.find("Итог: найдены 2 ошибки, 0 предупреждений."), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("нет файла rv-spsk-1.TXT"), std::string::npos) << r.out;
+
+  test::put_bytes(dir.path() / "run" / "rv-param.txt", "mine");
+  r = test::run_namelinks_in(dir.path().string(), "", "init run", "LANG=C.UTF-8");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("rv-param.txt уже есть, оставлен как был"), std::string::npos) << r.err;
+  EXPECT_EQ(test::get_bytes(dir.path() / "run" / "rv-param.txt"), "mine");
+  // In English, the text of next steps has its English name.
+  r = test::run_namelinks_in(dir.path().string(), "", "init english", "LANG=en_US.UTF-8");
+  EXPECT_EQ(test::read_folder((dir.path() / "english").string()).count("README.txt"), 1u) << r.err;
 }
 
 }  // namespace

@@ -234,7 +234,7 @@ TEST_F(FindingsTables, OverlapIsLeftOutUnlessAskedForAndTheYearsApartFilter) {
 TEST_F(FindingsTables, TheRowsALeadPairCarries) {
   const CliAnswer a = run_view({"--stretches", "--min-score", "0", dir()});
   ASSERT_EQ(a.status, 0) << a.err;
-  bool some_carried_elsewhere = false;
+  bool some_carried_elsewhere = false, some_close_only = false;
   for (size_t r = 0; r < a.rows.size(); ++r) {
     const std::string lead = a.cell(r, "lead_pair");
     if (lead.empty()) continue;
@@ -254,8 +254,22 @@ TEST_F(FindingsTables, TheRowsALeadPairCarries) {
     }
     EXPECT_EQ(a.cell(r, "carried_by_lead_pair") == "1", std::stod(a.cell(r, "lead_pair_share")) >= 0.5);
     some_carried_elsewhere |= !others.empty();
+    // The pairs linked only through close names are pairs of the row's top names.
+    const std::string close = a.cell(r, "close_only_pairs");
+    for (size_t from = 0; from < close.size();) {
+      const size_t end = std::min(close.find("; ", from), close.size());
+      EXPECT_NE(("; " + a.cell(r, "top_names")).find("; " + close.substr(from, end - from) + ":"), std::string::npos);
+      some_close_only = true;
+      from = end + 2;
+    }
   }
   EXPECT_TRUE(some_carried_elsewhere);
+  // The planted names stand side by side in the linking list: the first
+  // row's lead pair is linked through the names themselves.
+  EXPECT_EQ(("; " + a.cell(0, "close_only_pairs") + ";").find("; " + a.cell(0, "lead_pair") + ";"), std::string::npos);
+  // Names of the popes that the patriarchs do not have (Пий, Лин, ...) are
+  // linked only through close names.
+  EXPECT_TRUE(some_close_only);
 }
 
 }  // namespace

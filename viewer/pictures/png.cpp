@@ -8,8 +8,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace nl::view {
 
@@ -164,23 +162,6 @@ std::vector<uint8_t> encode_png(const IndexedImage& image) {
   if (!write_png(sink, image, palette.data(), entries, rows.data()))
     throw ImageError(std::string("PNG не записан (libpng): ") + sink.message, std::string("PNG: ") + sink.message);
   return out;
-}
-
-std::string convert_bmp_file(const std::string& bmp_path) {
-  std::ifstream in(bmp_path, std::ios::binary);
-  if (!in) throw ImageError(bmp_path + ": файл не открывается", bmp_path + ": cannot open the file");
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  const std::string bytes = buf.str();
-  const std::vector<uint8_t> png = encode_png(read_bmp(bytes, bmp_path));
-
-  std::filesystem::path out(bmp_path);
-  out.replace_extension(".png");
-  std::ofstream os(out, std::ios::binary | std::ios::trunc);
-  os.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  os.close();
-  if (!os) throw ImageError(out.string() + ": файл не записывается", out.string() + ": cannot write the file");
-  return out.string();
 }
 
 std::vector<std::string> matrix_images_in(const std::string& dir) {

@@ -40,10 +40,6 @@ IndexedImage read_bmp(std::string_view bytes, std::string_view name);
 // is filled up to 2^bits entries so that every pixel value has a colour.
 std::vector<uint8_t> encode_png(const IndexedImage& image);
 
-// Converts one BMP file to PNG beside it (same name, extension ".png") and
-// returns the PNG's path.
-std::string convert_bmp_file(const std::string& bmp_path);
-
 // The images of matrix passes in a folder: "#...bmp" and "@...bmp", sorted
 // by name.
 std::vector<std::string> matrix_images_in(const std::string& dir);

@@ -315,7 +315,7 @@ if [ -x "$view" ] && [ -x /usr/bin/time ]; then
       { echo "  example $table: failed"; cat "$run/perm-err.txt"; findings_failed=yes; continue; }
     read -r secs kib < "$run/perm-time.txt"
     printf '  example %-12s 999 permutations %6.2f s (target 5 s); %s\n' "$table" "$secs" \
-      "$(grep -a -o 'maximum [0-9.]*; rows at p <= 0.05: [0-9]* of [0-9]*' "$run/perm-err.txt" | tail -1)"
+      "$(grep -a -o -E '(maximum|максимум) [0-9.]*; (rows at|строк с) p <= 0.05: [0-9]* (of|из) [0-9]*' "$run/perm-err.txt" | tail -1)"
   done
   for k in 5 200; do
     d="$run/w1-k$k-t$threads-r1" t="$run/times/w1-k$k-t$threads-r1.txt"

@@ -11,6 +11,7 @@
 
 #include "api/run.hpp"
 #include "io/texts.hpp"
+#include "matrix/threshold_suggestion.hpp"
 #include "io/utf8.hpp"
 #include "tools/check.hpp"
 #include "tools/import_table.hpp"
@@ -232,9 +233,14 @@ void do_job(const Plan& plan, const Combination& c, const fs::path& folder) {
       const std::string n = std::to_string(p);
       std::string setting;
       if (suggested) {
-        // The thresholds namelinks-view --write-thresholds would write.
+        // The core's suggestion rule on the run's histogram, written as
+        // namelinks-view --write-thresholds writes it.
         const int32_t bp = plan.thresholds.tails_bp[p - 1];
-        const view::Suggestion s = view::suggest(view::parse_rvd(histogram.file_text, "rvd.txt"), bp);
+        FileHistogramCounts counts{};
+        for (int cl = 0; cl < kCoincidenceClasses; ++cl) {
+          for (int r = 0; r < kFileLinks; ++r) counts[size_t(cl)][size_t(r)] = (*histogram.smoothed)[size_t(cl)][size_t(r)];
+        }
+        const ThresholdSuggestion s = suggest_thresholds(counts, bp);
         write_all(folder / "rv-porog.txt", plan.thresholds.one ? view::porog_one_threshold(s)
                                                                : view::porog_three_groups(s));
         setting = "tail " + view::format_share(bp) + (plan.thresholds.one ? " one" : "");
@@ -275,8 +281,6 @@ void do_job(const Plan& plan, const Combination& c, const fs::path& folder) {
     }
   } catch (const api::RunError& e) {
     throw run_failure(e);
-  } catch (const view::RvdError& e) {
-    throw JobFailure{language() == Language::ru ? e.words.ru : e.words.en};
   }
   write_all(folder / kDoneFile, done);
 }

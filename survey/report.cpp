@@ -244,6 +244,9 @@ std::vector<Finding> read_findings_table(const std::string& tsv, const std::stri
   return out;
 }
 
+// Groups shown per kind on the overview page (the table holds them all).
+constexpr int32_t kGroupsShown = 30;
+
 ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
   const view::Lang lang = settings.lang == "en" ? view::Lang::en : view::Lang::ru;
   const std::vector<Combination> all = combinations(plan);
@@ -456,17 +459,19 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
        tr("Находки разных комбинаций с тем же рабочим списком, того же вида и прохода сопоставлены по отрезкам: "
          "две находки совпадают, если перекрываются и их отрезки A, и их отрезки B. Первыми идут группы, которые "
          "держатся в наибольшем числе комбинаций.") +
-       "</p>\n<table>\n<tr><th>" + tr("группа") + "</th><th>" + tr("вид") + "</th><th>" +
-       tr("держится в") + "</th><th>A</th><th>B</th><th>" + tr("лучшая оценка") +
-       "</th><th>" + (plan.permutations > 0 ? tr("комбинации: p") : tr("комбинации")) +
-       "</th></tr>\n";
-  {
+       "</p>\n";
+  // One table per kind, linked stretch pairs first: the repeats hold in
+  // every weight mode alike and would crowd them out.
+  for (const std::string kind : {"stretches", "repeats"}) {
+    h += "<h3>" + (kind == "stretches" ? tr("Связанные пары отрезков") : tr("Повторы")) + "</h3>\n<table>\n<tr><th>" +
+         tr("группа") + "</th><th>" + tr("держится в") + "</th><th>A</th><th>B</th><th>" + tr("лучшая оценка") +
+         "</th><th>" + (plan.permutations > 0 ? tr("комбинации: p") : tr("комбинации")) + "</th></tr>\n";
     std::set<int32_t> shown;
     int32_t count = 0;
     for (size_t i : order) {
       const Finding& f = findings[i];
-      if (!shown.insert(f.group).second) continue;
-      if (++count > 50) break;
+      if (f.kind != kind || !shown.insert(f.group).second) continue;
+      if (++count > kGroupsShown) break;
       // The group's best finding stands for it.
       const Finding* best = &f;
       for (size_t j : order) {
@@ -476,15 +481,14 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
       const std::string a = cell(*best, {"a_first_year", "a_from_year"}) + "–" + cell(*best, {"a_last_year", "a_to_year"});
       const std::string b = cell(*best, {"b_first_year", "b_from_year"}) + "–" + cell(*best, {"b_last_year", "b_to_year"});
       h += "<tr><td class=\"num\">" + std::to_string(f.group) + "</td><td>" +
-           (f.kind == "stretches" ? tr("связанные отрезки") : tr("повтор")) + "</td><td>" +
            std::to_string(group_combos[f.group].size()) + " " + tr("из") + " " +
            std::to_string(done_per_working[c.working]) + "</td><td>" + html_escape(a) + "</td><td>" + html_escape(b) +
            "</td><td class=\"num\">" + number(cell(*best, {"score"})) + "</td><td>" + group_cells(f.group) +
            "</td></tr>\n";
     }
-    if (count == 0) h += "<tr><td colspan=\"7\">" + tr("находок нет") + "</td></tr>\n";
+    if (count == 0) h += "<tr><td colspan=\"6\">" + tr("находок нет") + "</td></tr>\n";
+    h += "</table>\n";
   }
-  h += "</table>\n";
 
   // Per combination: the histogram's warnings and the top findings.
   h += "<h2>" + tr("Комбинации") + "</h2>\n";

@@ -209,10 +209,18 @@ class PageMode : public Mode {
     }
     if (folder.stem) {
       // From the recomputed run where there is one: its own weight mode's
-      // share from its own distances, only the other mode's distances anew.
+      // share from its own distances. The page needs the unit weights' share
+      // of a phonetic run too (it proposes weight mode 1 by it), which is the
+      // cheap distance stage; a unit-weight run computes no phonetic
+      // distances at all.
       std::string why;
       try {
-        if (recomputed) in.close_names = CloseNameShares{close_name_share(*recomputed, 1), close_name_share(*recomputed, 70)};
+        if (recomputed) {
+          CloseNameShares shares;
+          shares.unit_weights = close_name_share(*recomputed, 1);
+          if (folder.stem->weights_mode == 70) shares.phonetic_weights = close_name_share(*recomputed, 70);
+          in.close_names = shares;
+        }
       } catch (const api::RunError&) {
       }
       if (!in.close_names) in.close_names = close_name_shares(dir.string(), folder.stem->simplification_mode, why);

@@ -139,57 +139,81 @@ PairClassCounts count_pair_classes(WorkingState& state, std::span<const std::arr
   const WalkTables& w = state.walk;
   const size_t sets = threshold_sets.size();
   std::vector<std::array<ThresholdBand, 21>> bands(sets);
-  for (size_t s = 0; s < sets; ++s)
-    for (int c = 0; c <= 20; ++c) bands[s][size_t(c)] = threshold_band(w.istep, threshold_sets[s][size_t(c)]);
+  int64_t largest_bound = 0;
+  for (size_t s = 0; s < sets; ++s) {
+    for (int c = 0; c <= 20; ++c) {
+      const ThresholdBand b = threshold_band(w.istep, threshold_sets[s][size_t(c)]);
+      bands[s][size_t(c)] = b;
+      largest_bound = std::max({largest_bound, b.lower, b.threshold, b.upper});
+    }
+  }
+  // A pair's classes depend only on its coincidence class and its link, so
+  // the workers count the pairs by those two (row 21: a coincidence class out
+  // of range, class 0 whatever the link) and the classes are given to the
+  // counts afterwards; a link from `top` on (above every bound, or too large
+  // for the table) is rare and classified there and then.
+  const int64_t top = std::clamp<int64_t>(largest_bound + 1, 201, int64_t(1) << 16);
+  const size_t width = size_t(top);
   struct Part {
-    PairClassCounts counts;
-    std::vector<RowClassifier> classifiers;
+    std::vector<int64_t> counts;  // [22][width]
+    PairClassCounts large;        // the pairs of links from top on
+    std::unique_ptr<RowLinks> links;
   };
-  std::vector<std::unique_ptr<Part>> parts;
+  std::vector<Part> parts;
   const CoincidenceClasses coincidence_classes(w.ismax);
   WalkActions actions;
   actions.on_start = [&](int workers) {
     parts.resize(size_t(workers));
-    for (auto& p : parts) {
-      p = std::make_unique<Part>();
-      p->counts.by_link_class.assign(sets, LinkClassCounts{});
-      for (size_t s = 0; s < sets; ++s) p->classifiers.emplace_back(w.XNORMA, w.k, bands[s]);
+    for (Part& p : parts) {
+      p.counts.assign(22 * width, 0);
+      p.large.by_link_class.assign(sets, LinkClassCounts{});
+      p.links = std::make_unique<RowLinks>(w.XNORMA, w.k);
     }
   };
   actions.on_row_computed = [&](int worker, const PairRow& row, RowNote&) {
-    Part& part = *parts[size_t(worker)];
+    Part& part = parts[size_t(worker)];
+    int64_t* const counts = part.counts.data();
     if (w.ismax <= 0) {
       // No pair has a class: every valid one counts at class 0, link 0.
-      int64_t valid = 0;
-      for (int32_t n = 0; n < row.count; ++n) valid += row.valid[n];
-      for (size_t s = 0; s < sets; ++s) part.counts.by_link_class[s][0][0] += valid;
-      part.counts.by_link[0][0] += valid;
+      for (int32_t n = 0; n < row.count; ++n) counts[0] += row.valid[n];
       return;
     }
-    for (RowClassifier& c : part.classifiers) c.begin_row(row.t1);
-    const RowClassifier& first = part.classifiers.front();
+    RowLinks& links = *part.links;
+    links.begin_row(row.t1);
     for (int32_t n = 0; n < row.count; ++n) {
       if (!row.valid[n]) continue;
-      const int32_t link = sets > 0 ? first.link(row.t1, row.t2[n], row.S[n])
-                                    : normalised_link(w.XNORMA, row.t1, row.t2[n], row.S[n]);
+      const int32_t link = links(row.t2[n], row.S[n]);
       const int32_t cc = coincidence_classes(row.coincidence_count[n]);
       const bool in_range = cc >= 0 && cc <= 20;
-      const size_t c = in_range ? size_t(cc) : 0;
-      ++part.counts.by_link[c][size_t(std::clamp(link, 0, 200))];
-      for (size_t s = 0; s < sets; ++s) {
-        ++part.counts.by_link_class[s][c][size_t(in_range ? part.classifiers[s].link_class(link, cc) : 0)];
+      if (link < top) {
+        ++counts[(in_range ? size_t(cc) : 21) * width + size_t(link)];
+        continue;
       }
+      const size_t c = in_range ? size_t(cc) : 0;
+      ++part.large.by_link[c][200];
+      for (size_t s = 0; s < sets; ++s) ++part.large.by_link_class[s][c][size_t(in_range ? link_class(link, bands[s][c]) : 0)];
     }
   };
   window_pair_walk(state, *quiet_io(), actions);
   PairClassCounts total;
   total.by_link_class.assign(sets, LinkClassCounts{});
-  for (const auto& p : parts) {
+  for (const Part& p : parts) {
     for (size_t s = 0; s < sets; ++s)
       for (size_t c = 0; c < 21; ++c)
-        for (size_t l = 0; l < 4; ++l) total.by_link_class[s][c][l] += p->counts.by_link_class[s][c][l];
-    for (size_t c = 0; c < 21; ++c)
-      for (size_t r = 0; r < 201; ++r) total.by_link[c][r] += p->counts.by_link[c][r];
+        for (size_t l = 0; l < 4; ++l) total.by_link_class[s][c][l] += p.large.by_link_class[s][c][l];
+    for (size_t c = 0; c < 21; ++c) total.by_link[c][200] += p.large.by_link[c][200];
+  }
+  for (size_t c = 0; c < 22; ++c) {
+    for (size_t v = 0; v < width; ++v) {
+      int64_t n = 0;
+      for (const Part& p : parts) n += p.counts[c * width + v];
+      if (n == 0) continue;
+      const size_t shown = c < 21 ? c : 0;
+      total.by_link[shown][std::min<size_t>(v, 200)] += n;
+      for (size_t s = 0; s < sets; ++s) {
+        total.by_link_class[s][shown][size_t(c < 21 ? link_class(int64_t(v), bands[s][c]) : 0)] += n;
+      }
+    }
   }
   return total;
 }

@@ -188,59 +188,9 @@ std::string format_share(ShareBp share) {
   return s;
 }
 
-int32_t tail_threshold(const std::array<int64_t, kLinkValues>& n, ShareBp share) {
-  int64_t total = 0;
-  for (int64_t v : n) total += v;
-  if (total == 0) return -1;
-  // Walk down from the top: tail = pairs above T. The answer is the smallest
-  // T whose tail still fits, and the tail only grows as T falls.
-  int64_t tail = 0;
-  int32_t best = kMaxLink;
-  for (int32_t t = kMaxLink; t >= 0; --t) {
-    if (t < kMaxLink) tail += n[t + 1];
-    if (tail * 10000 <= static_cast<int64_t>(share) * total) {
-      best = t;
-    } else {
-      break;
-    }
-  }
-  return best;
-}
+std::array<int64_t, kLinkValues> pooled_counts(const RvdTable& t) { return nl::pooled_counts(t.count); }
 
-std::array<int64_t, kLinkValues> pooled_counts(const RvdTable& t) {
-  std::array<int64_t, kLinkValues> sum{};
-  for (const auto& row : t.count)
-    for (int r = 0; r < kLinkValues; ++r) sum[r] += row[r];
-  return sum;
-}
-
-Suggestion suggest(const RvdTable& t, ShareBp share) {
-  Suggestion s;
-  s.share = share;
-  const int32_t common = tail_threshold(pooled_counts(t), share);
-  if (common < 0) {
-    s.common = kMaxLink;
-    s.common_origin = Origin::none;
-  } else {
-    s.common = common;
-    s.common_origin = Origin::own_tail;
-  }
-  for (int c = 0; c < kClasses; ++c) {
-    const int32_t own = tail_threshold(t.count[c], share);
-    const bool too_few = own >= 0 && share > 0 && t.class_total(c) * share < kMinTailPairs * 10000;
-    if (too_few) {
-      s.threshold[c] = s.common;
-      s.origin[c] = Origin::too_few;
-    } else if (own >= 0) {
-      s.threshold[c] = own;
-      s.origin[c] = Origin::own_tail;
-    } else {
-      s.threshold[c] = s.common;
-      s.origin[c] = common < 0 ? Origin::none : Origin::pooled;
-    }
-  }
-  return s;
-}
+Suggestion suggest(const RvdTable& t, ShareBp share) { return nl::suggest_thresholds(t.count, share); }
 
 int64_t band_half_width(int32_t istep, int32_t threshold) {
   const ThresholdBand band = threshold_band(istep, threshold);

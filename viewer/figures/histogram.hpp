@@ -17,6 +17,7 @@
 #include "viewer/texts/texts.hpp"
 
 #include "histogram/42_gist.hpp"
+#include "matrix/threshold_suggestion.hpp"
 #include "viewer/texts/say.hpp"
 
 namespace nl::view {
@@ -58,39 +59,18 @@ bool parse_share(std::string_view text, ShareBp& share);
 // "5", "2.5", "0.25": the share as the user writes it.
 std::string format_share(ShareBp share);
 
-// The suggestion rule. For counts n[0..200] with total N > 0 and a share P,
-// the suggested threshold is the smallest link value T in 0..200 such that
-// the pairs with a link value above T are at most P percent of N:
-//     sum(n[T+1..200]) * 10000 <= P_bp * N.
-// T = 200 always qualifies, so there is always an answer when N > 0.
-// Returns -1 when N = 0 (no pairs, nothing to suggest).
-int32_t tail_threshold(const std::array<int64_t, kLinkValues>& n, ShareBp share);
+// The suggestion rule is the core's (matrix/threshold_suggestion.hpp): the
+// smallest link value T with at most the share P of a class's pairs above
+// it, a class with too few pairs taking the common threshold of all classes.
+using nl::tail_threshold;
+using nl::kMinTailPairs;
+using Origin = nl::SuggestionOrigin;
+using Suggestion = nl::ThresholdSuggestion;
 
 // Counts of all classes added together, for the one common threshold.
 std::array<int64_t, kLinkValues> pooled_counts(const RvdTable& t);
 
-// own_tail: the class's own pairs; pooled: the common threshold, because the
-// class has no pairs; too_few: the common threshold, because the class's
-// upper tail would hold fewer than kMinTailPairs pairs; none: no pairs at all.
-enum class Origin { own_tail, pooled, too_few, none };
-
-// A class gets a threshold of its own only when its upper tail of P percent
-// holds at least this many pairs: N x P / 100 >= 5 (with P = 0 every class
-// with pairs keeps its own).
-constexpr int64_t kMinTailPairs = 5;
-
-struct Suggestion {
-  ShareBp share = 0;
-  // Per class: the threshold and where it comes from. A class without pairs
-  // takes the common threshold (Origin::pooled), so does a class with too few
-  // (Origin::too_few); when the whole histogram is empty every class gets 200
-  // (Origin::none).
-  std::array<int32_t, kClasses> threshold{};
-  std::array<Origin, kClasses> origin{};
-  int32_t common = 0;          // the one threshold for every class
-  Origin common_origin = Origin::own_tail;
-};
-
+// The core's rule on the histogram file's counts.
 Suggestion suggest(const RvdTable& t, ShareBp share);
 
 // The half-width h of the band around a threshold: the links table's own

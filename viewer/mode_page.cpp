@@ -235,6 +235,8 @@ class PageMode : public Mode {
       for (int32_t i = 1; i <= recomputed->n(); ++i) {
         p.years.push_back(recomputed->state().walk.working_list_years[static_cast<size_t>(i)]);
         p.names.push_back(cp1251_to_utf8(rtrim(recomputed->position_name(i))));
+        p.first_years.push_back(recomputed->position_first_year(i));
+        p.last_years.push_back(recomputed->position_last_year(i));
       }
       positions = std::move(p);
     }

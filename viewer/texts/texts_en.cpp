@@ -377,6 +377,7 @@ const TextTable& texts_en() {
       {"col-mean_link", "mean_link"},
       {"col-max_link", "max_link"},
       {"col-score", "score"},
+      {"col-p_value", "p_value"},
       {"col-top_names", "top_names"},
       {"col-close_only_pairs", "close_only_pairs"},
       {"col-lead_pair", "lead_pair"},

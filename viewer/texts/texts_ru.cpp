@@ -370,6 +370,7 @@ const TextTable& texts_ru() {
       {"col-mean_link", "связь: средняя"},
       {"col-max_link", "связь: наибольшая"},
       {"col-score", "оценка"},
+      {"col-p_value", "p (перестановочный тест)"},
       {"col-top_names", "пары имён: доля связи"},
       {"col-close_only_pairs", "пары только через близкие имена"},
       {"col-lead_pair", "ведущая пара имён"},

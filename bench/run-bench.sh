@@ -276,7 +276,8 @@ fi
 # k = 5 and k = 200 (each recomputes the run from the folder's inputs and
 # checks it against the pass), then --stretches on a pass of the list
 # without separators whose thresholds (all -1) make every window pair black:
-# one region over the whole matrix. Wall time and peak memory of each,
+# one region over the whole matrix (its A and B overlap: shown with
+# --overlap). Wall time and peak memory of each,
 # against 10 s and the run's own peak.
 view="$(dirname "$bin")/namelinks-view"
 if [ -x "$view" ] && [ -x /usr/bin/time ]; then
@@ -349,7 +350,7 @@ if [ -x "$view" ] && [ -x /usr/bin/time ]; then
   mv "$run/input/one-segment.TXT" "$run/input/rv-spsk-1.TXT"
   # Its warnings about the thresholds go to a file; shown only if it fails.
   if (run_one whole-matrix 1 5 "$threads") > /dev/null 2> "$run/whole-matrix-err.txt"; then
-    findings "--stretches, one region of all" "$run/whole-matrix" "$run/times/whole-matrix.txt" --stretches
+    findings "--stretches, one region of all" "$run/whole-matrix" "$run/times/whole-matrix.txt" --stretches --overlap
   else
     echo "  the one-region run failed:"
     tail -5 "$run/whole-matrix-err.txt"

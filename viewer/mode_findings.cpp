@@ -245,22 +245,25 @@ class StretchesMode : public Mode {
  public:
   std::string flag() const override { return "--stretches"; }
   std::string summary() const override {
-    return "связанные пары отрезков последнего прохода матрицы, TSV (linked stretch pairs of the latest matrix "
-           "pass)";
+    return "связанные пары отрезков последнего прохода матрицы, TSV, CSV или JSON (linked stretch pairs of the "
+           "latest matrix pass)";
   }
   std::string description() const override {
     return "Печатает связанные пары отрезков последнего прохода матрицы в ПАПКЕ (без ПАПКИ - в текущей)\n"
-           "таблицей UTF-8 через табуляцию: области пар окон с классом связи 2 или 3 (соседние сбоку или\n"
+           "таблицей (TSV, или CSV и JSON с --format): области пар окон с классом связи 2 или 3 (соседние сбоку или\n"
            "углом), окна которых не перекрываются, по убыванию оценки (суммы нормированных связей выше\n"
-           "порога каждой пары), с парами имён, которые дают большую часть связи.\n"
+           "порога каждой пары), с годами из списка, с парами имён, которые дают большую часть связи, и с\n"
+           "тем, сколько ещё строк несёт ведущая пара; пары с перекрывающимися A и B не показываются без\n"
+           "--overlap.\n"
            "Расчёт сначала повторяется по входным файлам папки и сверяется с чёрно-белым рисунком\n"
            "прохода; в папку ничего не пишется.\n"
            "\n"
            "Prints the linked stretch pairs of the latest matrix pass in FOLDER (the current folder\n"
-           "when none is given) as a tab-separated UTF-8 table: regions of window pairs of link class\n"
+           "when none is given) as a table (TSV, or CSV and JSON with --format): regions of window pairs of link class\n"
            "2 or 3 (touching side by side or corner to corner) whose windows do not overlap, ranked\n"
            "by score (the sum of the normalised links above each pair's threshold), with the name\n"
-           "pairs that make most of each link.\n"
+           "pairs that make most of each link and how many other rows the lead pair carries, the years\n"
+           "as the list gives them; pairs whose A and B overlap are left out unless --overlap.\n"
            "The run is recomputed from the folder's input files and checked against the pass's\n"
            "black-and-white image first; nothing is written to the folder.";
   }
@@ -418,18 +421,19 @@ class RepeatsMode : public Mode {
  public:
   std::string flag() const override { return "--repeats"; }
   std::string summary() const override {
-    return "отрезки рабочего списка, повторённые позже, TSV (stretches of the working list repeated later)";
+    return "отрезки рабочего списка, повторённые позже, TSV, CSV или JSON (stretches of the working list repeated "
+           "later)";
   }
   std::string description() const override {
-    return "Печатает повторённые отрезки рабочего списка в ПАПКЕ (без ПАПКИ - в текущей) таблицей UTF-8\n"
-           "через табуляцию: список сопоставляется сам с собой при каждом сдвиге не меньше 2k+1 позиций,\n"
+    return "Печатает повторённые отрезки рабочего списка в ПАПКЕ (без ПАПКИ - в текущей) таблицей (TSV,\n"
+           "или CSV и JSON с --format): список сопоставляется сам с собой при каждом сдвиге не меньше 2k+1 позиций,\n"
            "+1 за то же имя, минус штраф за другое, разделитель обрывает отрезок; отрезки с оценкой не\n"
            "меньше минимальной, каждый повтор один раз, лучшие первыми. Если в папке есть законченный\n"
            "проход матрицы, расчёт сначала повторяется и сверяется с ним; если нет, имена кодируются в\n"
            "режимах копии гистограммы ($rvd....txt), иначе без упрощения. В папку ничего не пишется.\n"
            "\n"
            "Prints the repeated stretches of the working list in FOLDER (the current folder when none\n"
-           "is given) as a tab-separated UTF-8 table: the list aligned with itself at every offset of\n"
+           "is given) as a table (TSV, or CSV and JSON with --format): the list aligned with itself at every offset of\n"
            "at least 2k+1 positions, +1 for the same name, minus the mismatch score for another, a\n"
            "separator ending a run; runs scoring at least the minimum, each repeat once, best first.\n"
            "With a finished matrix pass in the folder the run is recomputed and checked against it\n"

@@ -190,16 +190,19 @@ class PageMode : public Mode {
 
     // The exact links, recomputed from the folder's input files with the
     // program's own stages, for the counts the matrix pass will give.
+    // Their counts are made by the walk of the first pass of this run, when
+    // there is one, else by a walk of their own once the pass pages are done.
     std::optional<Recomputation> recomputed;
     std::optional<ExactFigures> exact;
+    std::vector<std::array<int32_t, 21>> exact_sets;
+    std::optional<PairClassCounts> exact_counts;
     if (folder.stem) {
       try {
         recomputed = Recomputation::run(dir.string(), *folder.stem);
         const Suggestion s = suggest(in.table, in.share);
         std::optional<std::array<int32_t, 21>> current;
         if (folder.current.read) current = folder.current.thresholds;
-        exact = exact_figures(*recomputed, s.threshold, current);
-        in.exact = &*exact;
+        exact_sets = exact_figure_sets(s.threshold, current);
       } catch (const RecomputeError& e) {
         in.exact_problem = lang_ == Lang::ru ? e.words.ru : e.words.en;
       }
@@ -232,6 +235,8 @@ class PageMode : public Mode {
       for (int32_t i = 1; i <= recomputed->n(); ++i) {
         p.years.push_back(recomputed->state().walk.working_list_years[static_cast<size_t>(i)]);
         p.names.push_back(cp1251_to_utf8(rtrim(recomputed->position_name(i))));
+        p.first_years.push_back(recomputed->position_first_year(i));
+        p.last_years.push_back(recomputed->position_last_year(i));
       }
       positions = std::move(p);
     }
@@ -262,7 +267,8 @@ class PageMode : public Mode {
       std::optional<PassFindings> found;
       if (pin.positions) {
         found = pass_findings(folder, pass, *recomputed, filter_,
-                              test_.permutations > 0 ? std::optional<TestSettings>(test_) : std::nullopt);
+                              test_.permutations > 0 ? std::optional<TestSettings>(test_) : std::nullopt,
+                              exact_sets, exact_counts ? nullptr : &exact_counts);
         pin.findings = &*found;
       }
       const fs::path file = pages_dir / pass_page_name(pass);
@@ -271,6 +277,13 @@ class PageMode : public Mode {
       } else {
         status = 1;
       }
+    }
+    if (recomputed) {
+      exact = exact_counts ? exact_figures_from(*exact_counts) : exact_figures(*recomputed, exact_sets[0],
+                                                                            exact_sets.size() > 1
+                                                                                ? std::optional(exact_sets[1])
+                                                                                : std::nullopt);
+      in.exact = &*exact;
     }
     if (!write_text(page, render_page(in), ctx)) return 1;
     if (open_) open_page(page, ctx);

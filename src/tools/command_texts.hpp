@@ -17,6 +17,9 @@ namespace nl {
 // subcommands made later from `app` inherit them.
 void put_help_into_words(CLI::App& app);
 
+// The group of the subcommands of `app` in the help, once they are all added.
+void name_the_commands(CLI::App& app);
+
 // What is wrong with the command line, for a parse error of CLI11.
 std::string command_line_error_text(const CLI::Error& error);
 

@@ -87,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Golden, CountsByClass,
                          });
 
 // The rows of walk_strong are those of the classified walk: every class,
-// the image row's bits and the strong pairs with their figures.
+// the image row's bits and the strong pairs with their figures; its counts
+// by class are those of count_pair_classes.
 TEST(StrongRows, AreTheClassifiedWalksRows) {
   api::Run run = api::Run::prepare(api::Inputs::in_folder(fixture_path("golden/sample-b/input")),
                                    api::Settings{0, 1, std::nullopt});
@@ -97,6 +98,11 @@ TEST(StrongRows, AreTheClassifiedWalksRows) {
   run.walk(t, [&](int32_t, std::span<const PairValue> row) { rows.emplace_back(row.begin(), row.end()); });
   const size_t bytes = (size_t(run.n()) + 7) / 8;
   size_t seen = 0, strong = 0;
+  // The same walk counts the pairs by class for other thresholds as a walk
+  // of their own does.
+  std::vector<std::array<int32_t, 21>> sets(2, t);
+  sets[1].fill(3);
+  PairClassCounts counts;
   run.walk_strong(t, [&](const StrongRow& row) {
     ASSERT_EQ(row.i, int32_t(seen + 1));
     const std::vector<PairValue>& want = rows[seen++];
@@ -117,8 +123,11 @@ TEST(StrongRows, AreTheClassifiedWalksRows) {
                   a.normalised_link == b.normalised_link && a.link_class == b.link_class);
     }
     strong += want_strong.size();
-  });
+  }, sets, &counts);
   EXPECT_EQ(seen, rows.size());
+  const PairClassCounts alone = run.class_counts(sets);
+  EXPECT_EQ(counts.by_link_class, alone.by_link_class);
+  EXPECT_EQ(counts.by_link, alone.by_link);
   EXPECT_GT(strong, 0u);
 }
 

@@ -15,6 +15,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "io/texts.hpp"
 #include "viewer/figures/histogram.hpp"
 #include "viewer/mode_options.hpp"
 #include "viewer/modes.hpp"
@@ -81,50 +82,32 @@ void open_page(const fs::path& page, ModeContext& ctx) {
 class PageMode : public Mode {
  public:
   std::string flag() const override { return ""; }
-  std::string summary() const override { return "страница гистограммы, режим по умолчанию (the page of a histogram, the default)"; }
+  std::string summary() const override { return nl::tr("страница гистограммы, режим по умолчанию"); }
   std::string description() const override {
-    return "namelinks-view: просмотр гистограммы и помощь с порогами для namelinks.\n"
-           "Читает файл гистограммы (ПАПКА/rvd.txt; без ПАПКИ - в текущей папке) и пишет рядом\n"
-           "страницу с тем же именем и расширением .html (rvd.html) или PAGE, и страницу для каждого\n"
-           "прохода матрицы в папке (pass_<stem>_<t>.html). Печатает пути страниц.\n"
-           "\n"
-           "namelinks-view: the histogram viewer and threshold helper of namelinks.\n"
-           "Reads the histogram file (FOLDER/rvd.txt; the current folder when none is given) and\n"
-           "writes a page beside it with the same name and the extension .html (rvd.html), or\n"
-           "PAGE, and a page for every matrix pass found in the folder (pass_<stem>_<t>.html).\n"
-           "Prints the pages' paths.";
+    return nl::tr("namelinks-view: просмотр гистограммы и помощь с порогами для namelinks.\n"
+                   "Читает файл гистограммы (ПАПКА/rvd.txt; без ПАПКИ - в текущей папке) и пишет рядом\n"
+                   "страницу с тем же именем и расширением .html (rvd.html) или PAGE, и страницу для каждого\n"
+                   "прохода матрицы в папке (pass_<stem>_<t>.html). Печатает пути страниц.");
   }
   void add_options(CLI::App& app) override {
     istep_opt_ = app.add_option("--istep", istep_,
-                                "ширина полосы в процентах для таблицы чувствительности; по умолчанию istep из "
-                                "rv-param.txt рядом с гистограммой, иначе 10 (band width in percent for the "
-                                "sensitivity table; by default the istep of rv-param.txt beside the histogram, "
-                                "else 10)")
+                                nl::tr("ширина полосы в процентах для таблицы чувствительности; по умолчанию istep из rv-param.txt рядом с гистограммой, иначе 10"))
                      ->check(CLI::Range(0, 100));
-    app.add_option("--tail", tail_, "доля хвоста в правиле предложения порогов, в процентах (по умолчанию 5; "
-                                    "от 0 до 100, не больше двух знаков после точки) (the tail share of the "
-                                    "suggestion rule in percent, default 5; at most two decimals, 0 to 100)")
+    app.add_option("--tail", tail_, nl::tr("доля хвоста в правиле предложения порогов, в процентах (по умолчанию 5; от 0 до 100, не больше двух знаков после точки)"))
         ->check(share_validator())
         ->type_name("PERCENT");
-    app.add_option("-o,--output", output_, "какую страницу записать (the page to write)")->check([](const std::string& s) {
+    app.add_option("-o,--output", output_, nl::tr("какую страницу записать"))->check([](const std::string& s) {
       return s.empty() ? std::string("a file name is needed") : std::string();
     })->type_name("PAGE");
-    app.add_option("--lang", lang_text_, "язык страниц: ru или en (по умолчанию из LC_ALL, LC_MESSAGES или "
-                                         "LANG: ru, если там не назван другой язык) (the language of the pages: "
-                                         "ru or en; by default from LC_ALL, LC_MESSAGES or LANG: ru unless they "
-                                         "name another language)")
+    app.add_option("--lang", lang_text_, nl::tr("язык страниц: ru или en (по умолчанию из LC_ALL, LC_MESSAGES или LANG: ru, если там не назван другой язык)"))
         ->check(CLI::IsMember({"ru", "en"}))
         ->each([this](const std::string& v) { lang_ = *parse_lang(v); });
     app.add_option("--min-years-apart", filter_.min_years_apart,
-                   "в находках прохода только пары, где B начинается не раньше чем через Y лет после конца A "
-                   "(in the pass's findings only the pairs whose B begins at least Y years after A ends)")
+                   nl::tr("в находках прохода только пары, где B начинается не раньше чем через Y лет после конца A"))
         ->check(CLI::NonNegativeNumber)
         ->type_name("Y");
-    app.add_flag("--overlap", filter_.keep_overlap, "показать в находках и пары, где A и B перекрываются (show also "
-                                                    "the findings whose A and B overlap)");
-    app.add_flag("--open", open_, "открыть страницу гистограммы в браузере рабочего стола (xdg-open), если есть "
-                                  "экран (open the histogram page in the desktop's browser, xdg-open, when there is a "
-                                  "display)");
+    app.add_flag("--overlap", filter_.keep_overlap, nl::tr("показать в находках и пары, где A и B перекрываются"));
+    app.add_flag("--open", open_, nl::tr("открыть страницу гистограммы в браузере рабочего стола (xdg-open), если есть экран"));
     app.add_option("--permutations", test_.permutations,
                    "на страницах проходов - перестановочный тест находок с N перестановками (без N: " +
                        std::to_string(findings::kDefaultPermutations) +
@@ -136,11 +119,9 @@ class PageMode : public Mode {
         ->expected(0, 1)
         ->default_str(std::to_string(findings::kDefaultPermutations))
         ->check(CLI::Range(0, 1000000));
-    app.add_option("--seed", test_.seed, "начало случайных перестановок, по умолчанию 1 (the seed of the "
-                                         "permutations, default 1)")
+    app.add_option("--seed", test_.seed, nl::tr("начало случайных перестановок, по умолчанию 1"))
         ->type_name("S");
-    app.add_option("source", source_, "папка с rvd.txt или файл гистограммы (a folder holding rvd.txt, or a "
-                                      "histogram file)")->type_name("FOLDER|HISTOGRAM");
+    app.add_option("SOURCE", source_, nl::tr("папка с rvd.txt или файл гистограммы"))->type_name("FOLDER|HISTOGRAM");
   }
 
   int run(ModeContext& ctx) override {

@@ -30,7 +30,19 @@ void put_help_into_words(CLI::App& app) {
 }
 
 void name_the_commands(CLI::App& app) {
-  for (CLI::App* sub : app.get_subcommands({})) sub->group(tr("Команды"));
+  for (CLI::Option* opt : app.get_options()) {
+    for (int i = 0;; ++i) {
+      try {
+        opt->get_validator(i)->description("");
+      } catch (const CLI::Error&) {
+        break;
+      }
+    }
+  }
+  for (CLI::App* sub : app.get_subcommands({})) {
+    sub->group(tr("Команды"));
+    name_the_commands(*sub);
+  }
 }
 
 namespace {

@@ -254,6 +254,28 @@ TEST_F(FindingsTables, PagesSayWhatTheFiltersLeftOutAndNameTheLists) {
             std::string::npos);
 }
 
+// --png prints absolute paths and writes beside each picture one caption
+// line naming the lists, the parameters in words and the pass.
+TEST_F(FindingsTables, PicturesGetACaptionLineNamingTheLists) {
+  const CliAnswer a = run_view({"--png", "--lang", "ru", dir()});
+  ASSERT_EQ(a.status, 0) << a.err;
+  std::istringstream lines(a.out);
+  int pictures = 0;
+  for (std::string line; std::getline(lines, line); ++pictures) {
+    const fs::path png(line);
+    EXPECT_TRUE(png.is_absolute()) << line;
+    fs::path caption = png;
+    caption.replace_extension(".caption.txt");
+    const std::string text = nl::test::read_file(caption.string());
+    EXPECT_NE(text.find("«LIST» (30\u20131304) через «LIST» (105\u2013"), std::string::npos) << text;
+    EXPECT_NE(text.find("окна по 11 имён, соседство в связывающем списке до 2 позиций"), std::string::npos) << text;
+    EXPECT_NE(text.find(png.stem().string().substr(png.stem().string().find('_') + 1)), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    EXPECT_EQ(text.find('\n'), text.size() - 1);
+  }
+  EXPECT_EQ(pictures, 2);
+}
+
 // The lead name pair of a row and the other rows that have it among their
 // top name pairs: the ranks listed are those rows, and a row whose lead
 // pair makes half its link is said to rest on it.

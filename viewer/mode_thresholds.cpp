@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 
+#include "io/texts.hpp"
 #include "io/record_io.hpp"
 #include "matrix/51_sviazi.hpp"
 #include "viewer/run/folder_guard.hpp"
@@ -32,32 +33,23 @@ class ThresholdsMode : public Mode {
  public:
   std::string flag() const override { return "--write-thresholds"; }
   std::string summary() const override {
-    return "предложенные пороги записываются в rv-porog.txt (the suggested thresholds written into rv-porog.txt)";
+    return nl::tr("предложенные пороги записываются в rv-porog.txt");
   }
   std::string description() const override {
-    return "Записывает пороги, которые предлагает страница для ПАПКА/rvd.txt (без ПАПКИ - в текущей\n"
-           "папке), в ПАПКА/rv-porog.txt: три группы по семь или, с --one, один порог для всех классов.\n"
-           "Прежний rv-porog.txt сохраняется как rv-porog.txt.bak; предложение, записанное этой командой\n"
-           "раньше и с тех пор не изменённое (она помнит его в rv-porog.txt.suggested), заменяется без\n"
-           "сохранения, так что в .bak остаётся ваш собственный файл.\n"
-           "Печатает, что записано. Отказывает, пока в папке идёт расчёт namelinks (работает, пока\n"
-           "программа ждёт ответа 1 или 2).\n"
-           "\n"
-           "Writes the thresholds the page suggests for FOLDER/rvd.txt (the current folder when none\n"
-           "is given) into FOLDER/rv-porog.txt: three groups of seven, or one threshold for every\n"
-           "class with --one. An existing rv-porog.txt is kept as rv-porog.txt.bak; a suggestion this\n"
-           "command wrote before and nobody changed since (it keeps it in rv-porog.txt.suggested) is\n"
-           "replaced without being kept, so the .bak stays your own file.\n"
-           "Prints what it wrote. Refuses while a namelinks run computes in the folder (works while\n"
-           "it waits for the answer 1 or 2).";
+    return nl::tr("Записывает пороги, которые предлагает страница для ПАПКА/rvd.txt (без ПАПКИ - в текущей\n"
+                   "папке), в ПАПКА/rv-porog.txt: три группы по семь или, с --one, один порог для всех классов.\n"
+                   "Прежний rv-porog.txt сохраняется как rv-porog.txt.bak; предложение, записанное этой командой\n"
+                   "раньше и с тех пор не изменённое (она помнит его в rv-porog.txt.suggested), заменяется без\n"
+                   "сохранения, так что в .bak остаётся ваш собственный файл.\n"
+                   "Печатает, что записано. Отказывает, пока в папке идёт расчёт namelinks (работает, пока\n"
+                   "программа ждёт ответа 1 или 2).");
   }
   void add_options(CLI::App& app) override {
-    app.add_option("--tail", tail_, "доля хвоста в правиле предложения, в процентах, по умолчанию 5 (the tail "
-                                    "share of the suggestion rule in percent, default 5)")
+    app.add_option("--tail", tail_, nl::tr("доля хвоста в правиле предложения, в процентах, по умолчанию 5"))
         ->check(share_validator())
         ->type_name("PERCENT");
-    app.add_flag("--one", one_, "один общий порог для всех классов (one threshold for every class, the common one)");
-    app.add_option("folder", folder_, "папка расчёта (the run folder)")->type_name("FOLDER");
+    app.add_flag("--one", one_, nl::tr("один общий порог для всех классов"));
+    app.add_option("FOLDER", folder_, nl::tr("папка расчёта"))->type_name("FOLDER");
   }
 
   int run(ModeContext& ctx) override {

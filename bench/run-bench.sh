@@ -176,13 +176,15 @@ python3 "$here/summary.py" "$run/times" "$threads" "$repeat" "$same" "$run/kerne
 paths_failed=no
 if [ -n "$kernels" ]; then
   mkdir -p "$run/path-times"
-  for path in $("$kernels" --kernel-paths) auto; do
-    r=1
-    while [ "$r" -le "$repeat" ]; do
+  # Round by round, every path once a round, so that a machine whose load
+  # drifts weighs on every path alike.
+  r=1
+  while [ "$r" -le "$repeat" ]; do
+    for path in $("$kernels" --kernel-paths) auto; do
       NAMELINKS_KERNELS=$path NAMELINKS_THREADS=$threads on_cores 0 "$threads" "$kernels" --full "$run/full-a" \
         > "$run/path-times/$path-r$r.txt"
-      r=$((r + 1))
     done
+    r=$((r + 1))
   done
   echo
   python3 "$here/paths.py" "$run/path-times" "$threads" "$repeat" $("$kernels" --kernel-paths) || paths_failed=yes

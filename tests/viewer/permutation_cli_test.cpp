@@ -114,7 +114,9 @@ TEST(PermutationPage, PassPageShowsPValuesTheNullsChartAndWhatAPValueMeans) {
   std::ostringstream out2, err2;
   ASSERT_EQ(run_cli({folder.str()}, out2, err2), 0);
   for (const auto& [name, bytes] : folder.contents()) {
-    if (name.rfind("pass_", 0) == 0) EXPECT_EQ(bytes.find("null-stretches"), std::string::npos);
+    if (name.rfind("pass_", 0) == 0) {
+      EXPECT_EQ(bytes.find("null-stretches"), std::string::npos);
+    }
   }
 }
 

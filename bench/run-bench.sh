@@ -176,13 +176,15 @@ python3 "$here/summary.py" "$run/times" "$threads" "$repeat" "$same" "$run/kerne
 paths_failed=no
 if [ -n "$kernels" ]; then
   mkdir -p "$run/path-times"
-  for path in $("$kernels" --kernel-paths) auto; do
-    r=1
-    while [ "$r" -le "$repeat" ]; do
+  # Round by round, every path once a round, so that a machine whose load
+  # drifts weighs on every path alike.
+  r=1
+  while [ "$r" -le "$repeat" ]; do
+    for path in $("$kernels" --kernel-paths) auto; do
       NAMELINKS_KERNELS=$path NAMELINKS_THREADS=$threads on_cores 0 "$threads" "$kernels" --full "$run/full-a" \
         > "$run/path-times/$path-r$r.txt"
-      r=$((r + 1))
     done
+    r=$((r + 1))
   done
   echo
   python3 "$here/paths.py" "$run/path-times" "$threads" "$repeat" $("$kernels" --kernel-paths) || paths_failed=yes
@@ -276,7 +278,8 @@ fi
 # k = 5 and k = 200 (each recomputes the run from the folder's inputs and
 # checks it against the pass), then --stretches on a pass of the list
 # without separators whose thresholds (all -1) make every window pair black:
-# one region over the whole matrix. Wall time and peak memory of each,
+# one region over the whole matrix (its A and B overlap: shown with
+# --overlap). Wall time and peak memory of each,
 # against 10 s and the run's own peak.
 view="$(dirname "$bin")/namelinks-view"
 if [ -x "$view" ] && [ -x /usr/bin/time ]; then
@@ -314,7 +317,7 @@ if [ -x "$view" ] && [ -x /usr/bin/time ]; then
       { echo "  example $table: failed"; cat "$run/perm-err.txt"; findings_failed=yes; continue; }
     read -r secs kib < "$run/perm-time.txt"
     printf '  example %-12s 999 permutations %6.2f s (target 5 s); %s\n' "$table" "$secs" \
-      "$(grep -a -o 'maximum [0-9.]*; rows at p <= 0.05: [0-9]* of [0-9]*' "$run/perm-err.txt" | tail -1)"
+      "$(grep -a -o -E '(maximum|максимум) [0-9.]*; (rows at|строк с) p <= 0.05: [0-9]* (of|из) [0-9]*' "$run/perm-err.txt" | tail -1)"
   done
   for k in 5 200; do
     d="$run/w1-k$k-t$threads-r1" t="$run/times/w1-k$k-t$threads-r1.txt"
@@ -349,7 +352,7 @@ if [ -x "$view" ] && [ -x /usr/bin/time ]; then
   mv "$run/input/one-segment.TXT" "$run/input/rv-spsk-1.TXT"
   # Its warnings about the thresholds go to a file; shown only if it fails.
   if (run_one whole-matrix 1 5 "$threads") > /dev/null 2> "$run/whole-matrix-err.txt"; then
-    findings "--stretches, one region of all" "$run/whole-matrix" "$run/times/whole-matrix.txt" --stretches
+    findings "--stretches, one region of all" "$run/whole-matrix" "$run/times/whole-matrix.txt" --stretches --overlap
   else
     echo "  the one-region run failed:"
     tail -5 "$run/whole-matrix-err.txt"

@@ -7,14 +7,18 @@ set -eu
 cd "$(dirname "$0")/.."
 common="--force-po --from-code=UTF-8 --language=C++ --no-wrap --add-location=file --sort-by-file"
 # The core and the commands mark their texts with tr(), trf(), tr_plural(),
-# trnf() and N_(); the viewer's pages look their texts up by key from tables
-# marked with N_() and NP_().
+# trnf() and N_(); the viewer's pages look their texts up by key from a
+# table marked with NC_(key, text).
 find src survey -name '*.cpp' | LC_ALL=C sort > po/.core
 find viewer -name '*.cpp' | LC_ALL=C sort > po/.viewer
 xgettext $common --keyword= --keyword=tr --keyword=trf --keyword=N_ \
   --keyword=tr_plural:1,2 --keyword=trnf:1,2 --files-from=po/.core -o po/.core.pot
-xgettext $common --keyword= --keyword=N_ --keyword=NP_:1,2 \
-  --files-from=po/.viewer -o po/.viewer.pot
+xgettext $common --keyword= --keyword=tr --keyword=trf --keyword=N_ --keyword=NC_:1c,2 \
+  --keyword=tr_plural:1,2 --keyword=trnf:1,2 --keyword=NP_:1,2 \
+  --files-from=po/.viewer -o po/.viewer.all.pot
+# A page's texts object is called `tr` too: the keys it is asked for are no texts.
+msggrep --invert-match --no-wrap -K -E -e '^[a-z][a-z0-9_-]*$' po/.viewer.all.pot -o po/.viewer.pot
+rm -f po/.viewer.all.pot
 # The demo's summary marks its texts with t.
 xgettext --force-po --from-code=UTF-8 --language=Shell --no-wrap --add-location=file \
   --keyword= --keyword=t examples/run-demo.sh -o po/.shell.pot

@@ -105,14 +105,15 @@ struct SurveyRow {
   int64_t rank = 0, a_from_pos = 0, a_to_pos = 0, b_from_pos = 0, b_to_pos = 0;
   float a_first_year = 0, a_last_year = 0, b_first_year = 0, b_last_year = 0;
   float score = 0;
-  std::string p_value;  // as the combination's table gives it; empty without a test
-  std::string group_p_values;  // "combination:p; ..." of the group, "-" without a test
+  view::Fixed p_value{0, 2};   // as the combination's table gives it (only with a test)
+  std::string group_p_values;  // "combination:p; ..." of the group (only with a test)
   std::string names;
 };
 
-const std::vector<view::Field<SurveyRow>>& survey_fields() {
+// The columns; p_value and group_p_values only when the plan has the test.
+std::vector<view::Field<SurveyRow>> survey_fields(bool test) {
   using R = SurveyRow;
-  static const std::vector<view::Field<R>> f = {
+  std::vector<view::Field<R>> f = {
       {"group", &R::group}, {"holds_in", &R::holds_in}, {"of_combinations", &R::of_combinations},
       {"kind", &R::kind}, {"pass", &R::pass}, {"thresholds", &R::thresholds},
       {"combination", &R::combination}, {"folder", &R::folder}, {"working", &R::working},
@@ -120,9 +121,25 @@ const std::vector<view::Field<SurveyRow>>& survey_fields() {
       {"simplification", &R::simplification}, {"weights", &R::weights}, {"rank", &R::rank},
       {"a_from_pos", &R::a_from_pos}, {"a_to_pos", &R::a_to_pos}, {"b_from_pos", &R::b_from_pos},
       {"b_to_pos", &R::b_to_pos}, {"a_first_year", &R::a_first_year}, {"a_last_year", &R::a_last_year},
-      {"b_first_year", &R::b_first_year}, {"b_last_year", &R::b_last_year}, {"score", &R::score},
-      {"p_value", &R::p_value}, {"group_p_values", &R::group_p_values}, {"finding_names", &R::names}};
+      {"b_first_year", &R::b_first_year}, {"b_last_year", &R::b_last_year}, {"score", &R::score}};
+  if (test) {
+    f.push_back({"p_value", &R::p_value});
+    f.push_back({"group_p_values", &R::group_p_values});
+  }
+  f.push_back({"finding_names", &R::names});
   return f;
+}
+
+// A p-value as a table writes it ("0.09"), with its decimals.
+view::Fixed p_value_of(const std::string& text) {
+  const size_t dot = text.find('.');
+  view::Fixed v{0, dot == std::string::npos ? 0 : int(text.size() - dot - 1)};
+  try {
+    v.value = text.empty() ? 0 : std::stod(text);
+  } catch (...) {
+    v.value = 0;
+  }
+  return v;
 }
 
 float real_of(const std::string& s) {
@@ -333,7 +350,7 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
     r.b_first_year = real_of(cell(f, {"b_first_year"}));
     r.b_last_year = real_of(cell(f, {"b_last_year"}));
     r.score = float(f.score);
-    r.p_value = f.p_value;
+    r.p_value = p_value_of(f.p_value);
     r.group_p_values = group_p[f.group];
     r.names = cell(f, {"top_names", "names"});
     rows.push_back(std::move(r));
@@ -355,7 +372,7 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
     run["permutations"] = plan.permutations;
     run["seed"] = plan.seed;
     run["matching"] = "same kind, working list and pass; both stretches overlap the group's leading finding";
-    view::write_table(*writer, run, survey_fields(), rows);
+    view::write_table(*writer, run, survey_fields(plan.permutations > 0), rows);
     write_file(files.table, text.str());
   }
 

@@ -38,9 +38,9 @@ CLI::Validator share_validator() {
   return CLI::Validator(
       [](std::string& text) {
         ShareBp share = 0;
-        return parse_share(text, share) ? std::string()
-                                        : "нужен процент от 0 до 100, не больше двух знаков после точки / "
-                                          "a percentage 0 to 100 with at most two decimals is needed";
+        return parse_share(text, share)
+                   ? std::string()
+                   : nl::tr("нужен процент от 0 до 100, не больше двух знаков после точки");
       },
       "");
 }
@@ -49,29 +49,30 @@ Lang default_lang() { return nl::language() == nl::Language::ru ? Lang::ru : Lan
 
 Words no_run_yet(const std::filesystem::path& folder) {
   const std::string dir = std::filesystem::absolute(folder).lexically_normal().string();
-  return {dir + ": в папке нет гистограммы rvd.txt: расчёта здесь ещё не было; сначала запустите в этой папке "
-                "namelinks (до вопроса о порогах), потом namelinks-view",
-          dir + ": the folder holds no histogram rvd.txt: no run has been made here; run namelinks in this folder "
-                "first (up to the question about the thresholds), then namelinks-view"};
+  const std::string text =
+      nl::trf("{folder}: в папке нет гистограммы rvd.txt: расчёта здесь ещё не было; сначала запустите в "
+              "этой папке namelinks (до вопроса о порогах), потом namelinks-view",
+              {{"folder", dir}});
+  return {text, text};
 }
 
 namespace {
 
 constexpr const char* kProgram = "namelinks-view";
 constexpr const char* kExitStatus =
-    "Код выхода: 0 - готово, 1 - входной файл или папка не годятся, 2 - ошибка в командной строке\n"
-    "(Exit status: 0 done, 1 an input that cannot be used, 2 a wrong command line).";
+    N_("Код завершения: 0 - готово, 1 - входной файл или папка не годятся, 2 - ошибка в командной строке.");
 
 // The list of the other modes, shown below the options of the default mode.
 std::string modes_footer(const std::vector<std::unique_ptr<Mode>>& modes) {
-  std::string text = "Другие режимы, у каждого своя справка --help, например " + std::string(kProgram) + " " +
-                     modes[1]->flag() + " --help\n(Other modes, each with its own --help):\n";
+  std::string text = nl::trf("Другие режимы, у каждого своя справка --help, например {example}:",
+                             {{"example", std::string(kProgram) + " " + modes[1]->flag() + " --help"}}) +
+                     "\n";
   for (size_t i = 1; i < modes.size(); ++i) {
     std::string flag = "  " + modes[i]->flag();
     flag.resize(std::max<size_t>(flag.size() + 2, 22), ' ');
     text += flag + modes[i]->summary() + "\n";
   }
-  text += kExitStatus;
+  text += nl::tr(kExitStatus);
   return text;
 }
 
@@ -143,13 +144,17 @@ int run_parsed(const std::vector<std::string>& args, std::ostream& out, std::ost
 
   const bool is_default = mode == modes.front().get();
   CLI::App app(mode->description(), is_default ? kProgram : std::string(kProgram) + " " + mode->flag());
+  nl::put_help_into_words(app);
+  app.set_help_flag("-h,--help", nl::tr("показать эту справку"));
   if (is_default) {
-    app.set_version_flag("--version", std::string(kProgram) + " " + NAMELINKS_VERSION);
+    app.set_version_flag("--version", std::string(kProgram) + " " + NAMELINKS_VERSION,
+                         nl::tr("показать номер версии"));
     app.footer(modes_footer(modes));
   } else {
-    app.footer(kExitStatus);
+    app.footer(nl::tr(kExitStatus));
   }
   mode->add_options(app);
+  nl::name_the_commands(app);
 
   try {
     std::reverse(rest.begin(), rest.end());  // CLI11 takes the arguments last first

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "io/texts.hpp"
 #include "viewer/findings/findings_pass.hpp"
 #include "viewer/findings/findings_table.hpp"
 #include "viewer/findings/table_writers.hpp"
@@ -103,27 +104,20 @@ class CompareMode : public Mode {
  public:
   std::string flag() const override { return "--compare"; }
   std::string summary() const override {
-    return "два расчёта рядом: что появилось, исчезло, сдвинулось (two runs side by side: what appears, "
-           "disappears or moves)";
+    return nl::tr("два расчёта рядом: что появилось, исчезло, сдвинулось");
   }
   std::string description() const override {
-    return "Сравнивает находки последнего прохода матрицы в ПАПКЕ1 и ПАПКЕ2 (связанные пары отрезков и\n"
-           "повторы, с настройками таблиц по умолчанию): находки одного вида сопоставляются по годам\n"
-           "отрезков (перекрываются и отрезки A, и отрезки B). Строка на находку: stays - те же годы,\n"
-           "moves - сдвинулась, disappears - только в ПАПКЕ1, appears - только в ПАПКЕ2. В папки ничего\n"
-           "не пишется.\n"
-           "\n"
-           "Compares the findings of the latest matrix pass in FOLDER1 and FOLDER2 (linked stretch pairs\n"
-           "and repeats, with the tables' default settings): findings of one kind are matched by the\n"
-           "years of their stretches (both the stretches A and the stretches B overlap). One row per\n"
-           "finding: stays (the same years), moves, disappears (only in FOLDER1), appears (only in\n"
-           "FOLDER2). Nothing is written to the folders.";
+    return nl::tr("Сравнивает находки последнего прохода матрицы в ПАПКЕ1 и ПАПКЕ2 (связанные пары отрезков и\n"
+                   "повторы, с настройками таблиц по умолчанию): находки одного вида сопоставляются по годам\n"
+                   "отрезков (перекрываются и отрезки A, и отрезки B). Строка на находку: stays - те же годы,\n"
+                   "moves - сдвинулась, disappears - только в ПАПКЕ1, appears - только в ПАПКЕ2. В папки ничего\n"
+                   "не пишется.");
   }
   void add_options(CLI::App& app) override {
-    app.add_option("folders", folders_, "две папки расчётов (two run folders)")->expected(2)->required()->type_name("FOLDER");
-    app.add_option("--format", format_, "tsv (по умолчанию), csv, json (the table's format)")
+    app.add_option("FOLDERS", folders_, nl::tr("две папки расчётов"))->expected(2)->required()->type_name("FOLDER");
+    app.add_option("--format", format_, nl::tr("tsv (по умолчанию), csv, json"))
         ->check(CLI::IsMember({"tsv", "csv", "json"}));
-    app.add_option("--lang", lang_, "язык CSV: ru, en (the CSV's language)")->check(CLI::IsMember({"ru", "en"}));
+    app.add_option("--lang", lang_, nl::tr("язык CSV: ru, en"))->check(CLI::IsMember({"ru", "en"}));
   }
   int run(ModeContext& ctx) override {
     std::vector<Side> first, second;

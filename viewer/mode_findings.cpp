@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "io/texts.hpp"
 #include "histogram/41_norma.hpp"
 #include "io/notice.hpp"
 #include "io/record_io.hpp"
@@ -62,23 +63,18 @@ struct TableOptions {
 
   void add(CLI::App& app) {
     app.add_option("--format", format_text,
-                   "tsv (по умолчанию; для программ), csv (для электронных таблиц, на языке --lang) или json "
-                   "(tsv by default, for scripts; csv for spreadsheets, in the language of --lang; or json)")
+                   nl::tr("tsv (по умолчанию; для программ), csv (для электронных таблиц, на языке --lang) или json"))
         ->check(CLI::IsMember({"tsv", "csv", "json"}))
         ->each([this](const std::string& v) { format = *parse_table_format(v); })
         ->type_name("FORMAT");
-    app.add_option("--lang", lang_text, "язык таблицы csv: ru или en, по умолчанию из LC_ALL, LC_MESSAGES или LANG "
-                                        "(the language of a csv table: ru or en, by default from the locale)")
+    app.add_option("--lang", lang_text, nl::tr("язык таблицы csv: ru или en, по умолчанию из LC_ALL, LC_MESSAGES или LANG"))
         ->check(CLI::IsMember({"ru", "en"}))
         ->each([this](const std::string& v) { lang = *parse_lang(v); });
     app.add_option("--min-years-apart", min_years_apart,
-                   "только строки, где B начинается не раньше чем через Y лет после конца A (only the rows whose B "
-                   "begins at least Y years after A ends)")
+                   nl::tr("только строки, где B начинается не раньше чем через Y лет после конца A"))
         ->check(CLI::NonNegativeNumber)
         ->type_name("Y");
-    app.add_flag("--overlap", overlap, "показать и строки, где A и B перекрываются (отмечены в столбце overlap); "
-                                       "по умолчанию они не показываются (show also the rows whose A and B overlap, "
-                                       "marked in the column overlap; left out by default)");
+    app.add_flag("--overlap", overlap, nl::tr("показать и строки, где A и B перекрываются (отмечены в столбце overlap); по умолчанию они не показываются"));
   }
 
   FindingsFilter filter() const {
@@ -181,18 +177,15 @@ void add_test_options(CLI::App& app, TestSettings& t, std::string& null_name, bo
       ->expected(0, 1)
       ->default_str(std::to_string(findings::kDefaultPermutations))
       ->check(CLI::Range(0, 1000000));
-  app.add_option("--seed", t.seed, "начало случайных перестановок, по умолчанию 1 (the seed of the permutations, "
-                                   "default 1)")
+  app.add_option("--seed", t.seed, nl::tr("начало случайных перестановок, по умолчанию 1"))
       ->type_name("S");
   if (linking_null) {
     app.add_option("--null", null_name,
-                   "что переставлять: working (рабочий список, по умолчанию) или linking (связующий список) "
-                   "(what is permuted: working, the default, or linking)")
+                   nl::tr("что переставлять: working (рабочий список, по умолчанию) или linking (связующий список)"))
         ->type_name("working|linking")
         ->check(CLI::IsMember({"working", "linking"}));
   }
-  app.add_option("--max-p", t.max_p, "при тесте показывать строки с p <= P, по умолчанию 0.05 (with a test, show "
-                                     "the rows at p <= P, default 0.05)")
+  app.add_option("--max-p", t.max_p, nl::tr("при тесте показывать строки с p <= P, по умолчанию 0.05"))
       ->type_name("P")
       ->check(CLI::Range(0.0, 1.0));
 }
@@ -245,24 +238,17 @@ class StretchesMode : public Mode {
  public:
   std::string flag() const override { return "--stretches"; }
   std::string summary() const override {
-    return "связанные пары отрезков последнего прохода матрицы, TSV (linked stretch pairs of the latest matrix "
-           "pass)";
+    return nl::tr("связанные пары отрезков последнего прохода матрицы, TSV, CSV или JSON");
   }
   std::string description() const override {
-    return "Печатает связанные пары отрезков последнего прохода матрицы в ПАПКЕ (без ПАПКИ - в текущей)\n"
-           "таблицей UTF-8 через табуляцию: области пар окон с классом связи 2 или 3 (соседние сбоку или\n"
-           "углом), окна которых не перекрываются, по убыванию оценки (суммы нормированных связей выше\n"
-           "порога каждой пары), с парами имён, которые дают большую часть связи.\n"
-           "Расчёт сначала повторяется по входным файлам папки и сверяется с чёрно-белым рисунком\n"
-           "прохода; в папку ничего не пишется.\n"
-           "\n"
-           "Prints the linked stretch pairs of the latest matrix pass in FOLDER (the current folder\n"
-           "when none is given) as a tab-separated UTF-8 table: regions of window pairs of link class\n"
-           "2 or 3 (touching side by side or corner to corner) whose windows do not overlap, ranked\n"
-           "by score (the sum of the normalised links above each pair's threshold), with the name\n"
-           "pairs that make most of each link.\n"
-           "The run is recomputed from the folder's input files and checked against the pass's\n"
-           "black-and-white image first; nothing is written to the folder.";
+    return nl::tr("Печатает связанные пары отрезков последнего прохода матрицы в ПАПКЕ (без ПАПКИ - в текущей)\n"
+                   "таблицей (TSV, или CSV и JSON с --format): области пар окон с классом связи 2 или 3 (соседние сбоку или\n"
+                   "углом), окна которых не перекрываются, по убыванию оценки (суммы нормированных связей выше\n"
+                   "порога каждой пары), с годами из списка, с парами имён, которые дают большую часть связи, и с\n"
+                   "тем, сколько ещё строк несёт ведущая пара; пары с перекрывающимися A и B не показываются без\n"
+                   "--overlap.\n"
+                   "Расчёт сначала повторяется по входным файлам папки и сверяется с чёрно-белым рисунком\n"
+                   "прохода; в папку ничего не пишется.");
   }
   void add_options(CLI::App& app) override {
     min_score_option_ = app.add_option("--min-score", min_score_, "не показывать области с меньшей оценкой, целое число, по умолчанию " +
@@ -270,13 +256,12 @@ class StretchesMode : public Mode {
                                                   " (leave out regions scoring less, a whole number, default " +
                                                   std::to_string(kDefaultStretchMinScore) + ")")
         ->type_name("S");
-    app.add_option("--top", top_, "печатать только первые N строк, по умолчанию все (print only the first N rows, "
-                                  "default: all)")
+    app.add_option("--top", top_, nl::tr("печатать только первые N строк, по умолчанию все"))
         ->type_name("N")
         ->check(CLI::NonNegativeNumber);
     table_.add(app);
     add_test_options(app, test_, null_name_, true);
-    app.add_option("folder", folder_, "папка расчёта (the folder of the run)")->type_name("FOLDER");
+    app.add_option("FOLDER", folder_, nl::tr("папка расчёта"))->type_name("FOLDER");
   }
   int run(ModeContext& ctx) override {
     try {
@@ -418,29 +403,19 @@ class RepeatsMode : public Mode {
  public:
   std::string flag() const override { return "--repeats"; }
   std::string summary() const override {
-    return "отрезки рабочего списка, повторённые позже, TSV (stretches of the working list repeated later)";
+    return nl::tr("отрезки рабочего списка, повторённые позже, TSV, CSV или JSON");
   }
   std::string description() const override {
-    return "Печатает повторённые отрезки рабочего списка в ПАПКЕ (без ПАПКИ - в текущей) таблицей UTF-8\n"
-           "через табуляцию: список сопоставляется сам с собой при каждом сдвиге не меньше 2k+1 позиций,\n"
-           "+1 за то же имя, минус штраф за другое, разделитель обрывает отрезок; отрезки с оценкой не\n"
-           "меньше минимальной, каждый повтор один раз, лучшие первыми. Если в папке есть законченный\n"
-           "проход матрицы, расчёт сначала повторяется и сверяется с ним; если нет, имена кодируются в\n"
-           "режимах копии гистограммы ($rvd....txt), иначе без упрощения. В папку ничего не пишется.\n"
-           "\n"
-           "Prints the repeated stretches of the working list in FOLDER (the current folder when none\n"
-           "is given) as a tab-separated UTF-8 table: the list aligned with itself at every offset of\n"
-           "at least 2k+1 positions, +1 for the same name, minus the mismatch score for another, a\n"
-           "separator ending a run; runs scoring at least the minimum, each repeat once, best first.\n"
-           "With a finished matrix pass in the folder the run is recomputed and checked against it\n"
-           "first; without one the names are coded with the modes of the histogram copy\n"
-           "($rvd....txt), else without simplification. Nothing is written to the folder.";
+    return nl::tr("Печатает повторённые отрезки рабочего списка в ПАПКЕ (без ПАПКИ - в текущей) таблицей (TSV,\n"
+                   "или CSV и JSON с --format): список сопоставляется сам с собой при каждом сдвиге не меньше 2k+1 позиций,\n"
+                   "+1 за то же имя, минус штраф за другое, разделитель обрывает отрезок; отрезки с оценкой не\n"
+                   "меньше минимальной, каждый повтор один раз, лучшие первыми. Если в папке есть законченный\n"
+                   "проход матрицы, расчёт сначала повторяется и сверяется с ним; если нет, имена кодируются в\n"
+                   "режимах копии гистограммы ($rvd....txt), иначе без упрощения. В папку ничего не пишется.");
   }
   void add_options(CLI::App& app) override {
-    min_score_option_ = app.add_option("--min-score", options_.min_score, "наименьшая оценка отрезка, по умолчанию 6 (the least score of "
-                                                      "a run, default 6)")->type_name("S");
-    app.add_option("--mismatch", options_.mismatch, "вычитается, где имена разные, по умолчанию 0.5 (subtracted "
-                                                    "where the names differ, default 0.5)")
+    min_score_option_ = app.add_option("--min-score", options_.min_score, nl::tr("наименьшая оценка отрезка, по умолчанию 6"))->type_name("S");
+    app.add_option("--mismatch", options_.mismatch, nl::tr("вычитается, где имена разные, по умолчанию 0.5"))
         ->type_name("M")
         ->check(CLI::Validator(
             [](std::string& text) {
@@ -452,13 +427,12 @@ class RepeatsMode : public Mode {
                          : msg::not_a_finite_non_negative_number();
             },
             "M"));
-    app.add_option("--top", options_.top, "печатать только первые N строк, по умолчанию все (print only the first "
-                                          "N rows, default: all)")
+    app.add_option("--top", options_.top, nl::tr("печатать только первые N строк, по умолчанию все"))
         ->type_name("N")
         ->check(CLI::NonNegativeNumber);
     table_.add(app);
     add_test_options(app, test_, null_name_, false);
-    app.add_option("folder", folder_, "папка расчёта (the folder of the run)")->type_name("FOLDER");
+    app.add_option("FOLDER", folder_, nl::tr("папка расчёта"))->type_name("FOLDER");
   }
   int run(ModeContext& ctx) override {
     try {

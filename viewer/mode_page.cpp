@@ -15,6 +15,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "io/texts.hpp"
 #include "viewer/figures/histogram.hpp"
 #include "viewer/mode_options.hpp"
 #include "viewer/modes.hpp"
@@ -58,9 +59,9 @@ void open_page(const fs::path& page, ModeContext& ctx) {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) {
-    say(ctx.err, {"--open: экрана нет (DISPLAY и WAYLAND_DISPLAY не заданы); откройте страницу в браузере сами: " + path,
-                  "--open: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); open the page in a browser: " +
-                      path});
+    say_text(ctx.err, nl::trf("--open: экрана нет (DISPLAY и WAYLAND_DISPLAY не заданы); откройте страницу "
+                              "в браузере сами: {page}",
+                              {{"page", path}}));
     return;
   }
   std::string program = "xdg-open";
@@ -73,74 +74,51 @@ void open_page(const fs::path& page, ModeContext& ctx) {
     }
   }
   if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    say(ctx.err, {"--open: xdg-open не открыл страницу; откройте её в браузере сами: " + path,
-                  "--open: xdg-open did not open the page; open it in a browser: " + path});
+    say_text(ctx.err, nl::trf("--open: xdg-open не открыл страницу; откройте её в браузере сами: {page}",
+                              {{"page", path}}));
   }
 }
 
 class PageMode : public Mode {
  public:
   std::string flag() const override { return ""; }
-  std::string summary() const override { return "страница гистограммы, режим по умолчанию (the page of a histogram, the default)"; }
+  std::string summary() const override { return nl::tr("страница гистограммы, режим по умолчанию"); }
   std::string description() const override {
-    return "namelinks-view: просмотр гистограммы и помощь с порогами для namelinks.\n"
-           "Читает файл гистограммы (ПАПКА/rvd.txt; без ПАПКИ - в текущей папке) и пишет рядом\n"
-           "страницу с тем же именем и расширением .html (rvd.html) или PAGE, и страницу для каждого\n"
-           "прохода матрицы в папке (pass_<stem>_<t>.html). Печатает пути страниц.\n"
-           "\n"
-           "namelinks-view: the histogram viewer and threshold helper of namelinks.\n"
-           "Reads the histogram file (FOLDER/rvd.txt; the current folder when none is given) and\n"
-           "writes a page beside it with the same name and the extension .html (rvd.html), or\n"
-           "PAGE, and a page for every matrix pass found in the folder (pass_<stem>_<t>.html).\n"
-           "Prints the pages' paths.";
+    return nl::tr("namelinks-view: просмотр гистограммы и помощь с порогами для namelinks.\n"
+                   "Читает файл гистограммы (ПАПКА/rvd.txt; без ПАПКИ - в текущей папке) и пишет рядом\n"
+                   "страницу с тем же именем и расширением .html (rvd.html) или PAGE, и страницу для каждого\n"
+                   "прохода матрицы в папке (pass_<stem>_<t>.html). Печатает пути страниц.");
   }
   void add_options(CLI::App& app) override {
     istep_opt_ = app.add_option("--istep", istep_,
-                                "ширина полосы в процентах для таблицы чувствительности; по умолчанию istep из "
-                                "rv-param.txt рядом с гистограммой, иначе 10 (band width in percent for the "
-                                "sensitivity table; by default the istep of rv-param.txt beside the histogram, "
-                                "else 10)")
+                                nl::tr("ширина полосы в процентах для таблицы чувствительности; по умолчанию istep из rv-param.txt рядом с гистограммой, иначе 10"))
                      ->check(CLI::Range(0, 100));
-    app.add_option("--tail", tail_, "доля хвоста в правиле предложения порогов, в процентах (по умолчанию 5; "
-                                    "от 0 до 100, не больше двух знаков после точки) (the tail share of the "
-                                    "suggestion rule in percent, default 5; at most two decimals, 0 to 100)")
+    app.add_option("--tail", tail_, nl::tr("доля хвоста в правиле предложения порогов, в процентах (по умолчанию 5; от 0 до 100, не больше двух знаков после точки)"))
         ->check(share_validator())
         ->type_name("PERCENT");
-    app.add_option("-o,--output", output_, "какую страницу записать (the page to write)")->check([](const std::string& s) {
+    app.add_option("-o,--output", output_, nl::tr("какую страницу записать"))->check([](const std::string& s) {
       return s.empty() ? std::string("a file name is needed") : std::string();
     })->type_name("PAGE");
-    app.add_option("--lang", lang_text_, "язык страниц: ru или en (по умолчанию из LC_ALL, LC_MESSAGES или "
-                                         "LANG: ru, если там не назван другой язык) (the language of the pages: "
-                                         "ru or en; by default from LC_ALL, LC_MESSAGES or LANG: ru unless they "
-                                         "name another language)")
+    app.add_option("--lang", lang_text_, nl::tr("язык страниц: ru или en (по умолчанию из LC_ALL, LC_MESSAGES или LANG: ru, если там не назван другой язык)"))
         ->check(CLI::IsMember({"ru", "en"}))
         ->each([this](const std::string& v) { lang_ = *parse_lang(v); });
     app.add_option("--min-years-apart", filter_.min_years_apart,
-                   "в находках прохода только пары, где B начинается не раньше чем через Y лет после конца A "
-                   "(in the pass's findings only the pairs whose B begins at least Y years after A ends)")
+                   nl::tr("в находках прохода только пары, где B начинается не раньше чем через Y лет после конца A"))
         ->check(CLI::NonNegativeNumber)
         ->type_name("Y");
-    app.add_flag("--overlap", filter_.keep_overlap, "показать в находках и пары, где A и B перекрываются (show also "
-                                                    "the findings whose A and B overlap)");
-    app.add_flag("--open", open_, "открыть страницу гистограммы в браузере рабочего стола (xdg-open), если есть "
-                                  "экран (open the histogram page in the desktop's browser, xdg-open, when there is a "
-                                  "display)");
+    app.add_flag("--overlap", filter_.keep_overlap, nl::tr("показать в находках и пары, где A и B перекрываются"));
+    app.add_flag("--open", open_, nl::tr("открыть страницу гистограммы в браузере рабочего стола (xdg-open), если есть экран"));
     app.add_option("--permutations", test_.permutations,
-                   "на страницах проходов - перестановочный тест находок с N перестановками (без N: " +
-                       std::to_string(findings::kDefaultPermutations) +
-                       "): p каждой строки и график лучших оценок перестановок (on the pass pages, a permutation "
-                       "test of the findings with N permutations, " +
-                       std::to_string(findings::kDefaultPermutations) +
-                       " when N is left out: each row's p-value and a chart of the permutations' best scores)")
+                   nl::trf("на страницах проходов - перестановочный тест находок с N перестановками (без N: "
+                           "{n}): p каждой строки и график лучших оценок перестановок",
+                           {{"n", std::to_string(findings::kDefaultPermutations)}}))
         ->type_name("[N]")
         ->expected(0, 1)
         ->default_str(std::to_string(findings::kDefaultPermutations))
         ->check(CLI::Range(0, 1000000));
-    app.add_option("--seed", test_.seed, "начало случайных перестановок, по умолчанию 1 (the seed of the "
-                                         "permutations, default 1)")
+    app.add_option("--seed", test_.seed, nl::tr("начало случайных перестановок, по умолчанию 1"))
         ->type_name("S");
-    app.add_option("source", source_, "папка с rvd.txt или файл гистограммы (a folder holding rvd.txt, or a "
-                                      "histogram file)")->type_name("FOLDER|HISTOGRAM");
+    app.add_option("SOURCE", source_, nl::tr("папка с rvd.txt или файл гистограммы"))->type_name("FOLDER|HISTOGRAM");
   }
 
   int run(ModeContext& ctx) override {
@@ -190,16 +168,19 @@ class PageMode : public Mode {
 
     // The exact links, recomputed from the folder's input files with the
     // program's own stages, for the counts the matrix pass will give.
+    // Their counts are made by the walk of the first pass of this run, when
+    // there is one, else by a walk of their own once the pass pages are done.
     std::optional<Recomputation> recomputed;
     std::optional<ExactFigures> exact;
+    std::vector<std::array<int32_t, 21>> exact_sets;
+    std::optional<PairClassCounts> exact_counts;
     if (folder.stem) {
       try {
         recomputed = Recomputation::run(dir.string(), *folder.stem);
         const Suggestion s = suggest(in.table, in.share);
         std::optional<std::array<int32_t, 21>> current;
         if (folder.current.read) current = folder.current.thresholds;
-        exact = exact_figures(*recomputed, s.threshold, current);
-        in.exact = &*exact;
+        exact_sets = exact_figure_sets(s.threshold, current);
       } catch (const RecomputeError& e) {
         in.exact_problem = lang_ == Lang::ru ? e.words.ru : e.words.en;
       }
@@ -209,10 +190,18 @@ class PageMode : public Mode {
     }
     if (folder.stem) {
       // From the recomputed run where there is one: its own weight mode's
-      // share from its own distances, only the other mode's distances anew.
+      // share from its own distances. The page needs the unit weights' share
+      // of a phonetic run too (it proposes weight mode 1 by it), which is the
+      // cheap distance stage; a unit-weight run computes no phonetic
+      // distances at all.
       std::string why;
       try {
-        if (recomputed) in.close_names = CloseNameShares{close_name_share(*recomputed, 1), close_name_share(*recomputed, 70)};
+        if (recomputed) {
+          CloseNameShares shares;
+          shares.unit_weights = close_name_share(*recomputed, 1);
+          if (folder.stem->weights_mode == 70) shares.phonetic_weights = close_name_share(*recomputed, 70);
+          in.close_names = shares;
+        }
       } catch (const api::RunError&) {
       }
       if (!in.close_names) in.close_names = close_name_shares(dir.string(), folder.stem->simplification_mode, why);
@@ -224,6 +213,8 @@ class PageMode : public Mode {
       for (int32_t i = 1; i <= recomputed->n(); ++i) {
         p.years.push_back(recomputed->state().walk.working_list_years[static_cast<size_t>(i)]);
         p.names.push_back(cp1251_to_utf8(rtrim(recomputed->position_name(i))));
+        p.first_years.push_back(recomputed->position_first_year(i));
+        p.last_years.push_back(recomputed->position_last_year(i));
       }
       positions = std::move(p);
     }
@@ -254,7 +245,8 @@ class PageMode : public Mode {
       std::optional<PassFindings> found;
       if (pin.positions) {
         found = pass_findings(folder, pass, *recomputed, filter_,
-                              test_.permutations > 0 ? std::optional<TestSettings>(test_) : std::nullopt);
+                              test_.permutations > 0 ? std::optional<TestSettings>(test_) : std::nullopt,
+                              exact_sets, exact_counts ? nullptr : &exact_counts);
         pin.findings = &*found;
       }
       const fs::path file = pages_dir / pass_page_name(pass);
@@ -263,6 +255,13 @@ class PageMode : public Mode {
       } else {
         status = 1;
       }
+    }
+    if (recomputed) {
+      exact = exact_counts ? exact_figures_from(*exact_counts) : exact_figures(*recomputed, exact_sets[0],
+                                                                            exact_sets.size() > 1
+                                                                                ? std::optional(exact_sets[1])
+                                                                                : std::nullopt);
+      in.exact = &*exact;
     }
     if (!write_text(page, render_page(in), ctx)) return 1;
     if (open_) open_page(page, ctx);

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "io/texts.hpp"
 #include "io/record_io.hpp"
 #include "viewer/run/folder_guard.hpp"
 #include "viewer/mode_options.hpp"
@@ -51,31 +52,22 @@ class PngMode : public Mode {
  public:
   std::string flag() const override { return "--png"; }
   std::string summary() const override {
-    return "рисунки проходов матрицы в виде PNG (the images of matrix passes as PNG pictures)";
+    return nl::tr("рисунки проходов матрицы в виде PNG");
   }
   std::string description() const override {
-    return "Записывает рисунки проходов матрицы (все #....bmp и @....bmp в ПАПКЕ, без ПАПКИ - в текущей,\n"
-           "или названные файлы BMP) рядом с ними в виде PNG, под именами, удобными в оболочке:\n"
-           "bw_<stem>_<t>.png (рисунок пар окон) и grey_<stem>_<t>.png (рисунок по времени), в рамке,\n"
-           "с заголовком, осями в годах и легендой; с --raw - простые копии 1:1. Файлы BMP остаются как\n"
-           "были. Печатает пути файлов PNG.\n"
-           "\n"
-           "Writes the images of matrix passes (every #....bmp and @....bmp in FOLDER, the current\n"
-           "folder when none is given, or the BMP files named) as PNG pictures beside them, with\n"
-           "names safe in a shell: bw_<stem>_<t>.png (the window-pair image) and grey_<stem>_<t>.png\n"
-           "(the time image), framed, with a title, axes in years and a legend; --raw writes the\n"
-           "plain 1:1 copies instead. The BMP files stay as they are. Prints the PNG files' paths.";
+    return nl::tr("Записывает рисунки проходов матрицы (все #....bmp и @....bmp в ПАПКЕ, без ПАПКИ - в текущей,\n"
+                   "или названные файлы BMP) рядом с ними в виде PNG, под именами, удобными в оболочке:\n"
+                   "bw_<stem>_<t>.png (рисунок пар окон) и grey_<stem>_<t>.png (рисунок по времени), в рамке,\n"
+                   "с заголовком, осями в годах и легендой; с --raw - простые копии 1:1. Файлы BMP остаются как\n"
+                   "были. Печатает пути файлов PNG.");
   }
   void add_options(CLI::App& app) override {
-    app.add_flag("--raw", raw_, "простые копии рисунков 1:1, без рамки и надписей (the plain 1:1 copies of the "
-                                "images, without frame and words)");
-    app.add_option("--scale", scale_, "увеличение рисунка пар окон, по умолчанию до 640 точек (the enlargement of "
-                                      "the window-pair image, by default up to 640 pixels)")
+    app.add_flag("--raw", raw_, nl::tr("простые копии рисунков 1:1, без рамки и надписей"));
+    app.add_option("--scale", scale_, nl::tr("увеличение рисунка пар окон, по умолчанию до 640 точек"))
         ->check(CLI::Range(1, 32));
-    app.add_option("--lang", lang_text_, "язык надписей: ru или en, по умолчанию по локали (the language of the "
-                                         "words: ru or en, by default from the locale)")
+    app.add_option("--lang", lang_text_, nl::tr("язык надписей: ru или en, по умолчанию по локали"))
         ->check(CLI::IsMember({"ru", "en"}));
-    app.add_option("targets", targets_, "папка или файлы BMP (a folder, or BMP files)")->type_name("FOLDER|IMAGE.bmp");
+    app.add_option("TARGETS", targets_, nl::tr("папка или файлы BMP"))->type_name("FOLDER|IMAGE.bmp");
   }
 
   int run(ModeContext& ctx) override {
@@ -89,8 +81,8 @@ class PngMode : public Mode {
         return 1;
       }
       if (images.empty()) {
-        say(ctx.err, {dir + ": в папке нет рисунков прохода матрицы (#....bmp, @....bmp)",
-                      dir + ": no images of a matrix pass (#....bmp, @....bmp)"});
+        say_text(ctx.err, nl::trf("{folder}: в папке нет рисунков прохода матрицы (#....bmp, @....bmp)",
+                                  {{"folder", dir}}));
         return 1;
       }
     } else {
@@ -113,8 +105,7 @@ class PngMode : public Mode {
     }
     const Texts tr(lang_text_.empty() ? default_lang() : *parse_lang(lang_text_));
     if (!raw_ && !Picture::has_font())
-      say(ctx.err, {"шрифт DejaVu Sans не найден; рисунки будут без надписей",
-                    "no DejaVu Sans font found; the pictures are drawn without their words"});
+      say_text(ctx.err, nl::tr("шрифт DejaVu Sans не найден; рисунки будут без надписей"));
     int status = 0;
     for (const std::string& bmp : images) {
       try {

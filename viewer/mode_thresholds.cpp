@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 
+#include "io/texts.hpp"
 #include "io/record_io.hpp"
 #include "matrix/51_sviazi.hpp"
 #include "viewer/run/folder_guard.hpp"
@@ -32,38 +33,29 @@ class ThresholdsMode : public Mode {
  public:
   std::string flag() const override { return "--write-thresholds"; }
   std::string summary() const override {
-    return "предложенные пороги записываются в rv-porog.txt (the suggested thresholds written into rv-porog.txt)";
+    return nl::tr("предложенные пороги записываются в rv-porog.txt");
   }
   std::string description() const override {
-    return "Записывает пороги, которые предлагает страница для ПАПКА/rvd.txt (без ПАПКИ - в текущей\n"
-           "папке), в ПАПКА/rv-porog.txt: три группы по семь или, с --one, один порог для всех классов.\n"
-           "Прежний rv-porog.txt сохраняется как rv-porog.txt.bak; предложение, записанное этой командой\n"
-           "раньше и с тех пор не изменённое (она помнит его в rv-porog.txt.suggested), заменяется без\n"
-           "сохранения, так что в .bak остаётся ваш собственный файл.\n"
-           "Печатает, что записано. Отказывает, пока в папке идёт расчёт namelinks (работает, пока\n"
-           "программа ждёт ответа 1 или 2).\n"
-           "\n"
-           "Writes the thresholds the page suggests for FOLDER/rvd.txt (the current folder when none\n"
-           "is given) into FOLDER/rv-porog.txt: three groups of seven, or one threshold for every\n"
-           "class with --one. An existing rv-porog.txt is kept as rv-porog.txt.bak; a suggestion this\n"
-           "command wrote before and nobody changed since (it keeps it in rv-porog.txt.suggested) is\n"
-           "replaced without being kept, so the .bak stays your own file.\n"
-           "Prints what it wrote. Refuses while a namelinks run computes in the folder (works while\n"
-           "it waits for the answer 1 or 2).";
+    return nl::tr("Записывает пороги, которые предлагает страница для ПАПКА/rvd.txt (без ПАПКИ - в текущей\n"
+                   "папке), в ПАПКА/rv-porog.txt: три группы по семь или, с --one, один порог для всех классов.\n"
+                   "Прежний rv-porog.txt сохраняется как rv-porog.txt.bak; предложение, записанное этой командой\n"
+                   "раньше и с тех пор не изменённое (она помнит его в rv-porog.txt.suggested), заменяется без\n"
+                   "сохранения, так что в .bak остаётся ваш собственный файл.\n"
+                   "Печатает, что записано. Отказывает, пока в папке идёт расчёт namelinks (работает, пока\n"
+                   "программа ждёт ответа 1 или 2).");
   }
   void add_options(CLI::App& app) override {
-    app.add_option("--tail", tail_, "доля хвоста в правиле предложения, в процентах, по умолчанию 5 (the tail "
-                                    "share of the suggestion rule in percent, default 5)")
+    app.add_option("--tail", tail_, nl::tr("доля хвоста в правиле предложения, в процентах, по умолчанию 5"))
         ->check(share_validator())
         ->type_name("PERCENT");
-    app.add_flag("--one", one_, "один общий порог для всех классов (one threshold for every class, the common one)");
-    app.add_option("folder", folder_, "папка расчёта (the run folder)")->type_name("FOLDER");
+    app.add_flag("--one", one_, nl::tr("один общий порог для всех классов"));
+    app.add_option("FOLDER", folder_, nl::tr("папка расчёта"))->type_name("FOLDER");
   }
 
   int run(ModeContext& ctx) override {
     const fs::path dir = folder_.empty() ? fs::path(".") : fs::path(folder_);
     if (!fs::is_directory(dir)) {
-      say(ctx.err, {dir.string() + ": это не папка", dir.string() + ": not a folder"});
+      say_text(ctx.err, nl::trf("{folder}: это не папка", {{"folder", dir.string()}}));
       return 1;
     }
     RvdTable table;
@@ -91,8 +83,7 @@ class ThresholdsMode : public Mode {
       std::array<int32_t, 21> expected = s.threshold;
       if (one_) expected.fill(s.common);
       if (back.thresholds != expected) {
-        say(ctx.err, {"ошибка в программе: текст порогов читается не так, как записан",
-                      "internal fault: the threshold text does not read back as written"});
+        say_text(ctx.err, nl::tr("ошибка в программе: текст порогов читается не так, как записан"));
         return 1;
       }
     }
@@ -110,7 +101,7 @@ class ThresholdsMode : public Mode {
       Words why;
       old = read_input_file(target, &why);
       if (!old) {
-        say(ctx.err, {why.ru + "; rv-porog.txt не изменён", why.en + "; rv-porog.txt is unchanged"});
+        say_text(ctx.err, nl::trf("{why}; rv-porog.txt не изменён", {{"why", why.ru}}));
         return 1;
       }
     }
@@ -122,31 +113,33 @@ class ThresholdsMode : public Mode {
     const bool replace_suggestion = old && suggested && *old == *suggested;
     Words why;
     if (old && !replace_suggestion && !write_output_file(backup, *old, why)) {
-      say(ctx.err, {why.ru + "; старый файл не сохраняется, rv-porog.txt не изменён",
-                    why.en + "; the old file cannot be kept, rv-porog.txt is unchanged"});
+      say_text(ctx.err, nl::trf("{why}; старый файл не сохраняется, rv-porog.txt не изменён", {{"why", why.ru}}));
       return 1;
     }
     if (!write_output_file(target, text, why)) {
-      say(ctx.err, {why.ru + (old && !replace_suggestion ? "; копия старого: " + backup.string() : std::string()),
-                    why.en + (old && !replace_suggestion ? "; a copy of the old one: " + backup.string() : std::string())});
+      say_text(ctx.err, old && !replace_suggestion
+                            ? nl::trf("{why}; копия старого: {backup}", {{"why", why.ru}, {"backup", backup.string()}})
+                            : why.ru);
       return 1;
     }
     if (!write_output_file(last, text, why))
-      say(ctx.err, {why.ru + "; при следующей записи rv-porog.txt будет сохранён как ваш файл",
-                    why.en + "; the next writing keeps rv-porog.txt as your own file"});
+      say_text(ctx.err, nl::trf("{why}; при следующей записи rv-porog.txt будет сохранён как ваш файл",
+                                {{"why", why.ru}}));
     const bool has_backup = fs::exists(fs::symlink_status(backup, ec));
     if (replace_suggestion) {
-      ctx.out << "namelinks-view: записан " << target.string() << " (прежнее предложение заменено"
-              << (has_backup ? "; " + backup.filename().string() + " - ваш прежний файл" : std::string()) << ")\n"
-              << "namelinks-view: wrote " << target.string() << " (the earlier suggestion replaced"
-              << (has_backup ? "; " + backup.filename().string() + " is your earlier file" : std::string()) << "):\n"
+      ctx.out << "namelinks-view: "
+              << (has_backup ? nl::trf("записан {file} (прежнее предложение заменено; {backup} - ваш прежний файл):",
+                                       {{"file", target.string()}, {"backup", backup.filename().string()}})
+                             : nl::trf("записан {file} (прежнее предложение заменено):", {{"file", target.string()}}))
+              << "\n"
               << text;
       return 0;
     }
-    ctx.out << "namelinks-view: записан " << target.string()
-            << (old ? " (старый файл теперь " + backup.filename().string() + ")" : std::string()) << "\n"
-            << "namelinks-view: wrote " << target.string()
-            << (old ? " (the old file is now " + backup.filename().string() + ")" : std::string()) << ":\n"
+    ctx.out << "namelinks-view: "
+            << (old ? nl::trf("записан {file} (старый файл теперь {backup}):",
+                              {{"file", target.string()}, {"backup", backup.filename().string()}})
+                    : nl::trf("записан {file}:", {{"file", target.string()}}))
+            << "\n"
             << text;
     return 0;
   }

@@ -286,8 +286,9 @@ void Run::walk(const std::array<int32_t, 21>& thresholds, const ClassifiedRow& o
   walk_classified(*impl_->state, thresholds, on_row);
 }
 
-void Run::walk_strong(const std::array<int32_t, 21>& thresholds, const std::function<void(const StrongRow&)>& on_row) {
-  nl::walk_strong(*impl_->state, thresholds, on_row);
+void Run::walk_strong(const std::array<int32_t, 21>& thresholds, const std::function<void(const StrongRow&)>& on_row,
+                      std::span<const std::array<int32_t, 21>> count_sets, PairClassCounts* counts) {
+  nl::walk_strong(*impl_->state, thresholds, on_row, count_sets, counts);
 }
 
 PairClassCounts Run::class_counts(std::span<const std::array<int32_t, 21>> threshold_sets) {

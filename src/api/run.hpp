@@ -209,7 +209,8 @@ class Run {
   void walk(const std::array<int32_t, 21>& thresholds, const ClassifiedRow& on_row);
   // The same walk handing over each row's classes, image bits and strong
   // pairs alone, made on the workers (walk_strong).
-  void walk_strong(const std::array<int32_t, 21>& thresholds, const std::function<void(const StrongRow&)>& on_row);
+  void walk_strong(const std::array<int32_t, 21>& thresholds, const std::function<void(const StrongRow&)>& on_row,
+                   std::span<const std::array<int32_t, 21>> count_sets = {}, PairClassCounts* counts = nullptr);
   // The valid pairs counted by classes for each set of thresholds, in one
   // walk counted on the workers (findings/classified_walk.hpp).
   PairClassCounts class_counts(std::span<const std::array<int32_t, 21>> threshold_sets);

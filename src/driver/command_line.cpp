@@ -148,6 +148,7 @@ int run_command_line(int argc, char** argv) {
   app.require_subcommand(0, 1);
   int status = 0;
   for (AddCommand add : kCommands) add(app, status);
+  name_the_commands(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "histogram/pair_quantities.hpp"
@@ -16,6 +17,103 @@ namespace {
 std::unique_ptr<Io> quiet_io() {
   return std::make_unique<Io>(OutFile::discard("console"), InFile::memory("", "console"), ConsoleAlphabets{});
 }
+
+// The counts by class, made on the workers of a walk. A pair's classes
+// depend only on its coincidence class and its link, so the workers count
+// the pairs by those two (row 21: a coincidence class out of range, class 0
+// whatever the link) and the classes are given to the counts afterwards; a
+// link from `top_` on (above every bound, or too large for the table) is
+// rare and classified there and then.
+class PairCounter {
+ public:
+  PairCounter(const WalkTables& w, std::span<const std::array<int32_t, 21>> threshold_sets)
+      : w_(w), sets_(threshold_sets.size()), bands_(sets_), coincidence_classes_(w.ismax) {
+    int64_t largest_bound = 0;
+    for (size_t s = 0; s < sets_; ++s) {
+      for (int c = 0; c <= 20; ++c) {
+        const ThresholdBand b = threshold_band(w.istep, threshold_sets[s][size_t(c)]);
+        bands_[s][size_t(c)] = b;
+        largest_bound = std::max({largest_bound, b.lower, b.threshold, b.upper});
+      }
+    }
+    top_ = std::clamp<int64_t>(largest_bound + 1, 201, int64_t(1) << 16);
+    width_ = size_t(top_);
+  }
+
+  void start(int workers) {
+    parts_.resize(size_t(workers));
+    for (Part& p : parts_) {
+      p.counts.assign(22 * width_, 0);
+      p.large.by_link_class.assign(sets_, LinkClassCounts{});
+      p.links = std::make_unique<RowLinks>(w_.XNORMA, w_.k);
+    }
+  }
+
+  void count(int worker, const PairRow& row) {
+    Part& part = parts_[size_t(worker)];
+    int64_t* const counts = part.counts.data();
+    if (w_.ismax <= 0) {
+      // No pair has a class: every valid one counts at class 0, link 0.
+      for (int32_t n = 0; n < row.count; ++n) counts[0] += row.valid[n];
+      return;
+    }
+    RowLinks& links = *part.links;
+    links.begin_row(row.t1);
+    for (int32_t n = 0; n < row.count; ++n) {
+      if (!row.valid[n]) continue;
+      const int32_t link = links(row.t2[n], row.S[n]);
+      const int32_t cc = coincidence_classes_(row.coincidence_count[n]);
+      const bool in_range = cc >= 0 && cc <= 20;
+      if (link < top_) {
+        ++counts[(in_range ? size_t(cc) : 21) * width_ + size_t(link)];
+        continue;
+      }
+      const size_t c = in_range ? size_t(cc) : 0;
+      ++part.large.by_link[c][200];
+      for (size_t s = 0; s < sets_; ++s) {
+        ++part.large.by_link_class[s][c][size_t(in_range ? link_class(link, bands_[s][c]) : 0)];
+      }
+    }
+  }
+
+  PairClassCounts total() const {
+    PairClassCounts total;
+    total.by_link_class.assign(sets_, LinkClassCounts{});
+    for (const Part& p : parts_) {
+      for (size_t s = 0; s < sets_; ++s)
+        for (size_t c = 0; c < 21; ++c)
+          for (size_t l = 0; l < 4; ++l) total.by_link_class[s][c][l] += p.large.by_link_class[s][c][l];
+      for (size_t c = 0; c < 21; ++c) total.by_link[c][200] += p.large.by_link[c][200];
+    }
+    for (size_t c = 0; c < 22; ++c) {
+      for (size_t v = 0; v < width_; ++v) {
+        int64_t n = 0;
+        for (const Part& p : parts_) n += p.counts[c * width_ + v];
+        if (n == 0) continue;
+        const size_t shown = c < 21 ? c : 0;
+        total.by_link[shown][std::min<size_t>(v, 200)] += n;
+        for (size_t s = 0; s < sets_; ++s) {
+          total.by_link_class[s][shown][size_t(c < 21 ? link_class(int64_t(v), bands_[s][c]) : 0)] += n;
+        }
+      }
+    }
+    return total;
+  }
+
+ private:
+  struct Part {
+    std::vector<int64_t> counts;  // [22][width_]
+    PairClassCounts large;        // the pairs of links from top_ on
+    std::unique_ptr<RowLinks> links;
+  };
+  const WalkTables& w_;
+  size_t sets_;
+  std::vector<std::array<ThresholdBand, 21>> bands_;
+  CoincidenceClasses coincidence_classes_;
+  int64_t top_ = 0;
+  size_t width_ = 0;
+  std::vector<Part> parts_;
+};
 
 }  // namespace
 
@@ -74,7 +172,8 @@ void walk_classified(WorkingState& state, const std::array<int32_t, 21>& thresho
 }
 
 void walk_strong(WorkingState& state, const std::array<int32_t, 21>& thresholds,
-                 const std::function<void(const StrongRow& row)>& on_row) {
+                 const std::function<void(const StrongRow& row)>& on_row,
+                 std::span<const std::array<int32_t, 21>> count_sets, PairClassCounts* counts) {
   const WalkTables& w = state.walk;
   const int32_t n = w.working_list_length;
   const size_t bit_bytes = (size_t(std::max(n, 0)) + 7) / 8;
@@ -87,10 +186,14 @@ void walk_strong(WorkingState& state, const std::array<int32_t, 21>& thresholds,
   std::vector<RowClassifier> classifier_of_worker;
   const CoincidenceClasses coincidence_classes(w.ismax);
   WalkActions actions;
+  std::optional<PairCounter> counter;
+  if (counts) counter.emplace(w, count_sets);
   actions.on_start = [&](int workers) {
     classifier_of_worker.assign(size_t(workers), RowClassifier(w.XNORMA, w.k, bands));
+    if (counter) counter->start(workers);
   };
   actions.on_row_computed = [&](int worker, const PairRow& row, RowNote& note) {
+    if (counter) counter->count(worker, row);
     note.text.assign(bit_bytes + size_t(row.count), '\0');
     uint8_t* bits = reinterpret_cast<uint8_t*>(note.text.data());
     uint8_t* classes = bits + bit_bytes;
@@ -133,65 +236,16 @@ void walk_strong(WorkingState& state, const std::array<int32_t, 21>& thresholds,
     on_row(row);
   };
   window_pair_walk(state, *quiet_io(), actions);
+  if (counts) *counts = counter->total();
 }
 
 PairClassCounts count_pair_classes(WorkingState& state, std::span<const std::array<int32_t, 21>> threshold_sets) {
-  const WalkTables& w = state.walk;
-  const size_t sets = threshold_sets.size();
-  std::vector<std::array<ThresholdBand, 21>> bands(sets);
-  for (size_t s = 0; s < sets; ++s)
-    for (int c = 0; c <= 20; ++c) bands[s][size_t(c)] = threshold_band(w.istep, threshold_sets[s][size_t(c)]);
-  struct Part {
-    PairClassCounts counts;
-    std::vector<RowClassifier> classifiers;
-  };
-  std::vector<std::unique_ptr<Part>> parts;
-  const CoincidenceClasses coincidence_classes(w.ismax);
+  PairCounter counter(state.walk, threshold_sets);
   WalkActions actions;
-  actions.on_start = [&](int workers) {
-    parts.resize(size_t(workers));
-    for (auto& p : parts) {
-      p = std::make_unique<Part>();
-      p->counts.by_link_class.assign(sets, LinkClassCounts{});
-      for (size_t s = 0; s < sets; ++s) p->classifiers.emplace_back(w.XNORMA, w.k, bands[s]);
-    }
-  };
-  actions.on_row_computed = [&](int worker, const PairRow& row, RowNote&) {
-    Part& part = *parts[size_t(worker)];
-    if (w.ismax <= 0) {
-      // No pair has a class: every valid one counts at class 0, link 0.
-      int64_t valid = 0;
-      for (int32_t n = 0; n < row.count; ++n) valid += row.valid[n];
-      for (size_t s = 0; s < sets; ++s) part.counts.by_link_class[s][0][0] += valid;
-      part.counts.by_link[0][0] += valid;
-      return;
-    }
-    for (RowClassifier& c : part.classifiers) c.begin_row(row.t1);
-    const RowClassifier& first = part.classifiers.front();
-    for (int32_t n = 0; n < row.count; ++n) {
-      if (!row.valid[n]) continue;
-      const int32_t link = sets > 0 ? first.link(row.t1, row.t2[n], row.S[n])
-                                    : normalised_link(w.XNORMA, row.t1, row.t2[n], row.S[n]);
-      const int32_t cc = coincidence_classes(row.coincidence_count[n]);
-      const bool in_range = cc >= 0 && cc <= 20;
-      const size_t c = in_range ? size_t(cc) : 0;
-      ++part.counts.by_link[c][size_t(std::clamp(link, 0, 200))];
-      for (size_t s = 0; s < sets; ++s) {
-        ++part.counts.by_link_class[s][c][size_t(in_range ? part.classifiers[s].link_class(link, cc) : 0)];
-      }
-    }
-  };
+  actions.on_start = [&](int workers) { counter.start(workers); };
+  actions.on_row_computed = [&](int worker, const PairRow& row, RowNote&) { counter.count(worker, row); };
   window_pair_walk(state, *quiet_io(), actions);
-  PairClassCounts total;
-  total.by_link_class.assign(sets, LinkClassCounts{});
-  for (const auto& p : parts) {
-    for (size_t s = 0; s < sets; ++s)
-      for (size_t c = 0; c < 21; ++c)
-        for (size_t l = 0; l < 4; ++l) total.by_link_class[s][c][l] += p->counts.by_link_class[s][c][l];
-    for (size_t c = 0; c < 21; ++c)
-      for (size_t r = 0; r < 201; ++r) total.by_link[c][r] += p->counts.by_link[c][r];
-  }
-  return total;
+  return counter.total();
 }
 
 }  // namespace nl

@@ -33,6 +33,17 @@ using ClassifiedRow = std::function<void(int32_t i, std::span<const PairValue> r
 // run's worker threads; the result is the same for any number.
 void walk_classified(WorkingState& state, const std::array<int32_t, 21>& thresholds, const ClassifiedRow& on_row);
 
+// The valid window pairs counted by coincidence class and link class, once
+// for each set of thresholds, and by coincidence class and normalised link
+// (a link above 200 counted at 200): the classes walk_classified gives, in
+// one walk whose pairs are counted on the workers.
+using LinkClassCounts = std::array<std::array<int64_t, 4>, 21>;  // [coincidence class][link class]
+struct PairClassCounts {
+  std::vector<LinkClassCounts> by_link_class;            // one per set of thresholds
+  std::array<std::array<int64_t, 201>, 21> by_link{};  // [coincidence class][link 0..200]
+};
+PairClassCounts count_pair_classes(WorkingState& state, std::span<const std::array<int32_t, 21>> threshold_sets);
+
 // A row of the walk as the findings use it, all made on the workers: the
 // link class of every pair (i, i..N) in one byte each; the row as the pass's
 // black-and-white image holds it (bit set where the class is 2 or 3, columns
@@ -45,18 +56,10 @@ struct StrongRow {
   std::span<const uint8_t> black_bits;
   std::span<const PairValue> strong;
 };
+// With `counts`, the same walk also counts the pairs by class for
+// `count_sets` as count_pair_classes does.
 void walk_strong(WorkingState& state, const std::array<int32_t, 21>& thresholds,
-                 const std::function<void(const StrongRow& row)>& on_row);
-
-// The valid window pairs counted by coincidence class and link class, once
-// for each set of thresholds, and by coincidence class and normalised link
-// (a link above 200 counted at 200): the classes walk_classified gives, in
-// one walk whose pairs are counted on the workers.
-using LinkClassCounts = std::array<std::array<int64_t, 4>, 21>;  // [coincidence class][link class]
-struct PairClassCounts {
-  std::vector<LinkClassCounts> by_link_class;            // one per set of thresholds
-  std::array<std::array<int64_t, 201>, 21> by_link{};  // [coincidence class][link 0..200]
-};
-PairClassCounts count_pair_classes(WorkingState& state, std::span<const std::array<int32_t, 21>> threshold_sets);
+                 const std::function<void(const StrongRow& row)>& on_row,
+                 std::span<const std::array<int32_t, 21>> count_sets = {}, PairClassCounts* counts = nullptr);
 
 }  // namespace nl

@@ -25,6 +25,18 @@
 // not only for one row picked after looking. With N permutations the
 // smallest p-value is 1 / (N + 1).
 //
+// From a run of the library interface (api/run.hpp):
+//
+//   nl::api::Run run = nl::api::Run::prepare(inputs, settings);   // for the linking null with
+//                                                                 // Output::release_preparation_tables off
+//   std::vector<nl::StretchPair> rows = run.stretches(thresholds, 0, 0);
+//   std::vector<double> scores;  // the rows' scores, best first
+//   for (const nl::StretchPair& r : rows) scores.push_back(double(r.score));
+//   nl::findings::PermutationOptions o;  // N, seed, null, threads, progress
+//   nl::findings::PermutationResult t =
+//       nl::findings::stretch_permutation_test({run.state_to_permute(), thresholds}, scores, o);
+//   // t.p_values[r] belongs to rows[r]; t.null_best and t.summary() describe the null.
+//
 // Exact and reproducible: permutation m's draws depend on the seed and m
 // alone, every permutation is computed with the program's own walk in
 // memory (no file is written and no folder is changed), so the same seed

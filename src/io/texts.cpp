@@ -114,6 +114,15 @@ std::string tr(const char* text) {
   return ::dgettext(kDomain, text);
 }
 
+std::string tr_in_context(const char* key, const char* text) {
+  set_up();
+  // gettext keeps a context before the text, joined by EOT.
+  std::string id = std::string(key) + '\004' + text;
+  const char* found = ::dgettext(kDomain, id.c_str());
+  return found == id.c_str() || std::strcmp(found, id.c_str()) == 0 ? std::string(text)
+                                                                     : std::string(found);
+}
+
 std::string tr_plural(const char* one, const char* many, int64_t n) {
   set_up();
   // The catalogues choose the form by the count's last digits, which a

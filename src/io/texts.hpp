@@ -26,6 +26,10 @@
 // Marks a text for the catalogues where it stands in a table; tr() looks it
 // up when it is used.
 #define N_(text) text
+// The same for a table of texts by key: the key is the text's context in the
+// catalogues (two keys may share a Russian text and differ in English); the
+// mark stands for the pair `key, text` of the table's initializer.
+#define NC_(key, text) key, text
 
 namespace nl {
 
@@ -51,6 +55,9 @@ bool catalogue_found();
 
 // The text in the current language.
 std::string tr(const char* text);
+// The text of a table entry `key` in the current language (NC_ above).
+std::string tr_in_context(const char* key, const char* text);
+
 // The form of a text for a count: `one` and `many` are the Russian forms for
 // 1 and for 5 (the catalogues give every form the language has). "{n}" in
 // the text is filled with the count.

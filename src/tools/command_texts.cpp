@@ -25,6 +25,24 @@ void put_help_into_words(CLI::App& app) {
   f->label("Excludes", tr("Исключает"));
   f->column_width(34);
   app.formatter(f);
+  // The group of the options, inherited by the subcommands made from `app`.
+  app.option_defaults()->group(tr("Параметры"));
+}
+
+void name_the_commands(CLI::App& app) {
+  for (CLI::Option* opt : app.get_options()) {
+    for (int i = 0;; ++i) {
+      try {
+        opt->get_validator(i)->description("");
+      } catch (const CLI::Error&) {
+        break;
+      }
+    }
+  }
+  for (CLI::App* sub : app.get_subcommands({})) {
+    sub->group(tr("Команды"));
+    name_the_commands(*sub);
+  }
 }
 
 namespace {

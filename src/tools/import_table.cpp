@@ -1135,7 +1135,7 @@ void add_import_command(CLI::App& app, int& status) {
   cmd->add_option("TABLE", options->table, tr("таблица TSV или CSV в UTF-8"))->required();
   cmd->add_option("-n,--number", options->number, tr("номер списка, 0..9999"))
       ->required()
-      ->check(CLI::Range(0, 9999));
+      ->check(CLI::Range(0, 9999).description(""));
   cmd->add_option("-t,--title", options->title, tr("название списка, до 64 знаков"))->required();
   cmd->add_option("-o,--output", options->output,
                   tr("файл списка; без него rv-spsk-1.TXT или rv-spsk-2.TXT по номеру 1 или 2"));

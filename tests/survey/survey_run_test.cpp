@@ -15,6 +15,8 @@
 #include <regex>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "support/scratch_dir.hpp"
 
 namespace nl {
@@ -114,8 +116,12 @@ TEST(SurveyEngines, PoolOnTwoAndOnEightJobsLeavesIdenticalFolders) {
   EXPECT_EQ(done, 8);
   EXPECT_TRUE(files.count("report.html"));
   // Every row of the report with its p-value, a multiple of 1/10 with 9
-  // permutations.
+  // permutations; the JSON table holds the same rows, p-values as numbers.
   ASSERT_TRUE(files.count("report.tsv"));
+  const Shell json = shell("cd '" + (dir.path() / "two").string() + "' && " + kProgram +
+                           " survey report plan.toml --format json");
+  ASSERT_EQ(json.status, 0) << json.out;
+  const nlohmann::json table = nlohmann::json::parse(test::get_bytes(two / "report.json"));
   const std::string& report = files.at("report.tsv");
   const size_t p_column = 26;  // 0-based: group ... score, p_value
   ASSERT_EQ(report.substr(0, report.find('\n')).find("\tscore\tp_value\t"), report.find("\tscore\t"));
@@ -129,6 +135,11 @@ TEST(SurveyEngines, PoolOnTwoAndOnEightJobsLeavesIdenticalFolders) {
     ++rows;
   }
   EXPECT_GT(rows, 0);
+  ASSERT_EQ(table["rows"].size(), size_t(rows));
+  for (const auto& row : table["rows"]) {
+    EXPECT_TRUE(row["p_value"].is_number()) << row.dump();
+    EXPECT_TRUE(row["group"].is_number_integer()) << row.dump();
+  }
   expect_same_files(files, survey_files(eight));
 }
 

@@ -17,8 +17,10 @@ common="--force-po --from-code=UTF-8 --language=C++ --no-wrap --add-location=nev
 ( cd "$src" &&
   xgettext $common --keyword= --keyword=tr --keyword=trf --keyword=N_ \
     --keyword=tr_plural:1,2 --keyword=trnf:1,2 --files-from="$work/core" -o "$work/core.pot" &&
-  xgettext $common --keyword= --keyword=N_ --keyword=NP_:1,2 \
-    --files-from="$work/viewer-list" -o "$work/viewer.pot" )
+  xgettext $common --keyword= --keyword=tr --keyword=trf --keyword=N_ --keyword=NC_:1c,2 \
+    --keyword=tr_plural:1,2 --keyword=trnf:1,2 --keyword=NP_:1,2 \
+    --files-from="$work/viewer-list" -o "$work/viewer.all.pot" )
+msggrep --invert-match -K -E -e '^[a-z][a-z0-9_-]*$' "$work/viewer.all.pot" -o "$work/viewer.pot"
 ( cd "$src" && xgettext --force-po --from-code=UTF-8 --language=Shell --no-wrap \
     --add-location=never --keyword= --keyword=t examples/run-demo.sh -o "$work/shell.pot" )
 msgcat --use-first "$work/core.pot" "$work/viewer.pot" "$work/shell.pot" -o "$work/all.pot"

@@ -64,6 +64,7 @@ std::vector<BadInput> bad_inputs() {
        {}, ""},
       {"the viewer's stretches without a pass", "namelinks-view", "--stretches .", "", run.files,
        ""},
+      {"the viewer with an option unknown", "namelinks-view", "--png --bogus", "", {}, ""},
   };
 }
 
@@ -97,7 +98,7 @@ std::string without_quotes(const std::string& text) {
 std::set<std::string> english_words(const std::string& text) {
   static const std::set<std::string> names = {
       "namelinks", "iconv", "mv", "head", "tail", "check", "import", "init", "survey", "auto", "utf",
-      "cp866", "np", "k", "istep", "view", "txt", "bmp"};
+      "cp866", "np", "k", "istep", "view", "txt", "bmp", "ru", "en"};
   std::set<std::string> found;
   static const std::regex token("[^\\s,;:()]+");
   const std::string t = without_quotes(text);

@@ -164,6 +164,14 @@ TEST(ViewerAdvice, NamesTooAlikeByTheShareOfCloseNamePairs) {
   folder.stem->weights_mode = 1;
   EXPECT_EQ(warned(0.51, 0.97), "alike");
   EXPECT_EQ(warned(0.24, 0.97), "none");
+  // A unit-weight run's page needs no phonetic distances: its rules line
+  // gives the one share.
+  in.close_names = CloseNameShares{0.51, std::nullopt};
+  in.lang = Lang::en;
+  const std::string page = render_page(in);
+  EXPECT_NE(page.find("data-warning=\"warn-too-alike\""), std::string::npos);
+  EXPECT_NE(page.find("with weight mode 1, the run's weight mode"), std::string::npos);
+  EXPECT_EQ(page.find("with weight mode 2"), std::string::npos);
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ TEST_F(ViewerCli, MessagesAreInTheLanguageOfTheTexts) {
       {{d + "/short.txt"},
        d + "/short.txt: файл кончается после записи 200; в нём должна быть 201 запись, по одной на значение связи 0..200",
        d + "/short.txt: the file ends after record 200; it must hold 201 records, one per link value 0..200"},
-      {{"--write-thresholds", d + "/file.txt"}, d + "/file.txt: это не папка", d + "/file.txt: not a folder"},
+      {{"--write-thresholds", d + "/file.txt"}, d + "/file.txt: это не папка", d + "/file.txt is not a folder"},
       {{d + "/empty"},
        d + "/empty: в папке нет гистограммы rvd.txt: расчёта здесь ещё не было; сначала запустите в этой папке "
            "namelinks (до вопроса о порогах), потом namelinks-view",
@@ -167,8 +167,8 @@ TEST_F(ViewerCli, MessagesAreInTheLanguageOfTheTexts) {
   }
 }
 
-// The help of the program and of every mode: the Russian beside the English.
-TEST_F(ViewerCli, HelpIsRussianWithEnglishBeside) {
+// The help of the program and of every mode, in the language of the texts.
+TEST_F(ViewerCli, HelpIsInTheLanguageOfTheTexts) {
   const std::pair<std::string, std::string> helps[] = {
       {"", "просмотр гистограммы и помощь с порогами"},
       {"--png", "Записывает рисунки проходов матрицы"},
@@ -182,11 +182,14 @@ TEST_F(ViewerCli, HelpIsRussianWithEnglishBeside) {
     ASSERT_EQ(run(args), 0) << flag;
     const std::string help = out_.str();
     EXPECT_NE(help.find(nl::for_stderr(russian)), std::string::npos) << flag;
-    EXPECT_NE(help.find(nl::for_stderr("Код выхода: 0 - готово")), std::string::npos) << flag;
-    EXPECT_NE(help.find("(Exit status: 0 done, 1 an input that cannot be used, 2 a wrong command line)"),
+    EXPECT_NE(help.find(nl::for_stderr("Код завершения: 0 - готово")), std::string::npos) << flag;
+    EXPECT_EQ(help.find("Exit status"), std::string::npos) << flag;
+    EXPECT_NE(help.find(nl::for_stderr("без ПАПКИ - в текущей")), std::string::npos) << flag;
+    const nl::test::InLanguage english(nl::Language::en);
+    ASSERT_EQ(run(args), 0) << flag;
+    EXPECT_NE(out_.str().find("Exit status: 0 done, 1 an input that cannot be used, 2 a wrong command line."),
               std::string::npos)
         << flag;
-    EXPECT_NE(help.find(nl::for_stderr("без ПАПКИ - в текущей")), std::string::npos) << flag;
   }
 }
 
@@ -195,13 +198,13 @@ TEST_F(ViewerCli, WrongCommandLinesGiveStatusTwo) {
        std::vector<std::vector<std::string>>{{"--bogus"}, {"--istep"}, {"--istep", "x"}, {"--tail", "101"},
                                               {"a", "b"}, {"--png", "--istep", "3"}}) {
     EXPECT_EQ(run(args), 2) << args[0];
-    EXPECT_NE(err_.str().find("Usage:"), std::string::npos);
+    EXPECT_NE(err_.str().find(nl::for_stderr("Вызов:")), std::string::npos);
   }
   EXPECT_EQ(run({"--help"}), 0);
   EXPECT_NE(out_.str().find("--png"), std::string::npos);
   // Every mode has a help of its own, wherever its flag stands.
   EXPECT_EQ(run({"--help", "--png"}), 0);
-  EXPECT_NE(out_.str().find("Usage: namelinks-view --png"), std::string::npos) << out_.str();
+  EXPECT_NE(out_.str().find(nl::for_stderr("Вызов: namelinks-view --png")), std::string::npos) << out_.str();
   EXPECT_EQ(out_.str().find("--istep"), std::string::npos);
 }
 

@@ -12,6 +12,7 @@
 
 #include "io/notice.hpp"
 #include "findings_fixture.hpp"
+#include "viewer/texts/numbers.hpp"
 
 namespace nl::view {
 namespace {
@@ -226,6 +227,53 @@ TEST_F(FindingsTables, OverlapIsLeftOutUnlessAskedForAndTheYearsApartFilter) {
       << far.err;
   EXPECT_EQ(run_view({"--stretches", "--min-years-apart", "-1", dir()}).status, 2);
   EXPECT_EQ(run_view({"--stretches", "--format", "xls", dir()}).status, 2);
+}
+
+// The pass page left out what the command line leaves out and says how
+// many; both pages are titled by the lists, and the histogram page says
+// what its two counts of pairs count.
+TEST_F(FindingsTables, PagesSayWhatTheFiltersLeftOutAndNameTheLists) {
+  const CliAnswer plain = run_view({"--stretches", dir()});
+  const CliAnswer all = run_view({"--stretches", "--overlap", dir()});
+  const size_t left_out = all.rows.size() - plain.rows.size();
+  ASSERT_GT(left_out, 0u);
+  ASSERT_EQ(run_view({"--lang", "ru", dir()}).status, 0);
+  std::string pass, histogram;
+  for (const auto& [name, bytes] : folder_->contents()) {
+    if (name.rfind("pass_", 0) == 0) pass = bytes;
+    if (name == "rvd.html") histogram = bytes;
+  }
+  const std::string words = counted(int64_t(left_out), "пара отрезков|пары отрезков|пар отрезков", Lang::ru);
+  EXPECT_NE(pass.find("Не показано: " + words + ", где A и B перекрываются."), std::string::npos) << words;
+  EXPECT_NE(pass.find("<h1>Проход матрицы: «LIST» ("), std::string::npos);
+  EXPECT_NE(histogram.find("<h1>Гистограмма связей: «LIST» ("), std::string::npos);
+  EXPECT_NE(histogram.find("id=\"two-counts\""), std::string::npos);
+  // The first row of the page is the first row of the table.
+  EXPECT_NE(pass.find("<td class=\"text\">" + plain.cell(0, "a_from_pos") + "\u2013" + plain.cell(0, "a_to_pos") + " (" +
+                      plain.cell(0, "a_first_year") + "\u2013" + plain.cell(0, "a_last_year") + "; "),
+            std::string::npos);
+}
+
+// --png prints absolute paths and writes beside each picture one caption
+// line naming the lists, the parameters in words and the pass.
+TEST_F(FindingsTables, PicturesGetACaptionLineNamingTheLists) {
+  const CliAnswer a = run_view({"--png", "--lang", "ru", dir()});
+  ASSERT_EQ(a.status, 0) << a.err;
+  std::istringstream lines(a.out);
+  int pictures = 0;
+  for (std::string line; std::getline(lines, line); ++pictures) {
+    const fs::path png(line);
+    EXPECT_TRUE(png.is_absolute()) << line;
+    fs::path caption = png;
+    caption.replace_extension(".caption.txt");
+    const std::string text = nl::test::read_file(caption.string());
+    EXPECT_NE(text.find("«LIST» (30\u20131304) через «LIST» (105\u2013"), std::string::npos) << text;
+    EXPECT_NE(text.find("окна по 11 имён, соседство в связывающем списке до 2 позиций"), std::string::npos) << text;
+    EXPECT_NE(text.find(png.stem().string().substr(png.stem().string().find('_') + 1)), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    EXPECT_EQ(text.find('\n'), text.size() - 1);
+  }
+  EXPECT_EQ(pictures, 2);
 }
 
 // The lead name pair of a row and the other rows that have it among their

@@ -108,3 +108,36 @@ TEST(PermutationCli, CtrlCStopsTheTest) {
 
 }  // namespace
 }  // namespace nl::view
+
+namespace nl::view {
+namespace {
+
+TEST(PermutationPage, PassPageShowsPValuesTheNullsChartAndWhatAPValueMeans) {
+  using namespace test;
+  Folder folder;
+  folder.put(run_with_suggested_threshold(copied_list()));
+  std::ostringstream out, err;
+  ASSERT_EQ(run_cli({"--permutations", "99", folder.str()}, out, err), 0) << err.str();
+  std::string page;
+  for (const auto& [name, bytes] : folder.contents()) {
+    if (name.rfind("pass_", 0) == 0) page = bytes;
+  }
+  ASSERT_FALSE(page.empty());
+  EXPECT_NE(page.find("id=\"null-stretches\""), std::string::npos);
+  EXPECT_NE(page.find("id=\"null-repeats\""), std::string::npos);
+  EXPECT_NE(page.find("Что значит p"), std::string::npos);
+  EXPECT_NE(page.find("99 перестановок"), std::string::npos);
+  // The copy is the first repeat, at p = 0.01 (no permutation of 99 reaches it), marked.
+  EXPECT_NE(page.find("0,01 \u2605"), std::string::npos);
+  // Without the test the page has none of it.
+  std::ostringstream out2, err2;
+  ASSERT_EQ(run_cli({folder.str()}, out2, err2), 0);
+  for (const auto& [name, bytes] : folder.contents()) {
+    if (name.rfind("pass_", 0) == 0) {
+      EXPECT_EQ(bytes.find("null-stretches"), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace nl::view

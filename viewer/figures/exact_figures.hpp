@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "viewer/figures/histogram.hpp"
 #include "viewer/run/recompute.hpp"
@@ -27,5 +28,10 @@ struct ExactFigures {
 // Walks the window pairs once for both sets of thresholds.
 ExactFigures exact_figures(const Recomputation& run, const std::array<int32_t, 21>& suggested,
                            const std::optional<std::array<int32_t, 21>>& current);
+// The sets of thresholds counted for them (suggested, then current), and the
+// figures from counts of those sets made by another walk (a pass's).
+std::vector<std::array<int32_t, 21>> exact_figure_sets(const std::array<int32_t, 21>& suggested,
+                                                       const std::optional<std::array<int32_t, 21>>& current);
+ExactFigures exact_figures_from(const PairClassCounts& counts);
 
 }  // namespace nl::view

@@ -237,8 +237,21 @@ void test_paragraphs(Markup& m, const Texts& tr, const TestSettings& test, const
 }  // namespace
 
 PassFindings pass_findings(const RunFolder& folder, const MatrixPass& pass, const Recomputation& run,
-                           const FindingsFilter& filter, const std::optional<TestSettings>& test) {
+                           const FindingsFilter& filter, const std::optional<TestSettings>& test,
+                           std::span<const std::array<int32_t, 21>> count_sets,
+                           std::optional<PairClassCounts>* counts) {
   PassFindings f;
+  // The counts asked for, made by the pass's own walk (complete once it has
+  // run, whatever the check found).
+  PairClassCounts counted;
+  struct GiveCounts {
+    PairClassCounts& counted;
+    std::span<const std::array<int32_t, 21>> sets;
+    std::optional<PairClassCounts>* out;
+    ~GiveCounts() {
+      if (out && !sets.empty() && counted.by_link_class.size() == sets.size()) *out = std::move(counted);
+    }
+  } give{counted, count_sets, counts};
   f.test = test;
   // With a test the rows are shown by their p-values instead of a minimum.
   f.stretch_min_score = test ? 0 : kDefaultStretchMinScore;
@@ -260,7 +273,8 @@ PassFindings pass_findings(const RunFolder& folder, const MatrixPass& pass, cons
     StretchFinder finder(run.state(), thresholds, f.stretch_min_score, kPageCarrierRows, [&](const StretchPair& r) {
       return f.stretch_filter.keep(run, r.a_from, r.a_to, r.b_from, r.b_to, r.score >= f.stretch_min_score);
     });
-    walk_checked(files, run, thresholds, [&](const StrongRow& row) { finder.strong_row(row.i, row.strong); });
+    walk_checked(files, run, thresholds, [&](const StrongRow& row) { finder.strong_row(row.i, row.strong); },
+                 count_sets, counts ? &counted : nullptr);
     std::vector<StretchPair> stretches = finder.finish();
     RepeatOptions options;
     options.top = kPageFindingsRows;

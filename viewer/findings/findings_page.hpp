@@ -5,8 +5,10 @@
 // behind it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,8 +55,13 @@ struct PassFindings {
 // With `test` both tables are tested (the working null; the stretches from
 // every region, the repeats from two same names) and their first rows shown
 // with their p-values.
+// With `counts`, the pass's walk also counts the pairs by class for
+// `count_sets` (findings/classified_walk.hpp), so that the histogram page
+// needs no walk of its own; *counts is left empty when the walk did not run.
 PassFindings pass_findings(const RunFolder& folder, const MatrixPass& pass, const Recomputation& run,
-                           const FindingsFilter& filter = {}, const std::optional<TestSettings>& test = {});
+                           const FindingsFilter& filter = {}, const std::optional<TestSettings>& test = {},
+                           std::span<const std::array<int32_t, 21>> count_sets = {},
+                           std::optional<PairClassCounts>* counts = nullptr);
 
 // The section of the pass page: both tables, the names of the chosen row,
 // and the script that outlines it (it expects the page's global P of the

@@ -137,7 +137,8 @@ Recomputation recompute_pass(const PassFiles& pass, bool keep_link_inputs) {
 
 void walk_checked(const PassFiles& pass, const Recomputation& run,
                   const std::array<int32_t, 21>& thresholds,
-                  const std::function<void(const StrongRow& row)>& on_row) {
+                  const std::function<void(const StrongRow& row)>& on_row,
+                  std::span<const std::array<int32_t, 21>> count_sets, PairClassCounts* counts) {
   const std::string bw_name = pass.bw_image.string();
   bool ok = false;
   const std::string bytes = slurp(pass.bw_image, ok);
@@ -244,7 +245,7 @@ void walk_checked(const PassFiles& pass, const Recomputation& run,
     }
     check_table_row(i, row.classes);
     on_row(row);
-  });
+  }, count_sets, counts);
   for (int32_t p = std::max(rows, 0) + 1; p <= n; ++p) {
     for (int32_t q = 1; q <= n; ++q) {
       if (black(p, q)) {

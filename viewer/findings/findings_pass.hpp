@@ -52,13 +52,17 @@ std::array<int32_t, 21> pass_thresholds(const PassFiles& pass, std::string& orig
 Recomputation recompute_pass(const PassFiles& pass, bool keep_link_inputs = false);
 
 // Walks the recomputed window pairs with the pass's thresholds, handing every
-// row (its classes and its strong pairs, findings/classified_walk.hpp) to on_row, and checks each pair's class against the black-and-white
-// image (black exactly where the class is 2 or 3, white everywhere else) and,
-// when the folder still holds "sviazi.txt", against its classes. Throws
+// row (its classes and its strong pairs, findings/classified_walk.hpp) to
+// on_row, and checks each pair's class against the black-and-white image
+// (black exactly where the class is 2 or 3, white everywhere else) and, when
+// the folder still holds "sviazi.txt", against its classes. Throws
 // FindingsError after the walk when anything differs (the inputs were
-// changed since the pass) or when the image or "sviazi.txt" is damaged.
+// changed since the pass) or when the image or "sviazi.txt" is damaged; the
+// counts by class for `count_sets` (with `counts`) are complete once the
+// walk has run, whatever it found.
 void walk_checked(const PassFiles& pass, const Recomputation& run,
                   const std::array<int32_t, 21>& thresholds,
-                  const std::function<void(const StrongRow& row)>& on_row);
+                  const std::function<void(const StrongRow& row)>& on_row,
+                  std::span<const std::array<int32_t, 21>> count_sets = {}, PairClassCounts* counts = nullptr);
 
 }  // namespace nl::view

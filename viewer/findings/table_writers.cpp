@@ -1,6 +1,7 @@
 #include "viewer/findings/table_writers.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <stdexcept>
@@ -139,7 +140,11 @@ class JsonWriter : public TableWriter {
     for (size_t c = 0; c < cells.size() && c < columns_.size(); ++c) {
       struct Visit {
         json operator()(int64_t v) const { return v; }
-        json operator()(float v) const { return json_number(float_text(v)); }
+        // A whole year as a whole number (862, not 862.0), another as it reads.
+        json operator()(float v) const {
+          if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e9f) return int64_t(v);
+          return json_number(float_text(v));
+        }
         json operator()(const Fixed& f) const { return json_number(fixed_text(f)); }
         json operator()(bool b) const { return b; }
         json operator()(const std::string& s) const { return s; }

@@ -441,9 +441,9 @@ std::string render_page(const PageInput& in) {
   if (in.close_names && in.folder && in.folder->stem) {
     // The names too alike for the links to separate anything.
     const bool phonetic = in.folder->stem->weights_mode == 70;
-    const double own = phonetic ? in.close_names->phonetic_weights : in.close_names->unit_weights;
+    const double own = phonetic ? in.close_names->phonetic_weights.value_or(0) : in.close_names->unit_weights;
     if (own > kTooAlike) {
-      const bool propose = phonetic && in.close_names->unit_weights * 2 <= in.close_names->phonetic_weights;
+      const bool propose = phonetic && in.close_names->unit_weights * 2 <= own;
       advice.push_back({propose ? "warn-too-alike-mode1" : "warn-too-alike",
                         {percent(static_cast<int64_t>(own * 10000 + 0.5), 10000)}});
     }
@@ -458,11 +458,15 @@ std::string render_page(const PageInput& in) {
     m.close();
   }
   m.element_raw("p", {{"class", "rules"}}, tr("warn-rules", {num(few_values_limit(in.exact != nullptr)), num(kMinTailPairs)}));
-  if (in.close_names)
+  if (in.close_names) {
+    auto share = [](double s) { return percent(static_cast<int64_t>(s * 10000 + 0.5), 10000); };
+    const std::string too_alike = num(static_cast<int64_t>(kTooAlike * 100));
     m.element_raw("p", {{"class", "rules"}},
-                  tr("close-shares", {percent(static_cast<int64_t>(in.close_names->unit_weights * 10000 + 0.5), 10000),
-                                      percent(static_cast<int64_t>(in.close_names->phonetic_weights * 10000 + 0.5), 10000),
-                                      num(static_cast<int64_t>(kTooAlike * 100))}));
+                  in.close_names->phonetic_weights
+                      ? tr("close-shares", {share(in.close_names->unit_weights), share(*in.close_names->phonetic_weights),
+                                            too_alike})
+                      : tr("close-shares-unit", {share(in.close_names->unit_weights), too_alike}));
+  }
   m.element_raw("p", {{"class", "rules"}}, in.exact ? tr("basis-exact")
                                                     : tr("basis-histogram", {html_escape(in.exact_problem)}));
   m.close().raw("\n");

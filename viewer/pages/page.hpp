@@ -48,8 +48,12 @@ std::string render_page(const PageInput& in);
 // of the window-pair image: whole years and names per position (1..n).
 struct PositionInfo {
   int32_t k = 0;
-  std::vector<int32_t> years;
+  std::vector<int32_t> years;      // the walk's whole (middle) years, for the time axis
   std::vector<std::string> names;  // UTF-8
+  // The years the list gives each position's entry (first, last), as the
+  // read-outs show a window: from the first year of its first entry to the
+  // last year of its last.
+  std::vector<float> first_years, last_years;
 };
 
 struct PassFindings;  // findings_page.hpp

@@ -86,8 +86,8 @@ function pixels(img,w,h){var c=document.createElement('canvas');c.width=w;c.heig
  im.onload=function(){x.drawImage(im,0,0);try{data=x.getImageData(0,0,w,h).data;}catch(e){data=null;}
   ready.forEach(function(f){f();});};
  im.src=img.getAttribute('href');return function(i,j){return data?data[4*(j*w+i)]:-1;};}
-function years(p){if(!P.years||p<1||p>P.years.length)return '';var a=P.years[p-1],b=P.years[Math.min(P.years.length,p+2*P.k)-1];
- return fill(P.t.span,[a,b]);}
+function years(p){if(!P.years||p<1||p>P.years.length)return '';var e=Math.min(P.years.length,p+2*P.k)-1;
+ if(P.fy)return fill(P.t.span,[P.fy[p-1],P.ly[e]]);return fill(P.t.span,[P.years[p-1],P.years[e]]);}
 function names(p){if(!P.names||p<1)return '';var s=[];for(var q=p;q<=Math.min(P.names.length,p+2*P.k);q++)s.push(P.names[q-1]);return s.join(', ');}
 function at(svg,ev){var p=svg.createSVGPoint();p.x=ev.clientX;p.y=ev.clientY;return p.matrixTransform(svg.getScreenCTM().inverse());}
 // The read-out as the pointer would give it at pixel (col,row) of an image.

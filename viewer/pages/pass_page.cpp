@@ -11,6 +11,7 @@
 #include "viewer/findings/findings_page.hpp"
 #include "viewer/pictures/png.hpp"
 #include "viewer/run/recompute.hpp"
+#include "viewer/texts/numbers.hpp"
 #include "viewer/pages/markup.hpp"
 #include "viewer/pages/page_assets.hpp"
 #include "viewer/pages/page_parts.hpp"
@@ -313,6 +314,17 @@ std::string render_pass_page(const PassPageInput& in) {
     data += "],names:[";
     for (size_t i = 0; i < in.positions->names.size(); ++i) data += (i ? "," : "") + js_string(in.positions->names[i]);
     data += "]";
+    // The years the list gives, as the read-outs show them (in the page's
+    // language: 862,5).
+    if (in.positions->first_years.size() == in.positions->years.size()) {
+      data += ",fy:[";
+      for (size_t i = 0; i < in.positions->first_years.size(); ++i)
+        data += (i ? "," : "") + js_string(shortest_text(in.positions->first_years[i], in.lang));
+      data += "],ly:[";
+      for (size_t i = 0; i < in.positions->last_years.size(); ++i)
+        data += (i ? "," : "") + js_string(shortest_text(in.positions->last_years[i], in.lang));
+      data += "]";
+    }
   }
   if (!in.link_classes.empty()) data += ",lc:" + js_string(in.link_classes);
   data += ",t:{";

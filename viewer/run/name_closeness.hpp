@@ -12,11 +12,13 @@
 namespace nl::view {
 
 struct CloseNameShares {
-  double unit_weights = 0;      // weight mode 1
-  double phonetic_weights = 0;  // weight mode 2 (70 in the result names)
+  double unit_weights = 0;                 // weight mode 1
+  std::optional<double> phonetic_weights;  // weight mode 2 (70 in the result names), when computed
 };
 
-// nullopt (with `why`) when the lists cannot be loaded.
+// Both shares, from the folder's lists alone (the page's fallback when the
+// run cannot be recomputed); nullopt (with `why`) when the lists cannot be
+// loaded.
 std::optional<CloseNameShares> close_name_shares(const std::string& folder, int simplification_mode,
                                                  std::string& why);
 // The share in one weight mode (1 or 70) for a recomputed run: its own

@@ -180,8 +180,9 @@ void Recomputation::walk(
 }
 
 void Recomputation::walk_strong(const std::array<int32_t, 21>& thresholds,
-                                const std::function<void(const StrongRow& row)>& on_row) const {
-  run_->walk_strong(thresholds, on_row);
+                                const std::function<void(const StrongRow& row)>& on_row,
+                                std::span<const std::array<int32_t, 21>> count_sets, PairClassCounts* counts) const {
+  run_->walk_strong(thresholds, on_row, count_sets, counts);
 }
 
 }  // namespace nl::view

@@ -107,8 +107,10 @@ class Recomputation {
   void walk(const std::array<int32_t, 21>& thresholds,
             const std::function<void(int32_t i, std::span<const PairValue> row)>& on_row) const;
   // The same walk handing over each row's classes and strong pairs alone.
+  // With `counts`, the same walk counts the pairs by class for `count_sets`.
   void walk_strong(const std::array<int32_t, 21>& thresholds,
-                   const std::function<void(const StrongRow& row)>& on_row) const;
+                   const std::function<void(const StrongRow& row)>& on_row,
+                   std::span<const std::array<int32_t, 21>> count_sets = {}, PairClassCounts* counts = nullptr) const;
 
  private:
   Recomputation() = default;

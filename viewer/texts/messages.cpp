@@ -1,72 +1,79 @@
 #include "viewer/texts/messages.hpp"
 
+#include "io/texts.hpp"
+
 namespace nl::view::msg {
 
+namespace {
+
+// A message in the language of the texts (say() shows the one of the current
+// language; both hold it).
+Words words(const std::string& text) { return {text, text}; }
+
+}  // namespace
+
 Words cannot_open(const std::string& file) {
-  return {file + ": файл не открывается", file + ": cannot open the file"};
+  return words(nl::trf("{file}: файл не открывается", {{"file", file}}));
 }
 
 Words not_a_regular_file(const std::string& file) {
-  return {file + ": это не обычный файл (папка, устройство или канал); нужен файл",
-          file + ": not a regular file (a folder, a device or a pipe); a file is needed"};
+  return words(nl::trf("{file}: это не обычный файл (папка, устройство или канал); нужен файл",
+                       {{"file", file}}));
 }
 
 Words file_too_large(const std::string& file, std::uintmax_t limit) {
-  const std::string mib = std::to_string(limit >> 20);
-  return {file + ": файл больше " + mib + " МиБ: такого файла у расчёта не бывает",
-          file + ": the file is larger than " + mib + " MiB, more than any file of a run"};
+  return words(nl::trf("{file}: файл больше {size} МиБ: такого файла у расчёта не бывает",
+                       {{"file", file}, {"size", std::to_string(limit >> 20)}}));
 }
 
 Words cannot_read(const std::string& file) {
-  return {file + ": файл не читается", file + ": cannot read the file"};
+  return words(nl::trf("{file}: файл не читается", {{"file", file}}));
 }
 
 Words cannot_write(const std::string& file, const std::string& detail) {
-  return {file + ": файл не записывается (" + detail + "); прежний файл не изменён",
-          file + ": cannot write the file (" + detail + "); an earlier file of that name is unchanged"};
+  return words(nl::trf("{file}: файл не записывается ({detail}); прежний файл не изменён",
+                       {{"file", file}, {"detail", detail}}));
 }
 
 Words output_not_a_regular_file(const std::string& file) {
-  return {file + ": это не обычный файл (папка, устройство, канал или ссылка); он не заменяется",
-          file + ": not a regular file (a folder, a device, a pipe or a link); it is not replaced"};
+  return words(nl::trf("{file}: это не обычный файл (папка, устройство, канал или ссылка); он не "
+                       "заменяется",
+                       {{"file", file}}));
 }
 
 Words page_target_is_run_file(const std::string& file) {
-  return {file + ": это файл расчёта namelinks (его вход или результат); страница туда не пишется — "
-                 "выберите другое имя (-o)",
-          file + ": a file of the namelinks run (one of its inputs or results); no page is written there: "
-                 "choose another name (-o)"};
+  return words(nl::trf("{file}: это файл расчёта namelinks (его вход или результат); страница туда "
+                       "не пишется - выберите другое имя (-o)",
+                       {{"file", file}}));
 }
 
 Words page_target_not_a_page(const std::string& file) {
-  return {file + ": такой файл уже есть, и это не страница namelinks-view; он не заменяется — удалите его "
-                 "или выберите другое имя (-o)",
-          file + ": the file exists and is not a page of namelinks-view; it is not replaced: remove it or "
-                 "choose another name (-o)"};
+  return words(nl::trf("{file}: такой файл уже есть, и это не страница namelinks-view; он не "
+                       "заменяется - удалите его или выберите другое имя (-o)",
+                       {{"file", file}}));
 }
 
 Words input_failure(const std::string& report) {
-  return {"входной файл не читается: " + report, "an input file cannot be read: " + report};
+  return words(nl::trf("входной файл не читается: {report}", {{"report", report}}));
 }
 
-Words out_of_memory() { return {"не хватает памяти", "out of memory"}; }
+Words out_of_memory() { return words(nl::tr("не хватает памяти")); }
 
 Words internal_error(const std::string& what) {
-  return {"внутренняя ошибка: " + what, "internal error: " + what};
+  return words(nl::trf("внутренняя ошибка: {what}", {{"what", what}}));
 }
 
-std::string not_a_finite_non_negative_number() {
-  return "нужно число не меньше 0 / a finite number of at least 0 is needed";
-}
+std::string not_a_finite_non_negative_number() { return nl::tr("нужно число не меньше 0"); }
 
 Words standard_output_lost(const std::string& detail) {
-  return {"стандартный вывод не записывается (" + detail + "); напечатанное потеряно",
-          "cannot write the standard output (" + detail + "); what was printed is lost"};
+  return words(nl::trf("стандартный вывод не записывается ({detail}); напечатанное потеряно",
+                       {{"detail", detail}}));
 }
 
 Words console_setting_refused(const std::string& shown) {
-  return {"NAMELINKS_CONSOLE=\"" + shown + "\": такого значения нет; допустимы auto (по умолчанию), cp866 или utf-8",
-          "NAMELINKS_CONSOLE=\"" + shown + "\" is not a value; use auto (the default), cp866 or utf-8"};
+  return words(nl::trf("NAMELINKS_CONSOLE=\"{value}\": такого значения нет; задайте auto (по "
+                       "умолчанию), cp866 или utf-8",
+                       {{"value", shown}}));
 }
 
 }  // namespace nl::view::msg

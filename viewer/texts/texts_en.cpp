@@ -179,6 +179,9 @@ const TextTable& texts_en() {
       {"close-shares", "Close name pairs (closeness at or above the cut-off) among all pairs of a working-list "
                        "name and a linking-list name: {0} with weight mode 1, {1} with weight mode 2. The rule "
                        "<i>names too alike</i>: more than {2}% in the run's weight mode."},
+      {"close-shares-unit", "Close name pairs (closeness at or above the cut-off) among all pairs of a working-list "
+                            "name and a linking-list name: {0} with weight mode 1, the run's weight mode. The rule "
+                            "<i>names too alike</i>: more than {1}% in the run's weight mode."},
       {"warn-too-alike", "<b>Names too alike:</b> {0} of the name pairs are close in this run's weight mode, so "
                          "nearly every name links with nearly every other and the links can hardly separate "
                          "anything."},
@@ -374,6 +377,7 @@ const TextTable& texts_en() {
       {"col-mean_link", "mean_link"},
       {"col-max_link", "max_link"},
       {"col-score", "score"},
+      {"col-p_value", "p_value"},
       {"col-top_names", "top_names"},
       {"col-close_only_pairs", "close_only_pairs"},
       {"col-lead_pair", "lead_pair"},

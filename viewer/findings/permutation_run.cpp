@@ -94,6 +94,10 @@ Words null_summary(const findings::PermutationResult& result, const TestSettings
               " list, --seed " + seed + "): the permutations' best score has median " + number(s.median) +
               ", 95th percentile " + number(s.p95) + ", maximum " + number(s.max) + "; rows at p <= " +
               number(settings.max_p) + ": " + std::to_string(rows_shown) + " of " + std::to_string(rows_found)};
+  if (rows_shown == 0 && rows_found > 0) {
+    w.ru += "; все строки с их p: --max-p 1";
+    w.en += "; all rows with their p-values: --max-p 1";
+  }
   if (result.unchanged == int32_t(result.null_best.size()) && !result.null_best.empty()) {
     w.ru += "\nни одна перестановка не изменила список (в каждом отрезке одно имя): тест ничего не говорит";
     w.en += "\nno permutation changed the list (one name per segment): the test tells nothing";

@@ -37,10 +37,21 @@ _namelinks() {
       for ((j = i + 1; j < COMP_CWORD; j++)); do
         case ${COMP_WORDS[j]} in init | run | run-one | jobs | report) sub=${COMP_WORDS[j]}; break ;; esac
       done
+      case $prev in
+        --format) _namelinks_words tsv csv json; return ;;
+        --lang) _namelinks_words ru en; return ;;
+        -j | --jobs | --threads) COMPREPLY=(); return ;;
+      esac
       if [[ -z $sub ]]; then
         _namelinks_words init run run-one jobs report --help
       elif [[ $cur == -* ]]; then
-        _namelinks_words --help --slurm --array
+        case $sub in
+          init) _namelinks_words --force --help ;;
+          run) _namelinks_words --jobs --no-report --format --lang --help ;;
+          jobs) _namelinks_words --slurm --program --threads --help ;;
+          report) _namelinks_words --format --lang --help ;;
+          *) _namelinks_words --help ;;
+        esac
       else
         COMPREPLY=($(compgen -f -- "$cur"))
       fi ;;
@@ -57,7 +68,8 @@ _namelinks_view() {
   done
   case $prev in
     --lang) _namelinks_words ru en; return ;;
-    --format) _namelinks_words tsv csv; return ;;
+    --format) _namelinks_words tsv csv json; return ;;
+    --null) _namelinks_words working linking; return ;;
     -o | --output | --compare) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     --istep | --tail | --scale | --top | --min-score | --min-years-apart | --max-p | --permutations | --seed | --mismatch)
       COMPREPLY=(); return ;;
@@ -80,5 +92,7 @@ _namelinks_view() {
   esac
 }
 
-complete -F _namelinks namelinks
-complete -F _namelinks_view namelinks-view
+# -o filenames: readline quotes what it inserts, so that a result named
+# "#....bmp" or "$rvd....txt" stays one word (and a folder gets its slash).
+complete -o filenames -F _namelinks namelinks
+complete -o filenames -F _namelinks_view namelinks-view

@@ -336,8 +336,22 @@ std::vector<Combination> combinations(const Plan& plan) {
   return out;
 }
 
-std::string example_plan() {
-  return R"(# A survey plan of namelinks: many lists and many parameter sets in one go.
+namespace {
+
+// A TOML basic string: quoted, with its backslashes and quotes escaped.
+std::string toml_string(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '\\' || c == '"') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::string example_plan(const std::string& examples) {
+  const std::string text = R"(# A survey plan of namelinks: many lists and many parameter sets in one go.
 # `namelinks survey run PLAN` makes one folder per combination of the lists
 # and the grid below and runs it as a user would (import, check, the run,
 # thresholds, matrix passes, findings tables); `namelinks survey report PLAN`
@@ -349,8 +363,9 @@ std::string example_plan() {
 folder = "popes-survey"
 
 # The folder with the four letter tables (azbuka-mal.TXT, azbuka-bol.TXT,
-# azbuka_win.txt, azbuka_dos.txt), copied into every combination.
-alphabets = "examples"
+# azbuka_win.txt, azbuka_dos.txt), copied into every combination. The lists
+# and tables below are those of the bundled example.
+alphabets = {examples}
 
 # The working lists, each a [[working]] table: either `table`, a UTF-8
 # table (TSV or CSV) as `namelinks import` takes it, with `number` and
@@ -359,19 +374,19 @@ alphabets = "examples"
 # the folder names; without it the file name is used.
 [[working]]
 name = "popes"
-table = "examples/sources/popes.tsv"
+table = {examples/sources/popes.tsv}
 number = 1
 title = "Папы римские"
 
 # A second working list would be one more [[working]] table:
 # [[working]]
 # name = "patriarchs"
-# list = "examples/rv-spsk-2.TXT"
+# list = {examples/rv-spsk-2.TXT}
 
 # The linking lists, the same way.
 [[linking]]
 name = "constantinople"
-table = "examples/sources/patriarchs_constantinople.tsv"
+table = {examples/sources/patriarchs_constantinople.tsv}
 number = 2
 title = "Патриархи константинопольские"
 
@@ -407,6 +422,16 @@ seed = 1
 [overview]
 top = 10
 )";
+  // The marks {examples} and {examples/FILE} become quoted paths.
+  std::string out;
+  size_t at = 0;
+  for (size_t open = text.find("{examples"); open != std::string::npos; open = text.find("{examples", at)) {
+    const size_t close = text.find('}', open);
+    const std::string rest = text.substr(open + 9, close - open - 9);  // "" or "/FILE"
+    out += text.substr(at, open - at) + toml_string(examples + rest);
+    at = close + 1;
+  }
+  return out + text.substr(at);
 }
 
 }  // namespace nl::survey

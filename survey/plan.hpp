@@ -92,7 +92,9 @@ std::string shown_path(const fs::path& p);
 // "80", "12.5": AVL as a folder name and a parameter file write it.
 std::string avl_text(double avl);
 
-// The commented example that `namelinks survey init` writes.
-std::string example_plan();
+// The commented example that `namelinks survey init` writes, its lists and
+// letter tables those of the bundled example in the folder `examples` (the
+// installed share folder's, so that the plan runs from any folder).
+std::string example_plan(const std::string& examples = "examples");
 
 }  // namespace nl::survey

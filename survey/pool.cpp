@@ -23,11 +23,8 @@ namespace {
 volatile sig_atomic_t g_signal = 0;
 void on_signal(int sig) { g_signal = sig; }
 
-std::string seconds_text(double s) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", s);
-  return buf;
-}
+// Seconds with two decimals, the separator of the language (0,38 / 0.38).
+std::string seconds_text(double s) { return fixed_text(s, 2); }
 
 struct Running {
   const Combination* c;

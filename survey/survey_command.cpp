@@ -54,7 +54,10 @@ int run_init(const SurveyOptions& o) {
     return 1;
   }
   std::ofstream out(o.plan, std::ios::binary | std::ios::trunc);
-  out << survey::example_plan();
+  // The bundled example's files where the program finds them (installed, or
+  // beside it in a build tree), so that the plan runs from any folder.
+  const std::string share = share_folder("namelinks");
+  out << survey::example_plan(share.empty() ? std::string("examples") : share + "/examples");
   out.close();
   if (!out) {
     tell("namelinks survey init: " + trf("{file}: файл не записывается", {{"file", o.plan}}));
@@ -88,11 +91,8 @@ int run_report(const survey::Plan& plan, const SurveyOptions& o) {
   }
 }
 
-std::string seconds_text(double s) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", s);
-  return buf;
-}
+// Seconds with two decimals, the separator of the language (0,38 / 0.38).
+std::string seconds_text(double s) { return fixed_text(s, 2); }
 
 int run_survey(const survey::Plan& plan, const SurveyOptions& o) {
   const int32_t jobs = o.jobs > 0 ? o.jobs : survey::usable_cpus();

@@ -59,9 +59,9 @@ void open_page(const fs::path& page, ModeContext& ctx) {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) {
-    say(ctx.err, {"--open: экрана нет (DISPLAY и WAYLAND_DISPLAY не заданы); откройте страницу в браузере сами: " + path,
-                  "--open: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); open the page in a browser: " +
-                      path});
+    say_text(ctx.err, nl::trf("--open: экрана нет (DISPLAY и WAYLAND_DISPLAY не заданы); откройте страницу "
+                              "в браузере сами: {page}",
+                              {{"page", path}}));
     return;
   }
   std::string program = "xdg-open";
@@ -74,8 +74,8 @@ void open_page(const fs::path& page, ModeContext& ctx) {
     }
   }
   if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    say(ctx.err, {"--open: xdg-open не открыл страницу; откройте её в браузере сами: " + path,
-                  "--open: xdg-open did not open the page; open it in a browser: " + path});
+    say_text(ctx.err, nl::trf("--open: xdg-open не открыл страницу; откройте её в браузере сами: {page}",
+                              {{"page", path}}));
   }
 }
 
@@ -109,12 +109,9 @@ class PageMode : public Mode {
     app.add_flag("--overlap", filter_.keep_overlap, nl::tr("показать в находках и пары, где A и B перекрываются"));
     app.add_flag("--open", open_, nl::tr("открыть страницу гистограммы в браузере рабочего стола (xdg-open), если есть экран"));
     app.add_option("--permutations", test_.permutations,
-                   "на страницах проходов - перестановочный тест находок с N перестановками (без N: " +
-                       std::to_string(findings::kDefaultPermutations) +
-                       "): p каждой строки и график лучших оценок перестановок (on the pass pages, a permutation "
-                       "test of the findings with N permutations, " +
-                       std::to_string(findings::kDefaultPermutations) +
-                       " when N is left out: each row's p-value and a chart of the permutations' best scores)")
+                   nl::trf("на страницах проходов - перестановочный тест находок с N перестановками (без N: "
+                           "{n}): p каждой строки и график лучших оценок перестановок",
+                           {{"n", std::to_string(findings::kDefaultPermutations)}}))
         ->type_name("[N]")
         ->expected(0, 1)
         ->default_str(std::to_string(findings::kDefaultPermutations))

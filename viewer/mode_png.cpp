@@ -81,8 +81,8 @@ class PngMode : public Mode {
         return 1;
       }
       if (images.empty()) {
-        say(ctx.err, {dir + ": в папке нет рисунков прохода матрицы (#....bmp, @....bmp)",
-                      dir + ": no images of a matrix pass (#....bmp, @....bmp)"});
+        say_text(ctx.err, nl::trf("{folder}: в папке нет рисунков прохода матрицы (#....bmp, @....bmp)",
+                                  {{"folder", dir}}));
         return 1;
       }
     } else {
@@ -105,8 +105,7 @@ class PngMode : public Mode {
     }
     const Texts tr(lang_text_.empty() ? default_lang() : *parse_lang(lang_text_));
     if (!raw_ && !Picture::has_font())
-      say(ctx.err, {"шрифт DejaVu Sans не найден; рисунки будут без надписей",
-                    "no DejaVu Sans font found; the pictures are drawn without their words"});
+      say_text(ctx.err, nl::tr("шрифт DejaVu Sans не найден; рисунки будут без надписей"));
     int status = 0;
     for (const std::string& bmp : images) {
       try {

@@ -55,7 +55,7 @@ class ThresholdsMode : public Mode {
   int run(ModeContext& ctx) override {
     const fs::path dir = folder_.empty() ? fs::path(".") : fs::path(folder_);
     if (!fs::is_directory(dir)) {
-      say(ctx.err, {dir.string() + ": это не папка", dir.string() + ": not a folder"});
+      say_text(ctx.err, nl::trf("{folder}: это не папка", {{"folder", dir.string()}}));
       return 1;
     }
     RvdTable table;
@@ -83,8 +83,7 @@ class ThresholdsMode : public Mode {
       std::array<int32_t, 21> expected = s.threshold;
       if (one_) expected.fill(s.common);
       if (back.thresholds != expected) {
-        say(ctx.err, {"ошибка в программе: текст порогов читается не так, как записан",
-                      "internal fault: the threshold text does not read back as written"});
+        say_text(ctx.err, nl::tr("ошибка в программе: текст порогов читается не так, как записан"));
         return 1;
       }
     }
@@ -102,7 +101,7 @@ class ThresholdsMode : public Mode {
       Words why;
       old = read_input_file(target, &why);
       if (!old) {
-        say(ctx.err, {why.ru + "; rv-porog.txt не изменён", why.en + "; rv-porog.txt is unchanged"});
+        say_text(ctx.err, nl::trf("{why}; rv-porog.txt не изменён", {{"why", why.ru}}));
         return 1;
       }
     }
@@ -114,31 +113,33 @@ class ThresholdsMode : public Mode {
     const bool replace_suggestion = old && suggested && *old == *suggested;
     Words why;
     if (old && !replace_suggestion && !write_output_file(backup, *old, why)) {
-      say(ctx.err, {why.ru + "; старый файл не сохраняется, rv-porog.txt не изменён",
-                    why.en + "; the old file cannot be kept, rv-porog.txt is unchanged"});
+      say_text(ctx.err, nl::trf("{why}; старый файл не сохраняется, rv-porog.txt не изменён", {{"why", why.ru}}));
       return 1;
     }
     if (!write_output_file(target, text, why)) {
-      say(ctx.err, {why.ru + (old && !replace_suggestion ? "; копия старого: " + backup.string() : std::string()),
-                    why.en + (old && !replace_suggestion ? "; a copy of the old one: " + backup.string() : std::string())});
+      say_text(ctx.err, old && !replace_suggestion
+                            ? nl::trf("{why}; копия старого: {backup}", {{"why", why.ru}, {"backup", backup.string()}})
+                            : why.ru);
       return 1;
     }
     if (!write_output_file(last, text, why))
-      say(ctx.err, {why.ru + "; при следующей записи rv-porog.txt будет сохранён как ваш файл",
-                    why.en + "; the next writing keeps rv-porog.txt as your own file"});
+      say_text(ctx.err, nl::trf("{why}; при следующей записи rv-porog.txt будет сохранён как ваш файл",
+                                {{"why", why.ru}}));
     const bool has_backup = fs::exists(fs::symlink_status(backup, ec));
     if (replace_suggestion) {
-      ctx.out << "namelinks-view: записан " << target.string() << " (прежнее предложение заменено"
-              << (has_backup ? "; " + backup.filename().string() + " - ваш прежний файл" : std::string()) << ")\n"
-              << "namelinks-view: wrote " << target.string() << " (the earlier suggestion replaced"
-              << (has_backup ? "; " + backup.filename().string() + " is your earlier file" : std::string()) << "):\n"
+      ctx.out << "namelinks-view: "
+              << (has_backup ? nl::trf("записан {file} (прежнее предложение заменено; {backup} - ваш прежний файл):",
+                                       {{"file", target.string()}, {"backup", backup.filename().string()}})
+                             : nl::trf("записан {file} (прежнее предложение заменено):", {{"file", target.string()}}))
+              << "\n"
               << text;
       return 0;
     }
-    ctx.out << "namelinks-view: записан " << target.string()
-            << (old ? " (старый файл теперь " + backup.filename().string() + ")" : std::string()) << "\n"
-            << "namelinks-view: wrote " << target.string()
-            << (old ? " (the old file is now " + backup.filename().string() + ")" : std::string()) << ":\n"
+    ctx.out << "namelinks-view: "
+            << (old ? nl::trf("записан {file} (старый файл теперь {backup}):",
+                              {{"file", target.string()}, {"backup", backup.filename().string()}})
+                    : nl::trf("записан {file}:", {{"file", target.string()}}))
+            << "\n"
             << text;
     return 0;
   }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -131,6 +132,41 @@ TEST_F(Installed, BashCompletesTheViewersModesAndOptions) {
   }
   for (const char* mode : {"--png", "--write-thresholds", "--stretches", "--repeats"})
     EXPECT_EQ(words.count(mode), 1u) << mode;
+}
+
+// The values of an option and the options of each survey command, as a line
+// typed so far completes them; results named "#....bmp" or "$rvd....txt"
+// are inserted quoted (readline's filename handling).
+TEST_F(Installed, BashCompletesValuesAndTheOptionsOfEachCommand) {
+  if (shell("command -v bash > /dev/null") != 0) GTEST_SKIP() << "this machine has no bash";
+  const fs::path script = prefix() / "share/bash-completion/completions/namelinks";
+  struct Case {
+    const char* line;     // the words typed, the last one being completed
+    const char* offered;  // what is offered, sorted
+  };
+  const Case cases[] = {
+      {"namelinks-view --stretches --format ''", "csv json tsv"},
+      {"namelinks-view --stretches --null ''", "linking working"},
+      {"namelinks survey run plan.toml --", "--format --help --jobs --lang --no-report"},
+      {"namelinks survey jobs plan.toml --", "--help --program --slurm --threads"},
+      {"namelinks survey report plan.toml --format ''", "csv json tsv"},
+  };
+  const TempDir out;
+  for (const Case& c : cases) {
+    const std::string line = c.line;
+    const std::string function = line.rfind("namelinks-view", 0) == 0 ? "_namelinks_view" : "_namelinks";
+    out.write("complete.sh", "source " + sh_word(script) + "\nCOMP_WORDS=(" + line +
+                                 "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); " + function +
+                                 "\nprintf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort | tr '\\n' ' '\n");
+    ASSERT_EQ(shell("bash " + sh_word(out.path() / "complete.sh") + " > " + sh_word(out.path() / "words")), 0);
+    EXPECT_EQ(out.read("words"), std::string(c.offered) + " ") << line;
+  }
+  out.write("complete.sh", "source " + sh_word(script) + "\ncomplete -p namelinks namelinks-view\n");
+  ASSERT_EQ(shell("bash " + sh_word(out.path() / "complete.sh") + " > " + sh_word(out.path() / "words")), 0);
+  const std::string registered = out.read("words");
+  EXPECT_EQ(std::count(registered.begin(), registered.end(), '\n'), 2) << registered;
+  for (size_t at = 0; (at = registered.find("complete ", at)) != std::string::npos; ++at)
+    EXPECT_EQ(registered.compare(at, 21, "complete -o filenames"), 0) << registered;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // simple link, every T and every PL bit for bit, in each product form.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -139,7 +140,8 @@ TEST(Straightforward, EveryTileGivesTheExactTAtTheLargestValues) {
   const double want = 100.0 * 100.0 * 32760.0 * K2 * K2;
   for (const ProductForm form : {ProductForm::dense, ProductForm::sparse}) {
     for (const KernelPath kernel : runnable_kernel_paths()) {
-      int64_t cells = 0;
+      // The sink is called on the worker threads.
+      std::atomic<int64_t> cells{0};
       indirect_products(
           st->links, K1, K2, ProductForms{form, form, kernel},
           [&](int32_t ub, int32_t ue, int32_t vb, int32_t ve, const double* t, int32_t ldt) {
@@ -150,7 +152,7 @@ TEST(Straightforward, EveryTileGivesTheExactTAtTheLargestValues) {
               }
             }
           });
-      EXPECT_EQ(cells, int64_t(K1) * (K1 + 1) / 2) << int(form) << " " << kernel_path_name(kernel);
+      EXPECT_EQ(cells.load(), int64_t(K1) * (K1 + 1) / 2) << int(form) << " " << kernel_path_name(kernel);
     }
   }
 }

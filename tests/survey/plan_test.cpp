@@ -77,6 +77,20 @@ TEST(SurveyPlan, ExampleReadsAsAPlanOfFourCombinations) {
   EXPECT_EQ(plan.permutations, 99);
 }
 
+// The example names the bundled example's files in the folder it is given
+// (the installed share folder), so that it runs from an empty folder; a
+// blank, a quote or a backslash in that path reads back as it is.
+TEST(SurveyPlan, ExampleTakesItsListsFromTheFolderGiven) {
+  const std::string share = "/opt/my \"name\\links\"/share/namelinks/examples";
+  const Plan plan = parse_plan(example_plan(share), "/x/plan.toml");
+  EXPECT_EQ(plan.alphabets, fs::path(share));
+  ASSERT_EQ(plan.working.size(), 1u);
+  EXPECT_EQ(plan.working[0].table, fs::path(share) / "sources" / "popes.tsv");
+  ASSERT_EQ(plan.linking.size(), 1u);
+  EXPECT_EQ(plan.linking[0].table, fs::path(share) / "sources" / "patriarchs_constantinople.tsv");
+  EXPECT_EQ(plan.folder, fs::path("/x/popes-survey"));
+}
+
 // The lines for GNU parallel and the Slurm script name the binary and the
 // plan by absolute paths, quoted for the shell, and cover every index once.
 TEST(SurveyJobs, LinesAndArrayScriptCoverEveryCombination) {

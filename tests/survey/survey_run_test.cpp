@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -266,6 +267,8 @@ TEST(SurveyEngines, FailedCombinationIsReportedOthersGoOnAndDoneOnesAreNotRunAga
   EXPECT_EQ(third.status, 0) << third.out;
   EXPECT_NE(third.out.find("уже готово: popes_constantinople"), std::string::npos) << third.out;
   EXPECT_NE(third.out.find("готово за "), std::string::npos) << third.out;
+  // Seconds in Russian take the decimal comma.
+  EXPECT_TRUE(std::regex_search(third.out, std::regex("готово за [0-9]+,[0-9][0-9] с"))) << third.out;
   EXPECT_EQ(third.out.find("уже готово: bad_"), std::string::npos) << third.out;
 }
 

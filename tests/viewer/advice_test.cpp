@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "support/in_language.hpp"
 #include "viewer/figures/advice.hpp"
 
 namespace nl::view {
@@ -80,7 +81,14 @@ TEST(ViewerAdvice, FewValuesProposesAnAvlThatSpreadsTheLinks) {
   // The largest value 88 and the 2 the smoothing takes off a spike: 90; AVL
   // 20 x 150 / 90.
   EXPECT_EQ(notes[0].args[4], "90");
-  EXPECT_EQ(notes[0].args[6], "33.3");
+  // 20 x 150 / 90, with the decimal comma of the Russian texts (and the
+  // AVL itself too).
+  EXPECT_EQ(notes[0].args[5], "20,0");
+  EXPECT_EQ(notes[0].args[6], "33,3");
+  {
+    const test::InLanguage english(Language::en);
+    EXPECT_EQ(histogram_advice(in)[0].args[6], "33.3");
+  }
 }
 
 TEST(ViewerAdvice, WideBandProposesTheLargestIstepThatKeepsBelowHalf) {

@@ -142,7 +142,7 @@ TEST_F(ViewerCli, MessagesAreInTheLanguageOfTheTexts) {
       {{d + "/short.txt"},
        d + "/short.txt: файл кончается после записи 200; в нём должна быть 201 запись, по одной на значение связи 0..200",
        d + "/short.txt: the file ends after record 200; it must hold 201 records, one per link value 0..200"},
-      {{"--write-thresholds", d + "/file.txt"}, d + "/file.txt: это не папка", d + "/file.txt: not a folder"},
+      {{"--write-thresholds", d + "/file.txt"}, d + "/file.txt: это не папка", d + "/file.txt is not a folder"},
       {{d + "/empty"},
        d + "/empty: в папке нет гистограммы rvd.txt: расчёта здесь ещё не было; сначала запустите в этой папке "
            "namelinks (до вопроса о порогах), потом namelinks-view",

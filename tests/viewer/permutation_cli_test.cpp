@@ -70,6 +70,25 @@ TEST(PermutationCli, TablesGainPValuesRowsByPValueSameOnAnyThreadCount) {
   EXPECT_EQ(run_view({"--stretches", "--permutations", "9", "--null", "linking", folder.str()}).status, 0);
 }
 
+// The null's summary on standard error counts and writes its numbers as each
+// language does: "2 перестановки", "3,5" in Russian; "2 permutations", "3.5".
+TEST(PermutationCli, SummaryInTheFormsAndNumbersOfEachLanguage) {
+  findings::PermutationResult r;
+  r.null_best = {3.0, 3.5};
+  r.complete = true;
+  TestSettings t;
+  Words w = null_summary(r, t, 1, 2);
+  EXPECT_NE(w.ru.find("(2 перестановки рабочего списка"), std::string::npos) << w.ru;
+  EXPECT_NE(w.ru.find("максимум 3,5; строк с p <= 0,05: 1 из 2"), std::string::npos) << w.ru;
+  EXPECT_NE(w.en.find("(2 permutations of the working list"), std::string::npos) << w.en;
+  EXPECT_NE(w.en.find("maximum 3.5; rows at p <= 0.05: 1 of 2"), std::string::npos) << w.en;
+  r.null_best = {4.0};
+  t.null = findings::NullKind::linking;
+  w = null_summary(r, t, 0, 0);
+  EXPECT_NE(w.ru.find("(1 перестановка связывающего списка"), std::string::npos) << w.ru;
+  EXPECT_NE(w.en.find("(1 permutation of the linking list"), std::string::npos) << w.en;
+}
+
 TEST(PermutationCli, CtrlCStopsTheTest) {
   std::ostringstream err;
   const auto result = run_with_progress(
@@ -114,7 +133,9 @@ TEST(PermutationPage, PassPageShowsPValuesTheNullsChartAndWhatAPValueMeans) {
   std::ostringstream out2, err2;
   ASSERT_EQ(run_cli({folder.str()}, out2, err2), 0);
   for (const auto& [name, bytes] : folder.contents()) {
-    if (name.rfind("pass_", 0) == 0) EXPECT_EQ(bytes.find("null-stretches"), std::string::npos);
+    if (name.rfind("pass_", 0) == 0) {
+      EXPECT_EQ(bytes.find("null-stretches"), std::string::npos);
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/in_language.hpp"
 #include "viewer/pictures/picture.hpp"
 #include "viewer/pictures/png.hpp"
 #include "viewer/png_reader.hpp"
@@ -129,6 +130,8 @@ TEST(ViewerPng, UnsupportedOrDamagedImagesAreNamed) {
       {packed, "#x.bmp: compressed BMP images are not converted"},
       {good.substr(0, good.size() - 1), "#x.bmp: the file is shorter than its pixel rows need"},
   };
+  // The messages in English here (the Russian ones come from the same catalogue).
+  const nl::test::InLanguage english(nl::Language::en);
   for (const auto& [file, message] : cases) {
     try {
       read_bmp(file, "#x.bmp");

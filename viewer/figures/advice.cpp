@@ -5,15 +5,14 @@
 #include <cstdio>
 #include <string>
 
+#include "io/texts.hpp"
+
 namespace nl::view {
 
 namespace {
 
-std::string one_decimal(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1f", v);
-  return buf;
-}
+// One decimal with the separator of the language of the texts (33,3 / 33.3).
+std::string one_decimal(double v) { return fixed_text(v, 1); }
 
 }  // namespace
 

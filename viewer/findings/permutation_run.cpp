@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <ostream>
 
+#include "viewer/texts/numbers.hpp"
+
 namespace nl::view {
 namespace {
 
@@ -34,10 +36,12 @@ class InterruptFlag {
   bool installed_ = false;
 };
 
-std::string number(double v) {
+// A score or a level as the summary shows it (3.5), with the separator of
+// the language (3,5 in Russian).
+std::string number(double v, Lang lang) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%g", v);
-  return buf;
+  return with_separator(buf, lang);
 }
 
 }  // namespace
@@ -85,15 +89,19 @@ Words null_summary(const findings::PermutationResult& result, const TestSettings
                    size_t rows_found) {
   const findings::NullSummary s = result.summary();
   const bool working = settings.null == findings::NullKind::working;
-  const std::string n = std::to_string(result.null_best.size()), seed = std::to_string(settings.seed);
-  Words w{"перестановочный тест (" + n + " перестановок " + (working ? "рабочего" : "связующего") +
-              " списка, --seed " + seed + "): лучшая оценка перестановок — медиана " + number(s.median) +
-              ", 95-й процентиль " + number(s.p95) + ", максимум " + number(s.max) + "; строк с p <= " +
-              number(settings.max_p) + ": " + std::to_string(rows_shown) + " из " + std::to_string(rows_found),
-          "permutation test (" + n + " permutations of the " + (working ? "working" : "linking") +
-              " list, --seed " + seed + "): the permutations' best score has median " + number(s.median) +
-              ", 95th percentile " + number(s.p95) + ", maximum " + number(s.max) + "; rows at p <= " +
-              number(settings.max_p) + ": " + std::to_string(rows_shown) + " of " + std::to_string(rows_found)};
+  const int64_t n = static_cast<int64_t>(result.null_best.size());
+  const std::string seed = std::to_string(settings.seed);
+  const Lang ru = Lang::ru, en = Lang::en;
+  Words w{"перестановочный тест (" + counted(n, "перестановка|перестановки|перестановок", ru) + " " +
+              (working ? "рабочего" : "связывающего") + " списка, --seed " + seed +
+              "): лучшая оценка перестановок — медиана " + number(s.median, ru) + ", 95-й процентиль " +
+              number(s.p95, ru) + ", максимум " + number(s.max, ru) + "; строк с p <= " +
+              number(settings.max_p, ru) + ": " + std::to_string(rows_shown) + " из " + std::to_string(rows_found),
+          "permutation test (" + counted(n, "permutation|permutations", en) + " of the " +
+              (working ? "working" : "linking") + " list, --seed " + seed +
+              "): the permutations' best score has median " + number(s.median, en) + ", 95th percentile " +
+              number(s.p95, en) + ", maximum " + number(s.max, en) + "; rows at p <= " + number(settings.max_p, en) +
+              ": " + std::to_string(rows_shown) + " of " + std::to_string(rows_found)};
   if (rows_shown == 0 && rows_found > 0) {
     w.ru += "; все строки с их p: --max-p 1";
     w.en += "; all rows with their p-values: --max-p 1";

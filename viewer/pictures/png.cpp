@@ -1,3 +1,4 @@
+#include "io/texts.hpp"
 #include "viewer/pictures/png.hpp"
 
 #include <png.h>
@@ -73,43 +74,42 @@ uint16_t le16(std::string_view b, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
 }
 
-[[noreturn]] void bad_image(std::string_view name, const std::string& ru, const std::string& en) {
-  throw ImageError(std::string(name) + ": " + ru, std::string(name) + ": " + en);
+// `text`: the words in the language of the texts (nl::tr, nl::trf).
+[[noreturn]] void bad_image(std::string_view name, const std::string& text) {
+  const std::string said = std::string(name) + ": " + text;
+  throw ImageError(said, said);
 }
 
 }  // namespace
 
 IndexedImage read_bmp(std::string_view b, std::string_view name) {
-  if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') bad_image(name, "это не рисунок BMP (нет заголовка \"BM\")", "not a BMP image (no \"BM\" header)");
+  if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') bad_image(name, nl::tr("это не рисунок BMP (нет заголовка \"BM\")"));
   const uint32_t offset = le32(b, 10);
   const uint32_t info = le32(b, 14);
-  if (info < 40) bad_image(name, "заголовок рисунка BMP в " + std::to_string(info) + " байт не поддерживается",
-                          "unsupported BMP information header of " + std::to_string(info) + " bytes");
+  if (info < 40)
+    bad_image(name, nl::trf("заголовок рисунка BMP в {n} байт не поддерживается", {{"n", std::to_string(info)}}));
   const int32_t width = static_cast<int32_t>(le32(b, 18));
   const int32_t height_field = static_cast<int32_t>(le32(b, 22));
   const uint16_t planes = le16(b, 26);
   const uint16_t bits = le16(b, 28);
   const uint32_t compression = le32(b, 30);
   const uint32_t used = le32(b, 46);
-  if (planes != 1) bad_image(name, "у рисунка BMP должна быть одна цветовая плоскость", "a BMP image must have one colour plane");
+  if (planes != 1) bad_image(name, nl::tr("у рисунка BMP должна быть одна цветовая плоскость"));
   if (bits != 1 && bits != 4 && bits != 8)
-    bad_image(name,
-              std::to_string(bits) + " бит на точку; переводятся только рисунки с палитрой в 1, 4 или 8 бит",
-              std::to_string(bits) + " bits per pixel; only palette images of 1, 4 or 8 bits are converted");
-  if (compression != 0) bad_image(name, "сжатые рисунки BMP не переводятся", "compressed BMP images are not converted");
+    bad_image(name, nl::trf("{n} бит на точку; переводятся только рисунки с палитрой в 1, 4 или 8 бит",
+                            {{"n", std::to_string(bits)}}));
+  if (compression != 0) bad_image(name, nl::tr("сжатые рисунки BMP не переводятся"));
   if (width <= 0 || height_field == 0 || height_field == INT32_MIN)
-    bad_image(name, "в рисунке нет ни одной точки", "the image has no pixels");
+    bad_image(name, nl::tr("в рисунке нет ни одной точки"));
   const int64_t height = height_field < 0 ? -static_cast<int64_t>(height_field) : height_field;
-  if (static_cast<int64_t>(width) * height > (int64_t{1} << 30)) bad_image(name, "рисунок слишком велик", "the image is too large");
+  if (static_cast<int64_t>(width) * height > (int64_t{1} << 30)) bad_image(name, nl::tr("рисунок слишком велик"));
 
   const size_t max_colours = size_t{1} << bits;
   const size_t colours = used == 0 ? max_colours : used;
-  if (colours > max_colours) bad_image(name, "в палитре больше цветов, чем можно указать точкой",
-              "the palette holds more colours than the pixels can address");
+  if (colours > max_colours) bad_image(name, nl::tr("в палитре больше цветов, чем можно указать точкой"));
   const size_t palette_at = 14 + static_cast<size_t>(info);
   if (palette_at + 4 * colours > offset || offset > b.size())
-    bad_image(name, "палитра или точки рисунка лежат за концом файла",
-              "the palette or the pixel data lies outside the file");
+    bad_image(name, nl::tr("палитра или точки рисунка лежат за концом файла"));
 
   IndexedImage img;
   img.width = width;
@@ -127,11 +127,8 @@ IndexedImage read_bmp(std::string_view b, std::string_view name) {
   const size_t stride = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
   const size_t needed = static_cast<size_t>(offset) + stride * static_cast<size_t>(height);
   if (b.size() < needed)
-    bad_image(name,
-              "файл короче, чем нужно для строк рисунка (" + std::to_string(b.size()) + " байт, нужно " +
-                  std::to_string(needed) + ")",
-              "the file is shorter than its pixel rows need (" + std::to_string(b.size()) + " bytes, " +
-                  std::to_string(needed) + " needed)");
+    bad_image(name, nl::trf("файл короче, чем нужно для строк рисунка ({size} байт, нужно {needed})",
+                            {{"size", std::to_string(b.size())}, {"needed", std::to_string(needed)}}));
   const size_t row_bytes = img.bytes_per_row();
   img.rows.resize(row_bytes * static_cast<size_t>(height));
   for (int64_t y = 0; y < height; ++y) {
@@ -152,7 +149,8 @@ std::vector<uint8_t> encode_png(const IndexedImage& image) {
     palette[i] = png_color{image.palette[i][0], image.palette[i][1], image.palette[i][2]};
   const size_t row_bytes = image.bytes_per_row();
   if (image.width <= 0 || image.height <= 0 || image.rows.size() != row_bytes * static_cast<size_t>(image.height))
-    throw ImageError("PNG: строки рисунка не сходятся с его размером", "PNG: the image's rows do not match its size");
+    throw ImageError(nl::tr("PNG: строки рисунка не сходятся с его размером"),
+                     nl::tr("PNG: строки рисунка не сходятся с его размером"));
   std::vector<png_bytep> rows(static_cast<size_t>(image.height));
   for (size_t y = 0; y < rows.size(); ++y)
     rows[y] = const_cast<png_bytep>(image.rows.data() + row_bytes * y);
@@ -160,7 +158,8 @@ std::vector<uint8_t> encode_png(const IndexedImage& image) {
   std::vector<uint8_t> out;
   PngSink sink{&out, "libpng could not start"};
   if (!write_png(sink, image, palette.data(), entries, rows.data()))
-    throw ImageError(std::string("PNG не записан (libpng): ") + sink.message, std::string("PNG: ") + sink.message);
+    throw ImageError(nl::trf("PNG не записан (libpng): {what}", {{"what", sink.message}}),
+                     nl::trf("PNG не записан (libpng): {what}", {{"what", sink.message}}));
   return out;
 }
 
@@ -174,7 +173,10 @@ std::vector<std::string> matrix_images_in(const std::string& dir) {
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return std::tolower(ch); });
     if ((name[0] == '#' || name[0] == '@') && ext == ".bmp") out.push_back(entry.path().string());
   }
-  if (ec) throw ImageError(dir + ": папка не читается", dir + ": cannot list the folder");
+  if (ec) {
+    const std::string said = nl::trf("{folder}: папка не читается", {{"folder", dir}});
+    throw ImageError(said, said);
+  }
   std::sort(out.begin(), out.end());
   return out;
 }

@@ -75,8 +75,8 @@ bool overlap(float a1, float a2, float b1, float b2) { return a1 <= b2 && b1 <= 
 std::vector<Side> findings_of(const std::string& folder) {
   const std::optional<PassFiles> pass = newest_pass(folder);
   if (!pass) {
-    throw FindingsError(Words{folder + ": в папке нет законченного прохода матрицы (#....bmp).",
-                              folder + ": the folder holds no finished matrix pass (#....bmp)."});
+    throw FindingsError(words(nl::trf("{folder}: в папке нет законченного прохода матрицы (#....bmp).",
+                                      {{"folder", folder}})));
   }
   std::string origin;
   const std::array<int32_t, 21> thresholds = pass_thresholds(*pass, origin);
@@ -191,8 +191,8 @@ class CompareMode : public Mode {
     write_table(*writer, header, compare_fields(), rows);
     const std::string n[] = {std::to_string(counts["stays"]), std::to_string(counts["moves"]),
                              std::to_string(counts["disappears"]), std::to_string(counts["appears"])};
-    say(ctx.err, {"на месте " + n[0] + ", сдвинулись " + n[1] + ", исчезли " + n[2] + ", появились " + n[3],
-                  "stay " + n[0] + ", move " + n[1] + ", disappear " + n[2] + ", appear " + n[3]});
+    say_text(ctx.err, nl::trf("на месте {stays}, сдвинулись {moves}, исчезли {disappear}, появились {appear}",
+                              {{"stays", n[0]}, {"moves", n[1]}, {"disappear", n[2]}, {"appear", n[3]}}));
     return 0;
   }
 

@@ -41,14 +41,10 @@ int refuse(ModeContext& ctx, const Words& message) {
 }
 
 void say_which_pass(ModeContext& ctx, const PassFiles& pass, const std::string& origin) {
-  Words w{"проход " + pass.name + " (пороги из " + origin + ")",
-          "pass " + pass.name + " (thresholds from " + origin + ")"};
-  if (pass.passes_in_folder > 1) {
-    const std::string count = std::to_string(pass.passes_in_folder);
-    w.ru += "; в папке проходов: " + count + ", взят последний";
-    w.en += "; " + count + " passes in the folder, the latest taken";
-  }
-  say(ctx.err, w);
+  std::string text = nl::trf("проход {pass} (пороги из {origin})", {{"pass", pass.name}, {"origin", origin}});
+  if (pass.passes_in_folder > 1)
+    text += nl::trf("; в папке проходов: {n}, взят последний", {{"n", std::to_string(pass.passes_in_folder)}});
+  say_text(ctx.err, text);
 }
 
 
@@ -169,10 +165,9 @@ std::string score_text(double score) {
 // The options of the permutation test, the same for both tables.
 void add_test_options(CLI::App& app, TestSettings& t, std::string& null_name, bool linking_null) {
   app.add_option("--permutations", t.permutations,
-                 "перестановочный тест с N перестановками (без N: " + std::to_string(findings::kDefaultPermutations) +
-                     "); в таблице столбец p_value, строки с p <= --max-p (permutation test with N permutations, " +
-                     std::to_string(findings::kDefaultPermutations) +
-                     " when N is left out; the table gains p_value and shows the rows at p <= --max-p)")
+                 nl::trf("перестановочный тест с N перестановками (без N: {n}); в таблице столбец p_value, "
+                         "строки с p <= --max-p",
+                         {{"n", std::to_string(findings::kDefaultPermutations)}}))
       ->type_name("[N]")
       ->expected(0, 1)
       ->default_str(std::to_string(findings::kDefaultPermutations))
@@ -202,7 +197,7 @@ findings::PermutationOptions permutation_options(const TestSettings& t) {
 bool err_is_terminal() { return isatty(STDERR_FILENO) == 1; }
 
 int interrupted_status(ModeContext& ctx) {
-  say(ctx.err, {"тест прерван: ничего не напечатано", "the test was interrupted: nothing was printed"});
+  say_text(ctx.err, nl::tr("тест прерван: ничего не напечатано"));
   return 130;
 }
 
@@ -267,12 +262,10 @@ class StretchesMode : public Mode {
     try {
       const std::optional<PassFiles> pass = newest_pass(folder_);
       if (!pass) {
-        return refuse(ctx, {folder_ + ": в папке нет законченного прохода матрицы (#....bmp). Сначала запустите в "
-                                      "этой папке namelinks и дойдите до прохода матрицы (ответ 1 на вопрос о "
-                                      "порогах).",
-                            folder_ + ": the folder holds no finished matrix pass (#....bmp). Run namelinks in "
-                                      "this folder first, up to the matrix pass (answer 1 at the question about "
-                                      "the thresholds)."});
+        return refuse(ctx, words(nl::trf("{folder}: в папке нет законченного прохода матрицы (#....bmp). "
+                                         "Сначала запустите в этой папке namelinks и дойдите до прохода "
+                                         "матрицы (ответ 1 на вопрос о порогах).",
+                                         {{"folder", folder_}})));
       }
       std::string origin;
       const std::array<int32_t, 21> thresholds = pass_thresholds(*pass, origin);
@@ -341,18 +334,15 @@ class StretchesMode : public Mode {
   void explain_empty(ModeContext& ctx, const StretchFinder::LeftOut& left) const {
     const std::string min = std::to_string(min_score_);
     if (left.regions == 0) {
-      say(ctx.err, {"связанных пар отрезков нет: в проходе нет областей сильных пар окон (класс связи 2 или 3), "
-                    "окна которых не перекрываются",
-                    "no linked stretch pairs: the pass has no region of strong window pairs (link class 2 or 3) "
-                    "whose windows do not overlap"});
+      say_text(ctx.err, nl::tr("связанных пар участков нет: в проходе нет областей сильных пар окон (класс "
+                               "связи 2 или 3), окна которых не перекрываются"));
       return;
     }
     const std::string n = std::to_string(left.regions), best = std::to_string(left.best_score);
-    say(ctx.err, {"ни одна связанная пара отрезков не набрала " + min + " (--min-score); ниже этого областей: " + n +
-                      ", лучшая набрала " + best + "; чтобы их увидеть: --min-score " + best +
-                      " (или --min-score 0 — все)",
-                  "no linked stretch pair scores " + min + " (--min-score); regions scoring less: " + n +
-                      ", the best " + best + "; to see them: --min-score " + best + " (or --min-score 0 for all)"});
+    say_text(ctx.err, nl::trf("ни одна связанная пара участков не набрала {min} (--min-score); областей с "
+                              "меньшей оценкой: {n}, лучшая оценка {best}; чтобы их увидеть, задайте "
+                              "--min-score {best} (или --min-score 0, чтобы увидеть все)",
+                              {{"min", min}, {"n", n}, {"best", best}}));
   }
 
   std::string folder_ = ".";
@@ -451,20 +441,18 @@ class RepeatsMode : public Mode {
       if (stem && stem->k >= 0) {
         mode = stem->simplification_mode;
         k = stem->k;
-        say(ctx.err, {"нет прохода матрицы; режимы из копии гистограммы: k " + std::to_string(stem->k) +
-                          ", упрощение имён " + std::to_string(mode),
-                      "no matrix pass; the modes of the histogram copy: k " + std::to_string(stem->k) +
-                          ", simplification " + std::to_string(mode)});
+        say_text(ctx.err, nl::trf("нет прохода матрицы; режимы из копии гистограммы: k {k}, упрощение имён {mode}",
+                                  {{"k", std::to_string(stem->k)}, {"mode", std::to_string(mode)}}));
       } else {
         if (stem) mode = stem->simplification_mode;
         k = k_of_parameters(fs::path(folder_) / "rv-param.txt");
         if (!k || *k < 0) {
           const std::string file = (fs::path(folder_) / "rv-param.txt").string();
-          return refuse(ctx, {file + ": k не читается (значение после второй строки «#»).",
-                              file + ": k cannot be read (the value after the second \"#\" line)."});
+          return refuse(ctx, words(nl::trf("{file}: k не читается (значение после второй строки «#»).",
+                                           {{"file", file}})));
         }
-        say(ctx.err, {"нет прохода матрицы: k из rv-param.txt, упрощение имён " + std::to_string(mode),
-                      "no matrix pass: k from rv-param.txt, simplification " + std::to_string(mode)});
+        say_text(ctx.err, nl::trf("нет прохода матрицы: k из rv-param.txt, упрощение имён {mode}",
+                                  {{"mode", std::to_string(mode)}}));
       }
       const Recomputation run = Recomputation::run_lists(folder_, mode);
       nlohmann::ordered_json header = run_header(run, folder_, nullptr, nullptr);
@@ -547,18 +535,20 @@ class RepeatsMode : public Mode {
         options_.min_score > kLeastRepeatShown ? find_repeats(run.state().walk, k, lower) : rows;
     if (below.empty()) {
       const std::string least = score_text(lower.min_score);
-      say(ctx.err, {"повторов нет: ни один отрезок списка не повторяется позже с оценкой " +
-                        with_separator(least, Lang::ru) + " или больше",
-                    "no repeats: no stretch of the list recurs later with a score of " + least + " or more"});
+      say_text(ctx.err, nl::trf("повторов нет: ни один участок списка не повторяется позже с оценкой {least} "
+                                "или больше",
+                                {{"least", with_separator(least, default_lang())}}));
       return;
     }
     const std::string n = std::to_string(below.size()), best = score_text(below.front().score);
     // The scores in the Russian words with a decimal comma; the option to
     // type keeps its decimal point.
-    say(ctx.err, {"ни один повтор не набрал " + with_separator(min, Lang::ru) + " (--min-score); ниже этого повторов: " +
-                      n + ", лучший набрал " + with_separator(best, Lang::ru) + "; чтобы их увидеть: --min-score " + best,
-                  "no repeat scores " + min + " (--min-score); repeats scoring less: " + n + ", the best " + best +
-                      "; to see them: --min-score " + best});
+    say_text(ctx.err, nl::trf("ни один повтор не набрал {min} (--min-score); повторов с меньшей оценкой: {n}, "
+                              "лучшая оценка {best}; чтобы их увидеть, задайте --min-score {typed}",
+                              {{"min", with_separator(min, default_lang())},
+                               {"n", n},
+                               {"best", with_separator(best, default_lang())},
+                               {"typed", best}}));
   }
 
   // Below this a "repeat" is a single shared name: not worth counting.

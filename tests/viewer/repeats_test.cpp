@@ -90,8 +90,8 @@ TEST(Repeats, AnEmptyTableSaysWhatScoredBelowTheMinimum) {
       "([0-9.]+); to see them: --min-score ([0-9.]+)\n$");
   ASSERT_TRUE(std::regex_search(none_en.err, m, english)) << none_en.err;
   EXPECT_EQ(m[2].str(), m[3].str());
-  const std::string russian = nl::for_stderr("namelinks-view: ни один повтор не набрал 1000 (--min-score); ниже этого повторов: " +
-                                             m[1].str() + ", лучший набрал " + m[2].str());
+  const std::string russian = nl::for_stderr("namelinks-view: ни один повтор не набрал 1000 (--min-score); повторов с меньшей "
+                                             "оценкой: " + m[1].str() + ", лучшая оценка " + m[2].str());
   EXPECT_NE(none.err.find(russian), std::string::npos) << none.err;
 
   const CliAnswer best = run_view({"--repeats", "--min-score", m[2].str(), clean.str()});

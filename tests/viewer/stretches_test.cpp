@@ -271,7 +271,7 @@ TEST(Stretches, AnEmptyTableSaysWhatScoredBelowTheMinimum) {
   ASSERT_TRUE(std::regex_search(none_en.err, m, english)) << none_en.err;
   EXPECT_EQ(m[2].str(), m[3].str());
   // In Russian by default.
-  const std::string russian = nl::for_stderr("namelinks-view: ни одна связанная пара отрезков не набрала 100000000");
+  const std::string russian = nl::for_stderr("namelinks-view: ни одна связанная пара участков не набрала 100000000");
   EXPECT_NE(none.err.find(russian), std::string::npos) << none.err;
 
   const CliAnswer best = run_view({"--stretches", "--min-score", m[2].str(), folder.str()});

@@ -1,3 +1,4 @@
+#include "io/texts.hpp"
 #include "viewer/run/recompute.hpp"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ void check_inputs(const fs::path& source, size_t count) {
     const fs::path file = source / kInputs[n];
     if (!InFile::try_open_old(file.string())) {
       const std::string why = std::error_code(errno, std::generic_category()).message();
-      throw RecomputeError(file.string() + ": файл не читается: " + why, file.string() + ": cannot be read: " + why);
+      throw RecomputeError(words(nl::trf("{file}: файл не читается: {why}", {{"file", file.string()}, {"why", why}})));
     }
   }
 }
@@ -56,11 +57,10 @@ api::Run run_stages(const fs::path& source, Prepare prepare) {
     return prepare();
   } catch (const api::RunError& e) {
     if (e.is_stop) {
-      throw RecomputeError("на входных файлах " + source.string() + " программа останавливается: " + e.what(),
-                           "the program stops on the inputs of " + source.string() + ": " + e.what());
+      throw RecomputeError(words(nl::trf("на входных файлах {folder} программа останавливается: {what}",
+                                         {{"folder", source.string()}, {"what", e.what()}})));
     }
-    throw RecomputeError("пересчёт из " + source.string() + ": " + e.what(),
-                         std::string("recomputing from ") + source.string() + ": " + e.what());
+    throw RecomputeError(words(nl::trf("пересчёт из {folder}: {what}", {{"folder", source.string()}, {"what", e.what()}})));
   }
 }
 
@@ -123,16 +123,12 @@ std::optional<StemFields> parse_result_stem(std::string_view s) {
 
 Recomputation Recomputation::run(const std::string& folder, const StemFields& stem, bool keep_link_inputs) {
   if (stem.simplification_mode < 0 || stem.simplification_mode > 2) {
-    throw RecomputeError("в имени результатов записан режим упрощения " + std::to_string(stem.simplification_mode) +
-                             "; бывают только 0, 1 и 2",
-                         "the result name records simplification mode " +
-                             std::to_string(stem.simplification_mode) + "; only 0, 1 and 2 exist");
+    throw RecomputeError(words(nl::trf("в имени результатов записан режим упрощения {mode}; бывают только 0, 1 и 2",
+                                       {{"mode", std::to_string(stem.simplification_mode)}})));
   }
   if (stem.weights_mode != 1 && stem.weights_mode != 70) {
-    throw RecomputeError("в имени результатов записан режим весов " + std::to_string(stem.weights_mode) +
-                             "; бывают только 01 и 70",
-                         "the result name records weights mode " +
-                             std::to_string(stem.weights_mode) + "; only 01 and 70 exist");
+    throw RecomputeError(words(nl::trf("в имени результатов записан режим весов {mode}; бывают только 01 и 70",
+                                       {{"mode", std::to_string(stem.weights_mode)}})));
   }
   const fs::path source = fs::absolute(folder);
   check_inputs(source, std::size(kInputs));
@@ -155,10 +151,8 @@ Recomputation Recomputation::run(const std::string& folder, const StemFields& st
 
 Recomputation Recomputation::run_lists(const std::string& folder, int32_t simplification_mode) {
   if (simplification_mode < 0 || simplification_mode > 2) {
-    throw RecomputeError("режима упрощения " + std::to_string(simplification_mode) +
-                             " нет; бывают только 0, 1 и 2",
-                         "simplification mode " + std::to_string(simplification_mode) +
-                             " does not exist; only 0, 1 and 2");
+    throw RecomputeError(words(nl::trf("режима упрощения {mode} нет; бывают только 0, 1 и 2",
+                                       {{"mode", std::to_string(simplification_mode)}})));
   }
   const fs::path source = fs::absolute(folder);
   check_inputs(source, 4);

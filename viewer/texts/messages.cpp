@@ -4,14 +4,6 @@
 
 namespace nl::view::msg {
 
-namespace {
-
-// A message in the language of the texts (say() shows the one of the current
-// language; both hold it).
-Words words(const std::string& text) { return {text, text}; }
-
-}  // namespace
-
 Words cannot_open(const std::string& file) {
   return words(nl::trf("{file}: файл не открывается", {{"file", file}}));
 }

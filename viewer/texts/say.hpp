@@ -16,6 +16,10 @@ struct Words {
   std::string en;
 };
 
+// A message already in the language of the texts (nl::tr, nl::trf): both
+// hold it.
+inline Words words(const std::string& text) { return {text, text}; }
+
 // Writes every line of the text of the current language, each headed by
 // "namelinks-view: ".
 void say(std::ostream& err, const Words& words);

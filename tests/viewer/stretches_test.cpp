@@ -209,7 +209,7 @@ TEST(Stretches, FolderWithoutAPassOrWithChangedInputsIsRefusedAndLeftAsItWas) {
   const size_t top_row = le32(10) + (le32(22) - 1) * ((le32(18) + 31) / 32 * 4);
   turned_pixel[top_row] = char(uint8_t(turned_pixel[top_row]) ^ 0x40);
   const Change changes[] = {
-      {bw_name.c_str(), turned_pixel, "#", "(1 расхождений; первое: #", "(1 differences; the first: #"},
+      {bw_name.c_str(), turned_pixel, "#", "(1 расхождение; первое: #", "(1 difference; the first: #"},
       {bw_name.c_str(), turned_pixel, "#", ".bmp, строка 1, столбец 2: на рисунке ", ".bmp, row 1, column 2: "},
       {"rv-spsk-1.TXT", changed_list, "#", "пересчитанные классы связей не совпадают с изображением прохода #",
        "the recomputed link classes differ from the pass's image #"},

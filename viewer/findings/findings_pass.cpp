@@ -1,3 +1,4 @@
+#include "io/texts.hpp"
 #include "viewer/findings/findings_pass.hpp"
 
 #include <algorithm>
@@ -21,16 +22,11 @@ namespace fs = std::filesystem;
 
 // A pass reads only its thresholds anew: the lists, the alphabets and
 // rv-param.txt were read once, at the start of the run that made it.
-const std::string kChangedHintRu =
+const char* const kChangedHint = N_(
     "Входные файлы (списки, алфавиты, rv-param.txt) или пороги изменены после этого прохода. Если изменены "
     "списки, алфавиты или rv-param.txt, нужен новый расчёт: запустите namelinks в этой папке заново (проход "
     "матрицы их не перечитывает, ответ 1 не поможет); если только пороги rv-porog.txt, повторите проход "
-    "матрицы (ответ 1); или верните прежние файлы.";
-const std::string kChangedHintEn =
-    "The input files (lists, alphabets, rv-param.txt) or the thresholds were changed after this pass. If the "
-    "lists, alphabets or rv-param.txt changed, a new run is needed: run namelinks in this folder again (a "
-    "matrix pass does not read them again, so answer 1 will not do); if only the thresholds of rv-porog.txt "
-    "changed, run the matrix pass again (answer 1); or put the old files back.";
+    "матрицы (ответ 1); или верните прежние файлы.");
 
 bool pass_name_shape(const std::string& name) {
   // stem (27) "_" and six fields of three digits (or asterisks).
@@ -99,21 +95,16 @@ std::array<int32_t, 21> pass_thresholds(const PassFiles& pass, std::string& orig
     InFile in = InFile::memory(std::move(*bytes), porog.string());
     t = read_threshold_file(in).thresholds;
   } catch (const StopRun&) {
-    throw FindingsError(porog.string() + ": файл порогов не читается, а отчёта прохода " +
-                            pass.report.filename().string() + " нет или он повреждён.",
-                        porog.string() +
-                            ": the threshold file cannot be read and the pass's report is missing or damaged.");
+    throw FindingsError(words(nl::trf("{file}: файл порогов не читается, а отчёта прохода {report} нет или он повреждён.",
+                                      {{"file", porog.string()}, {"report", pass.report.filename().string()}})));
   } catch (const IoFailure&) {
-    throw FindingsError(porog.string() + ": нет файла порогов, а отчёта прохода " +
-                            pass.report.filename().string() + " нет или он повреждён.",
-                        porog.string() +
-                            ": the threshold file is missing and the pass's report is missing or damaged.");
+    throw FindingsError(words(nl::trf("{file}: нет файла порогов, а отчёта прохода {report} нет или он повреждён.",
+                                      {{"file", porog.string()}, {"report", pass.report.filename().string()}})));
   }
   if (!agrees_with_name(pass, t)) {
-    throw FindingsError(porog.string() + ": пороги в файле не те, что в имени прохода " + pass.name +
-                            ", а отчёта прохода нет или он повреждён.",
-                        porog.string() + ": the thresholds differ from those in the pass's name " + pass.name +
-                            " and the pass's report is missing or damaged.");
+    throw FindingsError(words(nl::trf("{file}: пороги в файле не те, что в имени прохода {pass}, а отчёта прохода нет "
+                                      "или он повреждён.",
+                                      {{"file", porog.string()}, {"pass", pass.name}})));
   }
   origin = "rv-porog.txt";
   return t;
@@ -124,14 +115,14 @@ Recomputation recompute_pass(const PassFiles& pass, bool keep_link_inputs) {
     Recomputation run = Recomputation::run(pass.folder.string(), pass.stem, keep_link_inputs);
     const std::string stem = run.stem();
     if (stem != pass.name.substr(0, 27)) {
-      throw FindingsError(pass.bw_image.string() + ": по нынешним входным файлам результаты назывались бы " +
-                              stem + ", а не " + pass.name.substr(0, 27) + ".\n" + kChangedHintRu,
-                          pass.bw_image.string() + ": the present input files would name the results " + stem +
-                              ", not " + pass.name.substr(0, 27) + ".\n" + kChangedHintEn);
+      throw FindingsError(words(nl::trf("{image}: по нынешним входным файлам результаты назывались бы {stem}, а не "
+                                        "{name}.",
+                                        {{"image", pass.bw_image.string()}, {"stem", stem}, {"name", pass.name.substr(0, 27)}}) +
+                                "\n" + nl::tr(kChangedHint)));
     }
     return run;
   } catch (const RecomputeError& e) {
-    throw FindingsError("не удалось пересчитать проход: " + e.words.ru, "cannot recompute the pass: " + e.words.en);
+    throw FindingsError(words(nl::trf("не удалось пересчитать проход: {why}", {{"why", e.words.ru}})));
   }
 }
 
@@ -142,20 +133,19 @@ void walk_checked(const PassFiles& pass, const Recomputation& run,
   const std::string bw_name = pass.bw_image.string();
   bool ok = false;
   const std::string bytes = slurp(pass.bw_image, ok);
-  if (!ok) throw FindingsError(bw_name + ": файл не читается.", bw_name + ": the file cannot be read.");
+  if (!ok) throw FindingsError(words(nl::trf("{file}: файл не читается.", {{"file", bw_name}})));
   IndexedImage bw;
   try {
     bw = read_bmp(bytes, bw_name);
   } catch (const ImageError& e) {
-    throw FindingsError(e.words.ru + "\n" + bw_name + ": изображение повреждено.",
-                        e.words.en + "\n" + bw_name + ": the image is damaged.");
+    throw FindingsError(words(e.words.ru + "\n" + nl::trf("{file}: изображение повреждено.", {{"file", bw_name}})));
   }
   const int32_t n = run.n();
   if (bw.bits != 1 || bw.width != n || bw.height != n || bw.palette.size() < 2) {
-    throw FindingsError(bw_name + ": это не чёрно-белое изображение " + std::to_string(n) + " x " +
-                            std::to_string(n) + " точек, какое дал бы нынешний рабочий список.\n" + kChangedHintRu,
-                        bw_name + ": not the 1-bit image of " + std::to_string(n) + " x " + std::to_string(n) +
-                            " pixels that the present working list gives.\n" + kChangedHintEn);
+    throw FindingsError(words(nl::trf("{file}: это не чёрно-белое изображение {n} x {n} точек, какое дал бы нынешний "
+                                      "рабочий список.",
+                                      {{"file", bw_name}, {"n", std::to_string(n)}}) +
+                              "\n" + nl::tr(kChangedHint)));
   }
   const bool zero_is_black = bw.palette[0] == std::array<uint8_t, 3>{0, 0, 0};
   const size_t stride = bw.bytes_per_row();
@@ -175,8 +165,7 @@ void walk_checked(const PassFiles& pass, const Recomputation& run,
       table_file.emplace(IntegerRecordFile::open_old(sviazi.string()));
       table = std::make_unique<LinksTableReader>(*table_file);
     } catch (const IoFailure& e) {
-      throw FindingsError(sviazi.string() + ": файл не читается: " + e.what(),
-                          sviazi.string() + ": the file cannot be read: " + e.what());
+      throw FindingsError(words(nl::trf("{file}: файл не читается: {why}", {{"file", sviazi.string()}, {"why", e.what()}})));
     }
   }
   std::vector<uint8_t> cells(size_t(n) + 1);
@@ -194,23 +183,18 @@ void walk_checked(const PassFiles& pass, const Recomputation& run,
     try {
       table->next_cells(cells.data() + 1, n);
     } catch (const IoFailure& e) {
-      throw FindingsError(sviazi.string() + ": файл повреждён: " + e.what(),
-                          sviazi.string() + ": the file is damaged: " + e.what());
+      throw FindingsError(words(nl::trf("{file}: файл повреждён: {why}", {{"file", sviazi.string()}, {"why", e.what()}})));
     } catch (const StopRun& e) {
-      throw FindingsError(sviazi.string() + ": файл повреждён: " + e.message,
-                          sviazi.string() + ": the file is damaged: " + e.message);
+      throw FindingsError(words(nl::trf("{file}: файл повреждён: {why}", {{"file", sviazi.string()}, {"why", e.message}})));
     }
     for (int32_t q = 1; q <= n; ++q) {
       const int32_t expected = (q >= p && q <= N && !row.empty()) ? row[size_t(q - p)] : 0;
       if (cells[size_t(q)] != expected) {
         differ([&] {
           const std::string at = sviazi.filename().string() + ", ";
-          const std::string row_ru = "строка " + std::to_string(p) + ", столбец " + std::to_string(q);
-          const std::string row_en = "row " + std::to_string(p) + ", column " + std::to_string(q);
-          return Words{at + row_ru + ": класс " + std::to_string(cells[size_t(q)]) +
-                           ", пересчитан " + std::to_string(expected),
-                       at + row_en + ": class " + std::to_string(cells[size_t(q)]) + ", recomputed " +
-                           std::to_string(expected)};
+          return words(at + nl::trf("строка {row}, столбец {column}: класс {class}, пересчитан {expected}",
+                                    {{"row", std::to_string(p)}, {"column", std::to_string(q)},
+                                     {"class", std::to_string(cells[size_t(q)])}, {"expected", std::to_string(expected)}}));
         });
       }
     }
@@ -234,12 +218,9 @@ void walk_checked(const PassFiles& pass, const Recomputation& run,
         const bool want = cls >= 2;
         differ([&] {
           const std::string at = pass.bw_image.filename().string() + ", ";
-          const std::string row_ru = "строка " + std::to_string(i) + ", столбец " + std::to_string(q);
-          const std::string row_en = "row " + std::to_string(i) + ", column " + std::to_string(q);
-          return Words{at + row_ru + ": на рисунке " + (want ? "белое" : "чёрное") +
-                           ", пересчитанный класс " + std::to_string(cls),
-                       at + row_en + ": " + (want ? "white" : "black") +
-                           " in the image, recomputed class " + std::to_string(cls)};
+          return words(at + nl::trf(want ? N_("строка {row}, столбец {column}: на рисунке белое, пересчитанный класс {class}")
+                                         : N_("строка {row}, столбец {column}: на рисунке чёрное, пересчитанный класс {class}"),
+                                    {{"row", std::to_string(i)}, {"column", std::to_string(q)}, {"class", std::to_string(cls)}}));
         });
       }
     }
@@ -251,24 +232,27 @@ void walk_checked(const PassFiles& pass, const Recomputation& run,
       if (black(p, q)) {
         differ([&] {
           const std::string at = pass.bw_image.filename().string() + ", ";
-          const std::string row_ru = "строка " + std::to_string(p) + ", столбец " + std::to_string(q);
-          const std::string row_en = "row " + std::to_string(p) + ", column " + std::to_string(q);
-          return Words{at + row_ru + ": на рисунке чёрное, а пары окон там нет",
-                       at + row_en + ": black in the image, no window pair there"};
+          return words(at + nl::trf("строка {row}, столбец {column}: на рисунке чёрное, а пары окон там нет",
+                                    {{"row", std::to_string(p)}, {"column", std::to_string(q)}}));
         });
       }
     }
     check_table_row(p, {});
   }
   if (differences > 0) {
-    throw FindingsError(pass.folder.string() + ": пересчитанные классы связей не совпадают с изображением прохода " +
-                            pass.bw_image.filename().string() + (table ? " и файлом sviazi.txt" : "") + " (" +
-                            std::to_string(differences) + " расхождений; первое: " + first.ru + ").\n" +
-                            kChangedHintRu,
-                        pass.folder.string() + ": the recomputed link classes differ from the pass's image " +
-                            pass.bw_image.filename().string() + (table ? " and sviazi.txt" : "") + " (" +
-                            std::to_string(differences) + " differences; the first: " + first.en + ").\n" +
-                            kChangedHintEn);
+    const std::string folder = pass.folder.string(), image = pass.bw_image.filename().string();
+    const std::string said =
+        table ? nl::trnf("{folder}: пересчитанные классы связей не совпадают с изображением прохода {image} и "
+                         "файлом sviazi.txt ({n} расхождение; первое: {first}).",
+                         "{folder}: пересчитанные классы связей не совпадают с изображением прохода {image} и "
+                         "файлом sviazi.txt ({n} расхождений; первое: {first}).",
+                         differences, {{"folder", folder}, {"image", image}, {"first", first.ru}})
+              : nl::trnf("{folder}: пересчитанные классы связей не совпадают с изображением прохода {image} ({n} "
+                         "расхождение; первое: {first}).",
+                         "{folder}: пересчитанные классы связей не совпадают с изображением прохода {image} ({n} "
+                         "расхождений; первое: {first}).",
+                         differences, {{"folder", folder}, {"image", image}, {"first", first.ru}});
+    throw FindingsError(words(said + "\n" + nl::tr(kChangedHint)));
   }
 }
 

@@ -1,4 +1,6 @@
 // `namelinks survey`: init, run, run-one, jobs and report.
+#include "survey/survey_command.hpp"
+
 #include <CLI/CLI.hpp>
 #include <unistd.h>
 

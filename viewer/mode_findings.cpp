@@ -89,27 +89,37 @@ std::string year_text(double y) {
   return buf;
 }
 
-// What the filters left out, on standard error, when they left out anything.
-void say_left_out(ModeContext& ctx, const FindingsFilter& f, const char* forms_ru, const char* forms_en) {
+// What the filters left out, on standard error, when they left out anything
+// (`stretches`: of the linked stretch pairs, else of the repeats).
+void say_left_out(ModeContext& ctx, const FindingsFilter& f, bool stretches) {
   if (f.left_out() == 0) return;
-  Words w{"не показаны: ", "left out: "};
-  bool first = true;
+  std::vector<std::string> parts;
   if (f.left_out_overlap > 0) {
-    w.ru += counted(f.left_out_overlap, forms_ru, Lang::ru) + ", где A и B перекрываются (--overlap их покажет)";
-    w.en += counted(f.left_out_overlap, forms_en, Lang::en) + " whose A and B overlap (--overlap shows them)";
-    first = false;
+    parts.push_back(stretches ? nl::trnf("{n} пара участков, где A и B перекрываются (--overlap их покажет)",
+                                         "{n} пар участков, где A и B перекрываются (--overlap их покажет)",
+                                         int64_t(f.left_out_overlap), {})
+                              : nl::trnf("{n} повтор, где A и B перекрываются (--overlap их покажет)",
+                                         "{n} повторов, где A и B перекрываются (--overlap их покажет)",
+                                         int64_t(f.left_out_overlap), {}));
   }
   if (f.left_out_years > 0) {
     const double years = f.min_years_apart.value_or(0);
-    const std::string y = year_text(years);
-    const int64_t whole = years == double(int64_t(years)) ? int64_t(years) : 2;
-    w.ru += std::string(first ? "" : "; ") + counted(f.left_out_years, forms_ru, Lang::ru) +
-            ", где B начинается раньше, чем через " + with_separator(y, Lang::ru) + " " +
-            std::string(plural_word("год|года|лет", whole, Lang::ru)) + " после конца A (--min-years-apart)";
-    w.en += std::string(first ? "" : "; ") + counted(f.left_out_years, forms_en, Lang::en) +
-            " whose B begins less than " + y + " years after A ends (--min-years-apart)";
+    const std::string y = with_separator(year_text(years), default_lang());
+    parts.push_back(stretches
+                        ? nl::trnf("{n} пара участков, где B начинается меньше чем через {years} после конца A "
+                                   "(--min-years-apart)",
+                                   "{n} пар участков, где B начинается меньше чем через {years} после конца A "
+                                   "(--min-years-apart)",
+                                   int64_t(f.left_out_years), {{"years", nl::trf("{y} г.", {{"y", y}})}})
+                        : nl::trnf("{n} повтор, где B начинается меньше чем через {years} после конца A "
+                                   "(--min-years-apart)",
+                                   "{n} повторов, где B начинается меньше чем через {years} после конца A "
+                                   "(--min-years-apart)",
+                                   int64_t(f.left_out_years), {{"years", nl::trf("{y} г.", {{"y", y}})}}));
   }
-  say(ctx.err, w);
+  std::string text;
+  for (const std::string& p : parts) text += (text.empty() ? "" : "; ") + p;
+  say_text(ctx.err, nl::trf("не показаны: {what}", {{"what", text}}));
 }
 
 // The run's header for the JSON table: the folder, the lists, the
@@ -316,7 +326,7 @@ class StretchesMode : public Mode {
       writer->begin(header, keys_of(fields));
       each_stretch_row(run, rows, [&](const StretchRow& r) { writer->row(cells_of(fields, r)); });
       writer->end();
-      say_left_out(ctx, filter, "пара отрезков|пары отрезков|пар отрезков", "stretch pair|stretch pairs");
+      say_left_out(ctx, filter, true);
       if (result) {
         say(ctx.err, null_summary(*result, test_, rows.size(), found));
       } else if (rows.empty()) {
@@ -516,7 +526,7 @@ class RepeatsMode : public Mode {
     writer->begin(header, keys_of(fields));
     each_repeat_row(run, rows, [&](const RepeatRow& r) { writer->row(cells_of(fields, r)); });
     writer->end();
-    say_left_out(ctx, filter, "повтор|повтора|повторов", "repeat|repeats");
+    say_left_out(ctx, filter, false);
     if (result) {
       say(ctx.err, null_summary(*result, test_, rows.size(), found));
       return;

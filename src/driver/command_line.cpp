@@ -16,26 +16,16 @@
 
 namespace nl {
 
-// `namelinks survey`, defined on the floor above the viewer (survey/), whose
-// objects the program links.
-void add_survey_command(CLI::App& app, int& status);
-
 namespace {
 
-// Every subcommand registers itself with one of these: it adds its
-// subcommand, options and help to the application, and a callback that runs
-// the command after a successful parse and sets `status` to its exit status.
-// A wrong command line is a CLI::ParseError (thrown by the parser, or by the
-// callback as CLI::ValidationError): it ends with the usage message, status 2.
-using AddCommand = void (*)(CLI::App& app, int& status);
-
-// The subcommands, in the order the help lists them. A new command is one
-// line here (and the include of the header that declares it).
+// The driver's subcommands, in the order the help lists them. A new command
+// of the driver's floor or below is one line here (and the include of the
+// header that declares it); a command of a floor above (survey) is passed in
+// by the program entry.
 const std::vector<AddCommand> kCommands = {
     add_init_command,
     add_import_command,
     add_check_command,
-    add_survey_command,
 };
 
 const char* const kDescription = N_(
@@ -138,7 +128,7 @@ std::string usage(const CLI::App& app) {
 
 }  // namespace
 
-int run_command_line(int argc, char** argv) {
+int run_command_line(int argc, char** argv, std::span<const AddCommand> more_commands) {
   CLI::App app(tr(kDescription), "namelinks");
   put_help_into_words(app);
   app.footer(tr(kFooter));
@@ -148,6 +138,7 @@ int run_command_line(int argc, char** argv) {
   app.require_subcommand(0, 1);
   int status = 0;
   for (AddCommand add : kCommands) add(app, status);
+  for (AddCommand add : more_commands) add(app, status);
   name_the_commands(app);
   try {
     app.parse(argc, argv);

@@ -48,7 +48,7 @@ io/console.cpp|#include "state/capacities.hpp"|io/ reaches up to state/
 io/console.cpp|#include "parallel/threads.hpp"|neither includes the other
 parallel/threads.cpp|#include "io/console.hpp"|neither includes the other
 links/simple_links.cpp|#include "reference/links.hpp"|src/ never includes reference/
-driver/main.cpp|#include "viewer/cli.hpp"|src/ never includes viewer/
+driver/program.cpp|#include "viewer/cli.hpp"|src/ never includes viewer/
 tools/check.cpp|#include "bench/kernels.hpp"|src/ never includes bench/
 io/console.cpp|#include "tests/support/harness.hpp"|src/ never includes tests/
 lists/name_letters.cpp|#include "fuzz/fuzz_support.hpp"|src/ never includes fuzz/

@@ -221,7 +221,7 @@ TEST_F(FindingsTables, OverlapIsLeftOutUnlessAskedForAndTheYearsApartFilter) {
   EXPECT_EQ(far.rows.size(), expected);
   EXPECT_LT(far.rows.size(), plain.rows.size());
   EXPECT_NE(far.err.find(nl::for_stderr(std::to_string(plain.rows.size() - expected) +
-                                        " пар отрезков, где B начинается раньше, чем через 300 лет "
+                                        " пар участков, где B начинается меньше чем через 300 г. "
                                         "после конца A")),
             std::string::npos)
       << far.err;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/in_language.hpp"
 #include "viewer/figures/histogram.hpp"
 
 namespace nl::view {
@@ -41,11 +42,13 @@ std::string with_record(std::string text, int number, const std::string& rec) {
   return text.replace(start, end - start, rec);
 }
 
+// The message in Russian or in English (the texts' languages).
 std::string error_of(const std::string& text, bool russian = false) {
+  const nl::test::InLanguage in(russian ? nl::Language::ru : nl::Language::en);
   try {
     parse_rvd(text, "rvd.txt");
   } catch (const RvdError& e) {
-    return russian ? e.words.ru : e.what();
+    return e.words.ru;
   }
   return "(no error)";
 }

@@ -7,6 +7,7 @@
 
 #include <sstream>
 
+#include "support/in_language.hpp"
 #include "io/notice.hpp"
 #include "findings_fixture.hpp"
 #include "parallel/threads.hpp"
@@ -77,16 +78,21 @@ TEST(PermutationCli, SummaryInTheFormsAndNumbersOfEachLanguage) {
   r.null_best = {3.0, 3.5};
   r.complete = true;
   TestSettings t;
-  Words w = null_summary(r, t, 1, 2);
-  EXPECT_NE(w.ru.find("(2 перестановки рабочего списка"), std::string::npos) << w.ru;
-  EXPECT_NE(w.ru.find("максимум 3,5; строк с p <= 0,05: 1 из 2"), std::string::npos) << w.ru;
-  EXPECT_NE(w.en.find("(2 permutations of the working list"), std::string::npos) << w.en;
-  EXPECT_NE(w.en.find("maximum 3.5; rows at p <= 0.05: 1 of 2"), std::string::npos) << w.en;
+  auto in = [&](nl::Language l, size_t shown, size_t found) {
+    const nl::test::InLanguage scope(l);
+    return null_summary(r, t, shown, found).ru;
+  };
+  std::string ru = in(nl::Language::ru, 1, 2), en = in(nl::Language::en, 1, 2);
+  EXPECT_NE(ru.find("(2 перестановки рабочего списка"), std::string::npos) << ru;
+  EXPECT_NE(ru.find("максимум 3,5; строк с p <= 0,05: 1 из 2"), std::string::npos) << ru;
+  EXPECT_NE(en.find("(2 permutations of the working list"), std::string::npos) << en;
+  EXPECT_NE(en.find("maximum 3.5; rows at p <= 0.05: 1 of 2"), std::string::npos) << en;
   r.null_best = {4.0};
   t.null = findings::NullKind::linking;
-  w = null_summary(r, t, 0, 0);
-  EXPECT_NE(w.ru.find("(1 перестановка связывающего списка"), std::string::npos) << w.ru;
-  EXPECT_NE(w.en.find("(1 permutation of the linking list"), std::string::npos) << w.en;
+  ru = in(nl::Language::ru, 0, 0);
+  en = in(nl::Language::en, 0, 0);
+  EXPECT_NE(ru.find("(1 перестановка связывающего списка"), std::string::npos) << ru;
+  EXPECT_NE(en.find("(1 permutation of the linking list"), std::string::npos) << en;
 }
 
 TEST(PermutationCli, CtrlCStopsTheTest) {

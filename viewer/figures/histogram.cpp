@@ -1,3 +1,4 @@
+#include "io/texts.hpp"
 #include "viewer/figures/histogram.hpp"
 #include "viewer/texts/numbers.hpp"
 
@@ -99,47 +100,36 @@ RvdTable parse_rvd(std::string_view contents, std::string_view name) {
   for (size_t i = 0; i < records.size(); ++i) {
     const size_t number = i + 1;
     if (number > static_cast<size_t>(kLinkValues)) {
-      std::ostringstream ru, en;
-      ru << file << ": запись " << number << ": записей больше " << kLinkValues
-         << " (по одной на значение связи 0.." << kMaxLink << ")";
-      en << file << ": record " << number << ": more than " << kLinkValues
-         << " records (one per link value 0.." << kMaxLink << ")";
-      throw RvdError(ru.str(), en.str());
+      throw RvdError(words(nl::trf("{file}: запись {n}: записей больше {count} (по одной на значение связи 0..{max})",
+                                   {{"file", file}, {"n", std::to_string(number)}, {"count", std::to_string(kLinkValues)},
+                                    {"max", std::to_string(kMaxLink)}})));
     }
     const std::vector<std::string_view> fields = split_fields(records[i]);
     const int link = static_cast<int>(i);
     if (fields.size() != static_cast<size_t>(kClasses)) {
-      std::ostringstream ru, en;
-      ru << file << ": в записи " << number << " (значение связи " << link << ") полей: "
-         << fields.size() << "; в записи должно быть по числу на каждый класс совпадений 0.."
-         << kClasses - 1 << ", всего " << kClasses;
-      en << file << ": record " << number << " (link value " << link << ") holds "
-         << fields.size() << " fields; a record holds " << kClasses
-         << " counts, one per coincidence class 0.." << kClasses - 1;
-      throw RvdError(ru.str(), en.str());
+      throw RvdError(words(nl::trf("{file}: в записи {n} (значение связи {link}) полей: {fields}; в записи должно быть "
+                                   "по числу на каждый класс совпадений 0..{last}, всего {classes}",
+                                   {{"file", file}, {"n", std::to_string(number)}, {"link", std::to_string(link)},
+                                    {"fields", std::to_string(fields.size())}, {"last", std::to_string(kClasses - 1)},
+                                    {"classes", std::to_string(kClasses)}})));
     }
     for (int c = 0; c < kClasses; ++c) {
       int64_t v = 0;
       if (!parse_count(fields[c], v)) {
-        std::ostringstream ru, en;
-        ru << file << ": запись " << number << " (значение связи " << link << "), поле " << c + 1
-           << " (класс совпадений " << c << "): \"" << shown(fields[c])
-           << "\" не число пар (нужно целое число, 0 или больше)";
-        en << file << ": record " << number << " (link value " << link << "), field " << c + 1
-           << " (coincidence class " << c << "): \"" << shown(fields[c])
-           << "\" is not a count (a whole number 0 or more)";
-        throw RvdError(ru.str(), en.str());
+        throw RvdError(words(nl::trf("{file}: запись {n} (значение связи {link}), поле {field} (класс совпадений "
+                                     "{class}): \"{value}\" не число пар (нужно целое число, 0 или больше)",
+                                     {{"file", file}, {"n", std::to_string(number)}, {"link", std::to_string(link)},
+                                      {"field", std::to_string(c + 1)}, {"class", std::to_string(c)},
+                                      {"value", shown(fields[c])}})));
       }
       t.count[c][link] = v;
     }
   }
   if (records.size() != static_cast<size_t>(kLinkValues)) {
-    std::ostringstream ru, en;
-    ru << file << ": файл кончается после записи " << records.size() << "; в нём должна быть "
-       << kLinkValues << " запись, по одной на значение связи 0.." << kMaxLink;
-    en << file << ": the file ends after record " << records.size() << "; it must hold "
-       << kLinkValues << " records, one per link value 0.." << kMaxLink;
-    throw RvdError(ru.str(), en.str());
+    throw RvdError(words(nl::trf("{file}: файл кончается после записи {n}; в нём должна быть {count} запись, по одной "
+                                 "на значение связи 0..{max}",
+                                 {{"file", file}, {"n", std::to_string(records.size())},
+                                  {"count", std::to_string(kLinkValues)}, {"max", std::to_string(kMaxLink)}})));
   }
   return t;
 }

@@ -1,3 +1,4 @@
+#include "io/texts.hpp"
 #include "viewer/findings/findings_page.hpp"
 
 #include <algorithm>
@@ -263,7 +264,7 @@ PassFindings pass_findings(const RunFolder& folder, const MatrixPass& pass, cons
     files.folder = folder.dir;
     files.name = pass.key;
     const auto stem = parse_result_stem(pass.stem);
-    if (!stem || pass.bw_image.empty()) throw FindingsError(pass.key + ": нет чёрно-белого рисунка прохода", pass.key + ": no black-and-white image of the pass");
+    if (!stem || pass.bw_image.empty()) throw FindingsError(words(nl::trf("{pass}: нет чёрно-белого рисунка прохода", {{"pass", pass.key}})));
     files.stem = *stem;
     files.bw_image = pass.bw_image;
     files.grey_image = pass.grey_image;

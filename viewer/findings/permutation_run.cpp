@@ -1,3 +1,4 @@
+#include "io/texts.hpp"
 #include "viewer/findings/permutation_run.hpp"
 
 #include <signal.h>
@@ -91,21 +92,33 @@ Words null_summary(const findings::PermutationResult& result, const TestSettings
   const bool working = settings.null == findings::NullKind::working;
   const int64_t n = static_cast<int64_t>(result.null_best.size());
   const std::string seed = std::to_string(settings.seed);
-  const Lang ru = Lang::ru, en = Lang::en;
-  Words w{"перестановочный тест (" + counted(n, "перестановка|перестановки|перестановок", ru) + " " +
-              (working ? "рабочего" : "связывающего") + " списка, --seed " + seed +
-              "): лучшая оценка перестановок — медиана " + number(s.median, ru) + ", 95-й процентиль " +
-              number(s.p95, ru) + ", максимум " + number(s.max, ru) + "; строк с p <= " +
-              number(settings.max_p, ru) + ": " + std::to_string(rows_shown) + " из " + std::to_string(rows_found),
-          "permutation test (" + counted(n, "permutation|permutations", en) + " of the " +
-              (working ? "working" : "linking") + " list, --seed " + seed +
-              "): the permutations' best score has median " + number(s.median, en) + ", 95th percentile " +
-              number(s.p95, en) + ", maximum " + number(s.max, en) + "; rows at p <= " + number(settings.max_p, en) +
-              ": " + std::to_string(rows_shown) + " of " + std::to_string(rows_found)};
-  if (result.unchanged == int32_t(result.null_best.size()) && !result.null_best.empty()) {
-    w.ru += "\nни одна перестановка не изменила список (в каждом отрезке одно имя): тест ничего не говорит";
-    w.en += "\nno permutation changed the list (one name per segment): the test tells nothing";
-  }
+  const Lang lang = nl::language() == nl::Language::ru ? Lang::ru : Lang::en;
+  const std::vector<nl::TextArg> args = {{"seed", seed},
+                                         {"median", number(s.median, lang)},
+                                         {"p95", number(s.p95, lang)},
+                                         {"max", number(s.max, lang)},
+                                         {"max_p", number(settings.max_p, lang)},
+                                         {"shown", std::to_string(rows_shown)},
+                                         {"found", std::to_string(rows_found)}};
+  std::string text = nl::fill(
+      working ? nl::tr_plural("перестановочный тест ({n} перестановка рабочего списка, --seed {seed}): лучшая оценка "
+                              "перестановок - медиана {median}, 95-й процентиль {p95}, максимум {max}; строк с p <= "
+                              "{max_p}: {shown} из {found}",
+                              "перестановочный тест ({n} перестановок рабочего списка, --seed {seed}): лучшая оценка "
+                              "перестановок - медиана {median}, 95-й процентиль {p95}, максимум {max}; строк с p <= "
+                              "{max_p}: {shown} из {found}",
+                              n)
+              : nl::tr_plural("перестановочный тест ({n} перестановка связывающего списка, --seed {seed}): лучшая "
+                              "оценка перестановок - медиана {median}, 95-й процентиль {p95}, максимум {max}; строк с "
+                              "p <= {max_p}: {shown} из {found}",
+                              "перестановочный тест ({n} перестановок связывающего списка, --seed {seed}): лучшая "
+                              "оценка перестановок - медиана {median}, 95-й процентиль {p95}, максимум {max}; строк с "
+                              "p <= {max_p}: {shown} из {found}",
+                              n),
+      args);
+  if (result.unchanged == int32_t(result.null_best.size()) && !result.null_best.empty())
+    text += "\n" + nl::tr("ни одна перестановка не изменила список (в каждом отрезке одно имя): тест ничего не говорит");
+  const Words w = words(text);
   return w;
 }
 

@@ -1,4 +1,4 @@
-// The program entry: loads the console alphabets, runs the four preparation
+// The program's body: loads the console alphabets, runs the four preparation
 // stages once and then the matrix stage and the branch prompt until the user
 // ends the run.
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include "io/terminal.hpp"
 #include "driver/stage_clock.hpp"
 #include "driver/command_line.hpp"
+#include "driver/program.hpp"
 #include "io/folder_lock.hpp"
 #include "io/interrupt.hpp"
 #include "io/notice.hpp"
@@ -116,11 +117,11 @@ void report(const IoFailure& failure) {
 }  // namespace
 }  // namespace nl
 
-int main(int argc, char** argv) {
+int nl::program_main(int argc, char** argv, std::span<const AddCommand> more_commands) {
   const nl::ClosedStreams closed = nl::fill_closed_standard_streams();
   // How the console is shown (NAMELINKS_CONSOLE), decided before anything runs.
   if (int s = nl::set_up_console_from_environment(); s != 0) return s;
-  if (argc > 1) return nl::run_command_line(argc, argv);
+  if (argc > 1) return nl::run_command_line(argc, argv, more_commands);
   // The dialogue reads its answers from standard input and writes the
   // console to standard output: said plainly when either is closed.
   if (closed.in || closed.out) {

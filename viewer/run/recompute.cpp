@@ -97,7 +97,7 @@ std::vector<std::string> names_of_positions(const fs::path& source, const Workin
       const int32_t len = std::clamp(lists->distinct_name_lengths[c], 0, cap::kNameLen);
       names[p] = std::string(rtrim(std::string_view(lists->distinct_names[c].data(), size_t(len))));
     } else {
-      names[p] = "-";
+      names[p].assign(1, '-');  // not = "-": GCC 12 takes that for an overlapping copy (-Wrestrict)
     }
   }
   return names;

@@ -33,7 +33,7 @@ constexpr Explanation kTable[] = {
     {"file.missing", N_("нет файла {file} в папке расчёта"),
      N_("Положите файл {file} рядом с остальными входными файлами; имя пишется точно так, с теми "
         "же большими и малыми буквами (список составит из таблицы namelinks import, таблицы букв "
-        "и образцы файлов пишет namelinks init FOLDER)."),
+        "и образцы файлов пишет namelinks init ПАПКА)."),
      ""},
 
     // --- The lists: "ERROR IN RV-SPSK-n.TXT HEADER", "ERROR IN RV-SPSK-n.TXT" ---
@@ -217,7 +217,7 @@ constexpr Explanation kTable[] = {
      N_("нет файла {file}: русский текст диалога не будет перекодирован, а программа создаст "
         "пустой {file}"),
      N_("Скопируйте {file} из {share} рядом со списками (или создайте папку заново: namelinks "
-        "init FOLDER)."),
+        "init ПАПКА)."),
      ""},
     {"check.porog_missing",
      N_("нет файла порогов {file}: он нужен к ответу \"1\" после гистограммы"),

@@ -220,7 +220,7 @@ std::vector<Row> rows() {
        "azbuka_win.txt: предупреждение: нет файла azbuka_win.txt: русский текст диалога не будет "
        "перекодирован, а программа создаст пустой azbuka_win.txt. Как исправить: Скопируйте "
        "azbuka_win.txt из " + examples_folder() + " рядом со списками (или создайте папку "
-       "заново: namelinks init FOLDER).",
+       "заново: namelinks init ПАПКА).",
        0},
 
       // --- The lists ----------------------------------------------------------
@@ -381,7 +381,7 @@ std::vector<Row> rows() {
        "azbuka-mal.TXT: ошибка: нет файла azbuka-mal.TXT в папке расчёта. Как исправить: Положите "
        "файл azbuka-mal.TXT рядом с остальными входными файлами; имя пишется точно так, с теми же "
        "большими и малыми буквами (список составит из таблицы namelinks import, таблицы букв и "
-       "образцы файлов пишет namelinks init FOLDER).",
+       "образцы файлов пишет namelinks init ПАПКА).",
        1},
 
       // --- The parameter file -------------------------------------------------
@@ -561,7 +561,7 @@ TEST(Check, AConsoleAlphabetTheRunCannotOpenIsAnError) {
        "azbuka_win.txt: предупреждение: нет файла azbuka_win.txt: русский текст диалога не будет "
        "перекодирован, а программа создаст пустой azbuka_win.txt. Как исправить: Скопируйте "
        "azbuka_win.txt из " + examples_folder() + " рядом со списками (или создайте папку "
-       "заново: namelinks init FOLDER).",
+       "заново: namelinks init ПАПКА).",
        false},
   };
   for (const Case& c : cases) {

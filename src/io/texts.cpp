@@ -123,6 +123,16 @@ std::string tr_in_context(const char* key, const char* text) {
                                                                      : std::string(found);
 }
 
+std::string tr_in_context(Language l, const char* key, const char* text) {
+  set_up();
+  const Language now = g_language.load(std::memory_order_relaxed);
+  if (l == now) return tr_in_context(key, text);
+  choose(l);
+  std::string found = tr_in_context(key, text);
+  choose(now);
+  return found;
+}
+
 std::string tr_plural(const char* one, const char* many, int64_t n) {
   set_up();
   // The catalogues choose the form by the count's last digits, which a

@@ -55,8 +55,11 @@ bool catalogue_found();
 
 // The text in the current language.
 std::string tr(const char* text);
-// The text of a table entry `key` in the current language (NC_ above).
+// The text of a table entry `key` in the current language (NC_ above), or
+// in the language `l` (a page may be written in another language than the
+// messages).
 std::string tr_in_context(const char* key, const char* text);
+std::string tr_in_context(Language l, const char* key, const char* text);
 
 // The form of a text for a count: `one` and `many` are the Russian forms for
 // 1 and for 5 (the catalogues give every form the language has). "{n}" in

@@ -14,6 +14,7 @@
 #include "viewer/findings/table_writers.hpp"
 #include "viewer/figures/histogram.hpp"
 #include "viewer/pages/markup.hpp"
+#include "viewer/texts/numbers.hpp"
 #include "viewer/texts/texts.hpp"
 #include "io/texts.hpp"
 
@@ -361,6 +362,29 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
   files.table = plan.folder / ("report." + settings.format);
   {
     const std::optional<view::TableFormat> format = view::parse_table_format(settings.format);
+    if (format == view::TableFormat::csv) {
+      // The CSV is for a spreadsheet in the language of --lang: the kind and
+      // the threshold setting in its words, the group's p-values with its
+      // decimal separator (the TSV and JSON keep their stable values).
+      struct CsvLanguage {
+        Language before = language();
+        explicit CsvLanguage(Language l) { set_language(l); }
+        ~CsvLanguage() { set_language(before); }
+      } csv_language(lang == view::Lang::en ? Language::en : Language::ru);
+      for (SurveyRow& r : rows) {
+        r.kind = r.kind == "stretches" ? tr("связанные отрезки") : tr("повтор");
+        if (r.thresholds.rfind("tail ", 0) == 0) {
+          std::string share = r.thresholds.substr(5);
+          const bool one = share.size() > 4 && share.compare(share.size() - 4, 4, " one") == 0;
+          if (one) share.resize(share.size() - 4);
+          r.thresholds = trf("предложение, доля хвоста {share}%", {{"share", view::with_separator(share, lang)}}) +
+                         (one ? tr(", один порог для всех классов") : std::string());
+        } else if (r.thresholds.rfind("file ", 0) == 0) {
+          r.thresholds = trf("файл {file}", {{"file", r.thresholds.substr(5)}});
+        }
+        if (lang == view::Lang::ru) std::replace(r.group_p_values.begin(), r.group_p_values.end(), '.', ',');
+      }
+    }
     std::ostringstream text;
     const std::unique_ptr<view::TableWriter> writer =
         view::TableWriter::make(format.value_or(view::TableFormat::tsv), text, view::Texts(lang), "survey");

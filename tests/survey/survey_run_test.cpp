@@ -140,6 +140,16 @@ TEST(SurveyEngines, PoolOnTwoAndOnEightJobsLeavesIdenticalFolders) {
     EXPECT_TRUE(row["p_value"].is_number()) << row.dump();
     EXPECT_TRUE(row["group"].is_number_integer()) << row.dump();
   }
+  // The CSV for a spreadsheet in Russian: the kind, the threshold setting and
+  // the group's p-values in its words and with its decimal comma.
+  const Shell csv = shell("cd '" + (dir.path() / "two").string() + "' && " + kProgram +
+                          " survey report plan.toml --format csv");
+  ASSERT_EQ(csv.status, 0) << csv.out;
+  const std::string sheet = test::get_bytes(two / "report.csv");
+  EXPECT_NE(sheet.find(";повтор;1;предложение, доля хвоста 5%;"), std::string::npos) << sheet.substr(0, 2000);
+  EXPECT_NE(sheet.find(";связанные отрезки;1;"), std::string::npos);
+  EXPECT_TRUE(std::regex_search(sheet, std::regex(";\"1:[01],[0-9]+; 2:"))) << sheet.substr(0, 2000);
+  EXPECT_EQ(sheet.find(";repeats;"), std::string::npos);
   expect_same_files(files, survey_files(eight));
 }
 

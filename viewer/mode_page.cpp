@@ -185,8 +185,7 @@ class PageMode : public Mode {
         in.exact_problem = lang_ == Lang::ru ? e.words.ru : e.words.en;
       }
     } else {
-      in.exact_problem = lang_ == Lang::ru ? "ни одна копия $rvd<stem>.txt не совпадает с rvd.txt"
-                                           : "no $rvd<stem>.txt matches rvd.txt";
+      in.exact_problem = nl::tr("ни одна копия $rvd<stem>.txt не совпадает с rvd.txt");
     }
     if (folder.stem) {
       // From the recomputed run where there is one: its own weight mode's

@@ -11,6 +11,7 @@
 #include "io/notice.hpp"
 #include "findings_fixture.hpp"
 #include "parallel/threads.hpp"
+#include "viewer/findings/findings_page.hpp"
 #include "viewer/findings/permutation_run.hpp"
 
 namespace nl::view {
@@ -143,6 +144,15 @@ TEST(PermutationPage, PassPageShowsPValuesTheNullsChartAndWhatAPValueMeans) {
       EXPECT_EQ(bytes.find("null-stretches"), std::string::npos);
     }
   }
+}
+
+// The chart's scale ends at the largest score, written as the page's
+// language writes numbers (repeats score in halves).
+TEST(PermutationPage, NullChartsScaleInTheNumbersOfThePage) {
+  const std::vector<double> null = {2.0, 3.5, 5.5}, rows = {4.0};
+  EXPECT_NE(null_chart(null, rows, "c", Lang::ru).find(">5,5</text>"), std::string::npos);
+  EXPECT_NE(null_chart(null, rows, "c", Lang::en).find(">5.5</text>"), std::string::npos);
+  EXPECT_NE(null_chart({3736.0}, rows, "c", Lang::ru).find(">3736</text>"), std::string::npos);
 }
 
 }  // namespace

@@ -175,10 +175,9 @@ void test_findings(const Recomputation& run, const std::array<int32_t, 21>& thre
   f.repeat_null = r.null_best;
 }
 
-// A small chart of the null: how many permutations had each best score
-// (grey bars, 30 bins from 0 to the largest score of the null and of the
-// rows), the rows' scores as red lines.
-std::string null_chart(const std::vector<double>& null, const std::vector<double>& rows, const char* id) {
+}  // namespace
+
+std::string null_chart(const std::vector<double>& null, const std::vector<double>& rows, const char* id, Lang lang) {
   constexpr int kBins = 30, kW = 420, kH = 110, kLeft = 6, kBottom = 18;
   double top = 1;
   for (double v : null) top = std::max(top, v);
@@ -204,11 +203,14 @@ std::string null_chart(const std::vector<double>& null, const std::vector<double
   }
   std::snprintf(buf, sizeof buf,
                 "<line x1=\"%d\" x2=\"%d\" y1=\"%d\" y2=\"%d\" stroke=\"#333\"/><text x=\"%d\" y=\"%d\" font-size=\"11\">0</text>"
-                "<text x=\"%d\" y=\"%d\" font-size=\"11\" text-anchor=\"end\">%g</text>",
-                kLeft, kW - kLeft, kH - kBottom, kH - kBottom, kLeft, kH - 4, kW - kLeft, kH - 4, top);
+                "<text x=\"%d\" y=\"%d\" font-size=\"11\" text-anchor=\"end\">%s</text>",
+                kLeft, kW - kLeft, kH - kBottom, kH - kBottom, kLeft, kH - 4, kW - kLeft, kH - 4,
+                decimal_text(top, top == double(int64_t(top)) ? 0 : 1, lang).c_str());
   svg += buf;
   return svg + "</svg>";
 }
+
+namespace {
 
 double score_of(const StretchRow& r) { return double(r.score); }
 double score_of(const RepeatRow& r) { return r.score.value; }
@@ -225,7 +227,7 @@ void test_paragraphs(Markup& m, const Texts& tr, const TestSettings& test, const
                                         num(s.max)}));
   std::vector<double> scores;
   for (const Row& r : rows) scores.push_back(score_of(r));
-  m.open("div", {{"class", "null-chart-box"}}).raw(null_chart(null, scores, id)).close();
+  m.open("div", {{"class", "null-chart-box"}}).raw(null_chart(null, scores, id, lang)).close();
   m.element_raw("p", {{"class", "chart-caption"}}, tr("fd-test-chart"));
   if (!rows.empty()) {
     const double p = rows.front().p_value.value;

@@ -70,4 +70,10 @@ PassFindings pass_findings(const RunFolder& folder, const MatrixPass& pass, cons
 // "#findings-repeat=N" show the tables.
 void findings_section(Markup& m, const Texts& tr, const PassFindings& f);
 
+// A small SVG chart of the null, element id `id`: how many permutations had
+// each best score (grey bars, 30 bins from 0 to the largest score of the
+// null and of the rows, that largest score written at the right end in the
+// numbers of `lang`), the rows' scores as red lines.
+std::string null_chart(const std::vector<double>& null, const std::vector<double>& rows, const char* id, Lang lang);
+
 }  // namespace nl::view

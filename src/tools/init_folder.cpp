@@ -4,11 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "io/terminal.hpp"
 #include "io/texts.hpp"
-#include <functional>
 
 namespace nl {
 

@@ -133,6 +133,18 @@ std::string tr_in_context(Language l, const char* key, const char* text) {
   return found;
 }
 
+int plural_form(Language l, int64_t n) {
+  set_up();
+  const Language now = g_language.load(std::memory_order_relaxed);
+  if (l != now) choose(l);
+  // The forms of this entry in the catalogues are the numbers of the forms.
+  const std::string form = tr_plural("0", "2", n);
+  if (l != now) choose(now);
+  if (form == "1") return 1;
+  if (form == "2") return 2;
+  return form == "0" ? 0 : (n == 1 ? 0 : 2);
+}
+
 std::string tr_plural(const char* one, const char* many, int64_t n) {
   set_up();
   // The catalogues choose the form by the count's last digits, which a

@@ -66,6 +66,12 @@ std::string tr_in_context(Language l, const char* key, const char* text);
 // the text is filled with the count.
 std::string tr_plural(const char* one, const char* many, int64_t n);
 
+// Which form the catalogue's rule of plural forms gives a count in the
+// language: 0 the form of 1 (имя, name), 1 that of 2 (имени), 2 that of 5
+// (имён; in English the plural). The one rule of counted words for texts that
+// hold their forms themselves ("{N|год|года|лет}").
+int plural_form(Language l, int64_t n);
+
 // A value put into a mark of a text: {name}.
 struct TextArg {
   std::string_view name;

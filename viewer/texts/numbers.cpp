@@ -1,3 +1,4 @@
+#include "io/texts.hpp"
 #include "viewer/texts/numbers.hpp"
 
 #include <charconv>
@@ -29,12 +30,8 @@ std::string shortest_text(float v, Lang lang) {
 }
 
 int plural_form(int64_t n, Lang lang) {
-  const int64_t a = n < 0 ? -n : n;
-  if (lang == Lang::en) return a == 1 ? 0 : 2;
-  const int64_t d = a % 10, h = a % 100;
-  if (d == 1 && h != 11) return 0;
-  if (d >= 2 && d <= 4 && (h < 12 || h > 14)) return 1;
-  return 2;
+  // The rule of the message catalogues (their Plural-Forms), as ngettext applies it.
+  return nl::plural_form(lang == Lang::ru ? nl::Language::ru : nl::Language::en, n < 0 ? -n : n);
 }
 
 std::string_view plural_word(std::string_view forms, int64_t n, Lang lang) {

@@ -46,7 +46,9 @@ verbatim() {  # verbatim TITLE PROGRAM ARGS...
   cat "$here/namelinks-view.h2m"
 } > "$work/namelinks-view.h2m"
 
-help2man --no-info --name="how strongly the stretches of a chronological list of names are linked" \
+# help2man reads and writes in its --locale (C by default, which turns every
+# letter beyond ASCII into "?"): the help is UTF-8.
+help2man --locale=C.UTF-8 --no-info --name="how strongly the stretches of a chronological list of names are linked" \
   --include="$work/namelinks.h2m" --output="$out/namelinks.1" "$work/namelinks"
-help2man --no-info --name="the histogram viewer, pages and pictures of namelinks" \
+help2man --locale=C.UTF-8 --no-info --name="the histogram viewer, pages and pictures of namelinks" \
   --include="$work/namelinks-view.h2m" --output="$out/namelinks-view.1" "$work/namelinks-view"

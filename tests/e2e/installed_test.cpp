@@ -106,7 +106,12 @@ TEST_F(Installed, TheManualPagesRead) {
     EXPECT_NE(text.find(std::string(page) == "namelinks" ? "namelinks import" : "namelinks-view --png"),
               std::string::npos)
         << text.substr(0, 2000);
+    // The help's letters beyond ASCII stay themselves in the page's source
+    // (help2man in a locale of UTF-8, whatever the build's): no "??".
+    const std::string source = get_bytes(file);
+    EXPECT_EQ(source.find("??"), std::string::npos) << page;
   }
+  EXPECT_NE(get_bytes(prefix() / "share/man/man1/namelinks.1").find("write е for ё"), std::string::npos);
 }
 
 TEST_F(Installed, BashCompletesTheViewersModesAndOptions) {

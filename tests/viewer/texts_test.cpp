@@ -1,5 +1,5 @@
-// The two tables of texts: the same keys with the same placeholders, and the
-// language chosen from the locale.
+// The texts of the pages: every one in both languages with the same
+// placeholders, and the language chosen from the locale.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -17,15 +17,20 @@ std::set<std::string> placeholders(std::string_view t) {
   return out;
 }
 
-TEST(ViewerTexts, BothLanguagesHaveEveryTextWithTheSameArguments) {
-  const TextTable& ru = texts_ru();
-  const TextTable& en = texts_en();
-  for (const auto& [key, text] : ru) {
-    const auto it = en.find(key);
-    ASSERT_NE(it, en.end()) << key;
-    EXPECT_EQ(placeholders(text), placeholders(it->second)) << key;
+// Every text of the pages has its English in the catalogue, with the same
+// arguments.
+TEST(ViewerTexts, EveryTextHasItsEnglishWithTheSameArguments) {
+  const Texts en(Lang::en);
+  auto cyrillic = [](std::string_view t) {
+    for (size_t i = 0; i + 1 < t.size(); ++i)
+      if ((t[i] == '\xD0' || t[i] == '\xD1') && (static_cast<unsigned char>(t[i + 1]) & 0xC0) == 0x80) return true;
+    return false;
+  };
+  for (const auto& [key, text] : texts_ru()) {
+    const std::string english = en.text_of(key);
+    EXPECT_EQ(placeholders(text), placeholders(english)) << key;
+    if (cyrillic(text)) EXPECT_FALSE(cyrillic(english)) << key << ": " << english;
   }
-  for (const auto& [key, text] : en) EXPECT_TRUE(ru.count(key)) << key;
 }
 
 TEST(ViewerTexts, LanguageFromTheLocale) {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "io/texts.hpp"
 #include "viewer/texts/numbers.hpp"
 
 namespace nl::view {
@@ -22,7 +23,15 @@ Lang lang_from_locale(const char* lc_all, const char* lc_messages, const char* l
   return Lang::ru;
 }
 
-Texts::Texts(Lang lang) : lang_(lang), table_(lang == Lang::ru ? &texts_ru() : &texts_en()) {}
+Texts::Texts(Lang lang) : lang_(lang), table_(&texts_ru()) {}
+
+std::string Texts::text_of(std::string_view key) const {
+  const auto it = table_->find(key);
+  if (it == table_->end()) throw std::logic_error("no text for the key " + std::string(key));
+  // The table's keys and texts are whole literals (ending in a zero byte).
+  return nl::tr_in_context(lang_ == Lang::ru ? nl::Language::ru : nl::Language::en, it->first.data(),
+                           it->second.data());
+}
 
 std::string Texts::operator()(std::string_view key, std::initializer_list<std::string> args) const {
   return format(key, std::vector<std::string>(args));
@@ -66,9 +75,8 @@ CountOf count_of(std::string_view s) {
 }  // namespace
 
 std::string Texts::format(std::string_view key, const std::vector<std::string>& args) const {
-  const auto it = table_->find(key);
-  if (it == table_->end()) throw std::logic_error("no text for the key " + std::string(key));
-  const std::string_view t = it->second;
+  const std::string text = text_of(key);
+  const std::string_view t = text;
   std::string out;
   for (size_t i = 0; i < t.size(); ++i) {
     if (t[i] == '{' && i + 2 < t.size() && t[i + 1] >= '0' && t[i + 1] <= '9' && t[i + 2] == '}') {

@@ -1,7 +1,10 @@
-// The texts of the pages and messages: one table per language (texts_ru.cpp,
-// texts_en.cpp), looked up by key. A text may hold "{0}", "{1}", ... for its
-// arguments and simple HTML markup; arguments are put in as they are given
-// (the caller escapes them for HTML where needed).
+// The texts of the pages and pictures: one table of the Russian texts by key
+// (texts_ru.cpp, each marked for the message catalogues with its key as
+// context), put into the page's language through the catalogues (po/en.po
+// holds the English). A text may hold "{0}", "{1}", ... for its arguments,
+// "{N|form|form|form}" for the word after a count, and simple HTML markup;
+// arguments are put in as they are given (the caller escapes them for HTML
+// where needed).
 #pragma once
 
 #include <initializer_list>
@@ -24,8 +27,8 @@ std::optional<Lang> parse_lang(std::string_view text);
 Lang lang_from_locale(const char* lc_all, const char* lc_messages, const char* lang);
 
 using TextTable = std::map<std::string_view, std::string_view>;
+// The source texts, in Russian.
 const TextTable& texts_ru();
-const TextTable& texts_en();
 
 // A message to be put into words later, in the page's language.
 struct Note {
@@ -42,6 +45,8 @@ class Texts {
   // fault of the program (std::logic_error).
   std::string operator()(std::string_view key, std::initializer_list<std::string> args = {}) const;
   std::string operator()(const Note& note) const;
+  // The text of `key` in the language, its marks not filled.
+  std::string text_of(std::string_view key) const;
 
  private:
   std::string format(std::string_view key, const std::vector<std::string>& args) const;

@@ -13,7 +13,7 @@ find src survey -name '*.cpp' | LC_ALL=C sort > po/.core
 find viewer -name '*.cpp' | LC_ALL=C sort > po/.viewer
 xgettext $common --keyword= --keyword=tr --keyword=trf --keyword=N_ \
   --keyword=tr_plural:1,2 --keyword=trnf:1,2 --files-from=po/.core -o po/.core.pot
-xgettext $common --keyword= --keyword=tr --keyword=trf --keyword=N_ --keyword=NC_:1c,2 \
+xgettext $common --keyword= --keyword=tr --keyword=trf --keyword=N_ --keyword=NC_:1c,2 --keyword=tr_in_context:1c,2,2t --keyword=tr_in_context:2c,3,3t \
   --keyword=tr_plural:1,2 --keyword=trnf:1,2 --keyword=NP_:1,2 \
   --files-from=po/.viewer -o po/.viewer.all.pot
 # A page's texts object is called `tr` too: the keys it is asked for are no texts.

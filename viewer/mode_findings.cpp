@@ -256,10 +256,10 @@ class StretchesMode : public Mode {
                    "прохода; в папку ничего не пишется.");
   }
   void add_options(CLI::App& app) override {
-    min_score_option_ = app.add_option("--min-score", min_score_, "не показывать области с меньшей оценкой, целое число, по умолчанию " +
-                                                  std::to_string(kDefaultStretchMinScore) +
-                                                  " (leave out regions scoring less, a whole number, default " +
-                                                  std::to_string(kDefaultStretchMinScore) + ")")
+    min_score_option_ = app.add_option("--min-score", min_score_,
+                                       nl::trf("не показывать области с меньшей оценкой, целое число, по "
+                                               "умолчанию {n}",
+                                               {{"n", std::to_string(kDefaultStretchMinScore)}}))
         ->type_name("S");
     app.add_option("--top", top_, nl::tr("печатать только первые N строк, по умолчанию все"))
         ->type_name("N")

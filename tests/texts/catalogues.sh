@@ -17,7 +17,7 @@ common="--force-po --from-code=UTF-8 --language=C++ --no-wrap --add-location=nev
 ( cd "$src" &&
   xgettext $common --keyword= --keyword=tr --keyword=trf --keyword=N_ \
     --keyword=tr_plural:1,2 --keyword=trnf:1,2 --files-from="$work/core" -o "$work/core.pot" &&
-  xgettext $common --keyword= --keyword=tr --keyword=trf --keyword=N_ --keyword=NC_:1c,2 \
+  xgettext $common --keyword= --keyword=tr --keyword=trf --keyword=N_ --keyword=NC_:1c,2 --keyword=tr_in_context:1c,2,2t --keyword=tr_in_context:2c,3,3t \
     --keyword=tr_plural:1,2 --keyword=trnf:1,2 --keyword=NP_:1,2 \
     --files-from="$work/viewer-list" -o "$work/viewer.all.pot" )
 msggrep --invert-match -K -E -e '^[a-z][a-z0-9_-]*$' "$work/viewer.all.pot" -o "$work/viewer.pot"

@@ -224,16 +224,23 @@ std::string group_record(const Suggestion& s, int first) {
 
 }  // namespace
 
+namespace {
+
+nl::Language language_of(Lang l) { return l == Lang::ru ? nl::Language::ru : nl::Language::en; }
+
+}  // namespace
+
 std::string porog_three_groups(const Suggestion& s, Lang comments) {
-  const bool ru = comments == Lang::ru;
-  const std::string share = ru ? with_separator(format_share(s.share), Lang::ru) : format_share(s.share);
+  const std::string share = with_separator(format_share(s.share), comments);
   std::string out;
-  out += ru ? "предложенные пороги: верхние " + share + "% в каждом классе совпадений (namelinks-view)\r\n"
-            : "suggested thresholds: upper tail of " + share + "% in each coincidence class (namelinks-view)\r\n";
-  out += ru ? "# выбор: значение вне 0..200 выбирает три группы по семь\r\n"
-            : "# selector: a value outside 0..200 selects three groups of seven\r\n";
+  const nl::Language l = language_of(comments);
+  out += nl::fill(nl::tr_in_context(l, "porog-groups-head",
+                                    "предложенные пороги: верхние {share}% в каждом классе совпадений (namelinks-view)"),
+                  {{"share", share}}) +
+         "\r\n";
+  out += nl::tr_in_context(l, "porog-selector", "# выбор: значение вне 0..200 выбирает три группы по семь") + "\r\n";
   out += "-1\r\n";
-  const char* classes = ru ? "# классы " : "# classes ";
+  const std::string classes = nl::tr_in_context(l, "porog-classes", "# классы") + " ";
   out += std::string(classes) + "0..6\r\n";
   out += group_record(s, 0);
   out += std::string(classes) + "7..13\r\n";
@@ -244,12 +251,14 @@ std::string porog_three_groups(const Suggestion& s, Lang comments) {
 }
 
 std::string porog_one_threshold(const Suggestion& s, Lang comments) {
-  const bool ru = comments == Lang::ru;
-  const std::string share = ru ? with_separator(format_share(s.share), Lang::ru) : format_share(s.share);
+  const std::string share = with_separator(format_share(s.share), comments);
   std::string out;
-  out += ru ? "предложенный порог: верхние " + share + "% всех классов вместе (namelinks-view)\r\n"
-            : "suggested threshold: upper tail of " + share + "% of all classes together (namelinks-view)\r\n";
-  out += ru ? "# один порог для всех классов\r\n" : "# one threshold for every class\r\n";
+  const nl::Language l = language_of(comments);
+  out += nl::fill(nl::tr_in_context(l, "porog-one-head",
+                                    "предложенный порог: верхние {share}% всех классов вместе (namelinks-view)"),
+                  {{"share", share}}) +
+         "\r\n";
+  out += nl::tr_in_context(l, "porog-one", "# один порог для всех классов") + "\r\n";
   out += std::to_string(s.common) + "\r\n";
   return out;
 }

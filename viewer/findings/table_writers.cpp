@@ -1,3 +1,4 @@
+#include "io/texts.hpp"
 #include "viewer/findings/table_writers.hpp"
 
 #include <charconv>
@@ -101,7 +102,8 @@ class CsvWriter : public TableWriter {
       std::string operator()(float v) const { return shortest_text(v, w.lang_); }
       std::string operator()(const Fixed& f) const { return decimal_text(f.value, f.decimals, w.lang_); }
       std::string operator()(bool b) const {
-        return w.lang_ == Lang::ru ? (b ? "да" : "нет") : (b ? "yes" : "no");
+        const nl::Language l = w.lang_ == Lang::ru ? nl::Language::ru : nl::Language::en;
+        return b ? nl::tr_in_context(l, "table-yes", "да") : nl::tr_in_context(l, "table-no", "нет");
       }
       std::string operator()(const std::string& s) const {
         const bool formula = !s.empty() && (s[0] == '=' || s[0] == '+' || s[0] == '-' || s[0] == '@');

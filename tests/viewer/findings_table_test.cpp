@@ -243,7 +243,7 @@ TEST_F(FindingsTables, PagesSayWhatTheFiltersLeftOutAndNameTheLists) {
     if (name.rfind("pass_", 0) == 0) pass = bytes;
     if (name == "rvd.html") histogram = bytes;
   }
-  const std::string words = counted(int64_t(left_out), "пара отрезков|пары отрезков|пар отрезков", Lang::ru);
+  const std::string words = counted(int64_t(left_out), "пара участков|пары участков|пар участков", Lang::ru);
   EXPECT_NE(pass.find("Не показано: " + words + ", где A и B перекрываются."), std::string::npos) << words;
   EXPECT_NE(pass.find("<h1>Проход матрицы: «LIST» ("), std::string::npos);
   EXPECT_NE(histogram.find("<h1>Гистограмма связей: «LIST» ("), std::string::npos);

@@ -302,7 +302,7 @@ TEST(Stretches, PassPageShowsTheTablesAndTheFirstRegionsOutline) {
     for (const auto& [name, bytes] : folder.contents()) {
       if (name.rfind("pass_", 0) == 0) page = bytes;
     }
-    EXPECT_NE(page.find(lang == std::string("ru") ? "Связанные пары отрезков" : "Linked stretch pairs"),
+    EXPECT_NE(page.find(lang == std::string("ru") ? "Связанные пары участков" : "Linked stretch pairs"),
               std::string::npos);
     EXPECT_NE(page.find("id=\"stretch-table\""), std::string::npos);
     // The first row's region, outlined from its first window start.

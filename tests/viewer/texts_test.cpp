@@ -80,8 +80,8 @@ TEST(ViewerTexts, PluralFormsAndDecimalSeparators) {
   EXPECT_EQ(ru("list-line", {"1", "П", "21", "5", "30", "2025"}),
             "№ 1 <b>П</b>: 21 запись (5 разделителей), от 30 до 2025 года");
   EXPECT_EQ(en("list-line", {"1", "P", "1", "2", "30", "2025"}), "no. 1 <b>P</b>: 1 entry (2 separators), 30 to 2025");
-  EXPECT_EQ(ru("grey-caption2", {"1,68871"}), "Один отрезок = 1,68871 года.");
-  EXPECT_EQ(ru("grey-caption2", {"5"}), "Один отрезок = 5 лет.");
+  EXPECT_EQ(ru("grey-caption2", {"1,68871"}), "Один интервал = 1,68871 года.");
+  EXPECT_EQ(ru("grey-caption2", {"5"}), "Один интервал = 5 лет.");
   EXPECT_EQ(ru("hist-summary", {"23\u202f761", "1", "10", "", "5"}).rfind("В файле 23\u202f761 пара окон", 0), 0u);
   EXPECT_EQ(decimal_text(1.68871, 2, Lang::ru), "1,69");
   EXPECT_EQ(decimal_text(126.94, 1, Lang::en), "126.9");

@@ -136,6 +136,12 @@ TEST(PermutationPage, PassPageShowsPValuesTheNullsChartAndWhatAPValueMeans) {
   EXPECT_NE(page.find("99 перестановок"), std::string::npos);
   // The copy is the first repeat, at p = 0.01 (no permutation of 99 reaches it), marked.
   EXPECT_NE(page.find("0,01 \u2605"), std::string::npos);
+  // The count of permutations takes its plural form.
+  std::ostringstream out1, err1;
+  ASSERT_EQ(run_cli({"--permutations", "2", folder.str()}, out1, err1), 0) << err1.str();
+  for (const auto& [name, bytes] : folder.contents()) {
+    if (name.rfind("pass_", 0) == 0) EXPECT_NE(bytes.find("2 перестановки имён"), std::string::npos);
+  }
   // Without the test the page has none of it.
   std::ostringstream out2, err2;
   ASSERT_EQ(run_cli({folder.str()}, out2, err2), 0);

@@ -223,7 +223,8 @@ void test_paragraphs(Markup& m, const Texts& tr, const TestSettings& test, const
   const Lang lang = tr.lang();
   const findings::NullSummary s = findings::summarise(null);
   auto num = [&](double v) { return decimal_text(v, v == double(int64_t(v)) ? 0 : 1, lang); };
-  m.element_raw("p", {}, tr("fd-test", {n(test.permutations), n(int64_t(test.seed)), num(s.median), num(s.p95),
+  m.element_raw("p", {}, tr("fd-test", {counted(test.permutations, tr("fd-w-permutations"), lang),
+                                        n(int64_t(test.seed)), num(s.median), num(s.p95),
                                         num(s.max)}));
   std::vector<double> scores;
   for (const Row& r : rows) scores.push_back(score_of(r));

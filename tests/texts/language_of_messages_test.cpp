@@ -53,6 +53,7 @@ std::vector<BadInput> bad_inputs() {
       {"an import of a table with mistakes", "namelinks", "import t.tsv -n 1 -t x", "", table, ""},
       {"an import over a list", "namelinks", "import t.tsv -n 1 -t x", "", good_table, ""},
       {"an import without its number", "namelinks", "import t.tsv -t x", "", table, ""},
+      {"an init into a file", "namelinks", "init t.tsv", "", table, ""},
       {"an argument too many", "namelinks", "extra", "", {}, ""},
       {"an option unknown", "namelinks", "--bogus", "", {}, ""},
       {"a thread count not a number", "namelinks", "", "NAMELINKS_THREADS=x", {}, ""},

@@ -140,7 +140,9 @@ TEST(PermutationPage, PassPageShowsPValuesTheNullsChartAndWhatAPValueMeans) {
   std::ostringstream out1, err1;
   ASSERT_EQ(run_cli({"--permutations", "2", folder.str()}, out1, err1), 0) << err1.str();
   for (const auto& [name, bytes] : folder.contents()) {
-    if (name.rfind("pass_", 0) == 0) EXPECT_NE(bytes.find("2 перестановки имён"), std::string::npos);
+    if (name.rfind("pass_", 0) == 0) {
+      EXPECT_NE(bytes.find("2 перестановки имён"), std::string::npos);
+    }
   }
   // Without the test the page has none of it.
   std::ostringstream out2, err2;

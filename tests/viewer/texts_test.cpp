@@ -29,7 +29,9 @@ TEST(ViewerTexts, EveryTextHasItsEnglishWithTheSameArguments) {
   for (const auto& [key, text] : texts_ru()) {
     const std::string english = en.text_of(key);
     EXPECT_EQ(placeholders(text), placeholders(english)) << key;
-    if (cyrillic(text)) EXPECT_FALSE(cyrillic(english)) << key << ": " << english;
+    if (cyrillic(text)) {
+      EXPECT_FALSE(cyrillic(english)) << key << ": " << english;
+    }
   }
 }
 

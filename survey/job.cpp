@@ -229,6 +229,20 @@ void do_job(const Plan& plan, const Combination& c, const fs::path& folder) {
     output.folder = folder.string();
     api::Run run = api::Run::prepare(api::Inputs::in_folder(folder.string()), settings, output);
     const api::Histogram histogram = run.histogram();
+    {
+      // The exact links, counted as the histogram page counts them.
+      const PairClassCounts exact = run.class_counts({});
+      std::string text;
+      char field[32];
+      for (int r = 0; r < kFileLinks; ++r) {
+        for (int cl = 0; cl < kCoincidenceClasses; ++cl) {
+          std::snprintf(field, sizeof field, " %8lld", static_cast<long long>(exact.by_link[size_t(cl)][size_t(r)]));
+          text += field;
+        }
+        text += "\r\n";
+      }
+      write_all(folder / kExactLinksFile, text);
+    }
     for (size_t p = 1; p <= plan.thresholds.passes(); ++p) {
       const std::string n = std::to_string(p);
       std::string setting;

@@ -25,6 +25,11 @@ namespace nl::survey {
 
 constexpr const char* kDoneFile = "survey-done.txt";
 constexpr const char* kFailedFile = "survey-failed.txt";
+// The exact links of the run: valid window pairs by link value (records 0..200,
+// a value above 200 counted at 200) and coincidence class (21 fields), in the
+// layout of "rvd.txt" but unsmoothed: the figures the histogram page's
+// warnings count on, so that the overview gives the same warnings.
+constexpr const char* kExactLinksFile = "exact-links.txt";
 constexpr const char* kJobsFolder = ".jobs";
 
 struct JobOutcome {

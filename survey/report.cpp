@@ -550,6 +550,13 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
       view::AdviceInput in;
       in.table = &table;
       in.suggestion = &s;
+      // The exact links where the job counted them (as the histogram page
+      // does), so that the overview's warnings are the page's.
+      std::optional<view::RvdTable> exact;
+      if (fs::is_regular_file(folder / kExactLinksFile)) {
+        exact = view::read_rvd_file((folder / kExactLinksFile).string());
+        in.exact = &*exact;
+      }
       in.istep = c.istep;
       in.avl = c.avl;
       const std::vector<view::Note> notes = view::histogram_advice(in);

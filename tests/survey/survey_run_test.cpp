@@ -151,6 +151,33 @@ TEST(SurveyEngines, PoolOnTwoAndOnEightJobsLeavesIdenticalFolders) {
   EXPECT_TRUE(std::regex_search(sheet, std::regex(";\"1:[01],[0-9]+; 2:"))) << sheet.substr(0, 2000);
   EXPECT_EQ(sheet.find(";repeats;"), std::string::npos);
   expect_same_files(files, survey_files(eight));
+
+  // The overview gives each combination the histogram warnings its page
+  // gives (the page's own warnings about the names and the current
+  // thresholds aside): both count on the exact links.
+  const std::string overview = files.at("report.html");
+  size_t warnings = 0;
+  const std::regex item("<li(?: data-warning=\"([a-z0-9-]+)\")?>(<b>[^<]*</b>)");
+  for (const auto& [name, bytes] : files) {
+    if (!name.ends_with("/survey-done.txt")) continue;
+    const std::string combination = name.substr(0, name.find('/'));
+    const Shell page = shell("cd '" + (two / combination).string() + "' && LC_ALL=ru_RU.UTF-8 '" +
+                             NAMELINKS_VIEW_BINARY + "' rvd.txt");
+    ASSERT_EQ(page.status, 0) << page.out;
+    const std::string html = test::get_bytes(two / combination / "rvd.html");
+    std::string on_page, in_overview;
+    for (std::sregex_iterator m(html.begin(), html.end(), item), end; m != end; ++m) {
+      const std::string key = (*m)[1];
+      if (!key.starts_with("warn-too-alike") && !key.starts_with("warn-current")) on_page += (*m)[2].str() + " ";
+    }
+    const size_t at = overview.find("/\">" + combination + "</a></h3>");
+    ASSERT_NE(at, std::string::npos) << combination;
+    const std::string section = overview.substr(at, overview.find("<table>", at) - at);
+    for (std::sregex_iterator m(section.begin(), section.end(), item), end; m != end; ++m) in_overview += (*m)[2].str() + " ";
+    EXPECT_EQ(in_overview, on_page) << combination;
+    warnings += on_page.size();
+  }
+  EXPECT_GT(warnings, 0u);
 }
 
 // The first cells of a table's rows, counted.

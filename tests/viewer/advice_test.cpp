@@ -137,6 +137,28 @@ TEST(ViewerAdvice, ExactLinksCountWithoutTheSmoothingsSpread) {
   EXPECT_EQ(histogram_advice(in).front().key, "warn-few-values");
 }
 
+TEST(ViewerAdvice, PairsOfLinkValueZeroDoNotWidenTheSpan) {
+  // As on the popes through the patriarchs with k = 3: 396 of 24531 exact
+  // pairs at value 0 (second windows without a name of their own, which
+  // the file never shows), the rest at 80 and 81. The file shows the spike
+  // alone; the exact links are the same spike, not a span 0..81.
+  RvdTable exact;
+  exact.count[0][0] = 396;
+  exact.count[0][80] = 78;
+  exact.count[0][81] = 24057;
+  // 78 pairs at 80 are 0.3 %, within the 0.5 % left out at the lower end.
+  ASSERT_EQ(central_span(exact), std::make_pair(81, 81));
+  RvdTable file;
+  for (int r = 79; r <= 83; ++r) file.count[0][r] = 4817;
+  const Suggestion s = suggest(file, 500);
+  AdviceInput in;
+  in.table = &file;
+  in.suggestion = &s;
+  EXPECT_EQ(histogram_advice(in).front().key, "warn-few-values");
+  in.exact = &exact;
+  EXPECT_EQ(histogram_advice(in).front().key, "warn-few-values");
+}
+
 }  // namespace
 }  // namespace nl::view
 

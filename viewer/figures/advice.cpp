@@ -17,7 +17,13 @@ std::string one_decimal(double v) { return fixed_text(v, 1); }
 }  // namespace
 
 std::optional<std::pair<int32_t, int32_t>> central_span(const RvdTable& t) {
-  const std::array<int64_t, kLinkValues> n = pooled_counts(t);
+  std::array<int64_t, kLinkValues> n = pooled_counts(t);
+  // Value 0 is left out: it holds the pairs whose second window brings no
+  // name of its own (every pair of a window with itself among them), which
+  // the histogram file never shows (its rows 0..2 stay empty) and no
+  // threshold separates. On the exact links they are often more than the
+  // 0.5 % at the lower end and would stretch the span down to 0.
+  n[0] = 0;
   int64_t total = 0;
   for (int64_t v : n) total += v;
   if (total == 0) return std::nullopt;

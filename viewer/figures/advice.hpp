@@ -2,7 +2,8 @@
 // stated on the page:
 //
 // - few link values: 99 % of the pairs (all classes together, the 0.5 % at
-//   either end left out) lie within fewer than kFewValues neighbouring link
+//   either end left out, and the pairs of link value 0, which the file never
+//   shows) lie within fewer than kFewValues neighbouring link
 //   values of the file. The file is smoothed over five values, so a spread of
 //   w values in the exact links shows as w + 4. Advice: an AVL that puts the
 //   largest link value near kAimedMaximum.
@@ -42,8 +43,8 @@ struct AdviceInput {
 // this many values, on the histogram or on the exact links.
 int32_t few_values_limit(bool exact);
 
-// The link values holding 99 % of the pairs of all classes: [low, high];
-// nullopt for an empty histogram.
+// The link values holding 99 % of the pairs of all classes with a link value
+// above 0: [low, high]; nullopt when there are none.
 std::optional<std::pair<int32_t, int32_t>> central_span(const RvdTable& t);
 
 std::vector<Note> histogram_advice(const AdviceInput& in);

@@ -266,7 +266,7 @@ class StretchScorer {
       const bool keeping = !overflow.load(std::memory_order_relaxed);
       for (int32_t n = 0; n < row.count; ++n) {
         const int32_t t = row.t1 * row.t2[n];
-        const float pair_link = t > 0 ? row.S[n] / float(t) : 0.0f;
+        const float pair_link = row.link(n);
         if (pair_link > row_max) row_max = pair_link;
         values[keep] = pair_link;
         keep += row.valid[n];

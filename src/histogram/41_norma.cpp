@@ -159,8 +159,7 @@ void normalise(WorkingState& state, Io& io, OutFile& log) {
     int32_t ismax = part.ismax;
     int32_t kept = 0;
     for (int32_t n = 0; n < row.count; ++n) {
-      const int32_t t = row.t1 * row.t2[n];
-      const float pair_link = t > 0 ? row.S[n] / float(t) : 0.0f;
+      const float pair_link = row.link(n);
       if (pair_link > max_link) max_link = pair_link;
       values[kept] = pair_link;
       kept += row.valid[n];

@@ -37,6 +37,14 @@ struct PairRow {
   const float* S = nullptr;
   const int32_t* coincidence_count = nullptr;
 
+  // The link of pair n before the normalisation: S / (t1 t2) in single
+  // precision, 0 where t1 t2 is 0 (an invalid pair). The normalisation sums
+  // these; the permutation test computes them in the same walk.
+  float link(int32_t n) const {
+    const int32_t t = t1 * t2[n];
+    return t > 0 ? S[n] / float(t) : 0.0f;
+  }
+
   // Pair n of the row (j = i + n) in the form of the calling thread's rows.
   WindowPair pair(int32_t n) const {
     if (!valid[n]) return WindowPair{i, i + n, false, 0, 0, 0.0f, 0};

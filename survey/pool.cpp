@@ -92,7 +92,7 @@ PoolSummary run_pool(const Plan& plan, const fs::path& plan_file, int32_t jobs, 
       const Combination& c = all[next++];
       if (job_done(plan, c)) {
         ++s.already_done;
-        say("survey: [" + std::to_string(s.done + s.already_done + s.failed) + "/" + std::to_string(s.total) +
+        say("namelinks survey: [" + std::to_string(s.done + s.already_done + s.failed) + "/" + std::to_string(s.total) +
             "] " + trf("уже готово: {name}", {{"name", c.name}}));
         continue;
       }
@@ -104,7 +104,7 @@ PoolSummary run_pool(const Plan& plan, const fs::path& plan_file, int32_t jobs, 
       if (pid < 0) {
         ++s.failed;
         failed.push_back(&c);
-        say("survey: [" + std::to_string(s.done + s.already_done + s.failed) + "/" + std::to_string(s.total) +
+        say("namelinks survey: [" + std::to_string(s.done + s.already_done + s.failed) + "/" + std::to_string(s.total) +
             "] " + trf("не запускается: {name}", {{"name", c.name}}));
         continue;
       }
@@ -133,7 +133,7 @@ PoolSummary run_pool(const Plan& plan, const fs::path& plan_file, int32_t jobs, 
     const int code = exit_status_of(status);
     // The count of finished jobs in brackets, this one included.
     auto head_of = [&] {
-      return "survey: [" + std::to_string(s.done + s.already_done + s.failed) + "/" + std::to_string(s.total) + "] ";
+      return "namelinks survey: [" + std::to_string(s.done + s.already_done + s.failed) + "/" + std::to_string(s.total) + "] ";
     };
     if (code == 0 && job_done(plan, c)) {
       ++s.done;
@@ -158,7 +158,7 @@ PoolSummary run_pool(const Plan& plan, const fs::path& plan_file, int32_t jobs, 
   s.interrupted = g_signal != 0;
   s.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!failed.empty()) {
-    out << "survey: " << trnf("с ошибкой {n} комбинация:", "с ошибкой {n} комбинаций:", int64_t(failed.size()), {}) << "\n";
+    out << "namelinks survey: " << trnf("с ошибкой {n} комбинация:", "с ошибкой {n} комбинаций:", int64_t(failed.size()), {}) << "\n";
     for (const Combination* c : failed) {
       std::string reason = job_failure(plan, *c);
       for (char& ch : reason) {

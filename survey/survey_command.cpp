@@ -75,7 +75,7 @@ int run_report(const survey::Plan& plan, const SurveyOptions& o) {
   settings.lang = o.lang;
   try {
     const survey::ReportFiles r = survey::write_report(plan, settings);
-    std::cout << "survey: "
+    std::cout << "namelinks survey: "
               << trf("отчёт {table}, обзор {page}: находок {findings} в группах {groups}; комбинаций готово {done}, "
                      "с ошибкой {failed}, не посчитано {missing}",
                      {{"table", survey::shown_path(r.table)},
@@ -100,7 +100,7 @@ int run_survey(const survey::Plan& plan, const SurveyOptions& o) {
   const int32_t jobs = o.jobs > 0 ? o.jobs : survey::usable_cpus();
   const survey::PoolSummary s =
       survey::run_pool(plan, plan.file, jobs, survey::this_program(), std::cout, isatty(2) != 0);
-  std::cout << "survey: "
+  std::cout << "namelinks survey: "
             << trf("комбинаций {total}: готово {done}, уже было готово {already}, с ошибкой {failed}; время "
                    "{wall} с, сумма времён заданий {sum} с, заданий одновременно {jobs}",
                    {{"total", std::to_string(s.total)},
@@ -133,7 +133,7 @@ int run_one(const survey::Plan& plan, const SurveyOptions& o) {
   const survey::Combination& c = all[size_t(o.index) - 1];
   const survey::JobOutcome r = survey::run_job(plan, c);
   const std::string head =
-      "survey: " + trf("комбинация {index}/{count}", {{"index", std::to_string(c.index)}, {"count", std::to_string(all.size())}}) + " ";
+      "namelinks survey: " + trf("комбинация {index}/{count}", {{"index", std::to_string(c.index)}, {"count", std::to_string(all.size())}}) + " ";
   const std::string folder = survey::shown_path(survey::combination_folder(plan, c));
   switch (r.kind) {
     case survey::JobOutcome::Kind::done:

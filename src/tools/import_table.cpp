@@ -838,8 +838,9 @@ ImportResult convert_table(std::string_view table, const ImportSettings& setting
                       entries, {{"capacity", std::to_string(settings.capacity)}}));
   }
   // A list of no names would replace a real one (with --force) and give a
-  // run that stops at once.
-  if (entries == 0) {
+  // run that stops at once. Only said of a table with nothing else wrong: a
+  // refused header stops the reading before its rows are counted.
+  if (entries == 0 && !problems.any()) {
     problems.add(0, tr("в таблице нет ни одной записи (имя, первый год, последний год): пустой "
                        "список не записывается; впишите записи в таблицу"));
   }

@@ -186,9 +186,15 @@ void add_init_command(CLI::App& app, int& status) {
       status = 1;
       return;
     }
+    // The folder by its absolute path: "." or "run" says little once the
+    // terminal is in another folder.
+    std::error_code ec;
+    fs::path ready = fs::absolute(fs::path(*folder), ec).lexically_normal();
+    if (ec) ready = fs::path(*folder);
+    if (!ready.has_filename() && ready.has_parent_path() && ready != ready.root_path()) ready = ready.parent_path();
     text += "namelinks init: " +
             trf("папка {folder} готова; дальнейшие шаги - в {steps}",
-                {{"folder", *folder}, {"steps", (fs::path(*folder) / next_steps_file_name()).string()}}) +
+                {{"folder", ready.string()}, {"steps", (ready / next_steps_file_name()).string()}}) +
             "\n";
     say_to_person(text);
     status = 0;

@@ -282,6 +282,13 @@ TEST(SurveyEngines, FailedCombinationIsReportedOthersGoOnAndDoneOnesAreNotRunAga
             std::string::npos)
       << first.out;
   EXPECT_NE(first.out.find("строка 2"), std::string::npos) << first.out;
+  // Every line the survey says begins with the command's name, as the other
+  // commands' lines do.
+  for (size_t at = 0; at < first.out.size(); at = first.out.find('\n', at) + 1) {
+    if (first.out.compare(at, 1, " ") == 0) continue;  // an indented line under one
+    EXPECT_EQ(first.out.compare(at, 18, "namelinks survey: "), 0) << first.out.substr(at, first.out.find('\n', at) - at);
+    if (first.out.find('\n', at) == std::string::npos) break;
+  }
   EXPECT_TRUE(fs::exists(good / "survey-done.txt"));
   EXPECT_FALSE(fs::exists(good / "half-written.bmp"));
   EXPECT_TRUE(fs::exists(bad / "survey-failed.txt"));

@@ -189,6 +189,9 @@ TEST(Import, RefusedTablesSayLineAndReason) {
        "since); последнего года (до, по, до года, год до, конец, окончание, год конца, год "
        "окончания, последний год, to, year to, to year, last year, end, end year, until, till); "
        "назовите столбец одним из этих слов"},
+      {"a header whose name column is not one the import knows", "Князь\tНачало\tКонец\nРюрик\t862\t879\n"
+       "Олег\t879\t912\n", settings(), 1,
+       "в строке заголовка нет столбца имени (имя, имена, название, персона, name, names, person)"},
       {"too few columns", "Лин\t67\n", settings(), 1, "в строке 2 столбца, а нужно 3"},
       {"a years column that is no range", "Имя;Годы\nЛин;67/76\n", settings(), 2,
        "годы \"67/76\" не читаются как первый и последний год через тире"},
@@ -213,6 +216,13 @@ TEST(Import, RefusedTablesSayLineAndReason) {
     EXPECT_EQ(r.list, "");
     EXPECT_EQ(r.problems[0].line, c.line);
     EXPECT_EQ(r.problems[0].text.substr(0, c.russian.size()), c.russian);
+    // A table that has rows is not said to have none.
+    const bool empty = c.russian.starts_with("в таблице нет ни одной записи");
+    for (const auto& p : r.problems) {
+      if (!empty) {
+        EXPECT_EQ(p.text.find("нет ни одной записи"), std::string::npos) << p.text;
+      }
+    }
   }
   // At the limits: 7699 entries and a 64-character title are taken.
   EXPECT_EQ(convert_table(rows(7699), settings(std::string(64, 'x'))).problem_count, 0);
@@ -437,6 +447,9 @@ TEST(InitCommand, AFolderIsMadeReadyAndNothingIsReplaced) {
   test::RunResult r = test::run_namelinks_in(dir.path().string(), "", "init run", "LANG=C.UTF-8");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string run = (dir.path() / "run").string();
+  // The folder made ready by its absolute path, whether named or the current one.
+  EXPECT_NE(r.err.find("папка " + run + " готова; дальнейшие шаги - в " + run + "/ПРОЧТИ.txt"), std::string::npos)
+      << r.err;
   const test::Files made = test::read_folder(run);
   for (const char* name : {"azbuka-mal.TXT", "azbuka-bol.TXT", "azbuka_win.txt", "azbuka_dos.txt",
                            "rv-param.txt", "rv-porog.txt", "ПРОЧТИ.txt"}) {
@@ -453,6 +466,8 @@ TEST(InitCommand, AFolderIsMadeReadyAndNothingIsReplaced) {
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.err.find("rv-param.txt уже есть, оставлен как был"), std::string::npos) << r.err;
   EXPECT_EQ(test::get_bytes(dir.path() / "run" / "rv-param.txt"), "mine");
+  r = test::run_namelinks_in(run, "", "init", "LANG=C.UTF-8");
+  EXPECT_NE(r.err.find("папка " + run + " готова"), std::string::npos) << r.err;
   // In English, the text of next steps has its English name.
   r = test::run_namelinks_in(dir.path().string(), "", "init english", "LANG=en_US.UTF-8");
   EXPECT_EQ(test::read_folder((dir.path() / "english").string()).count("README.txt"), 1u) << r.err;

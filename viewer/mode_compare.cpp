@@ -67,7 +67,9 @@ std::string year_text(float y) {
   return buf;
 }
 
-std::string span(float from, float to) { return year_text(from) + "-" + year_text(to); }
+// "936–996": an en dash between the years, so that a spreadsheet does not
+// read a short span such as 1–12 as a date.
+std::string span(float from, float to) { return year_text(from) + "\u2013" + year_text(to); }
 
 bool overlap(float a1, float a2, float b1, float b2) { return a1 <= b2 && b1 <= a2; }
 

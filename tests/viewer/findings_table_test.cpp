@@ -181,7 +181,8 @@ TEST_F(FindingsTables, CsvAndJsonCarryTheCellsOfTheTsv) {
         const nlohmann::json& v = j["rows"][r][tsv.header[c]];
         std::string expected = tsv.rows[r][c];
         if (v.is_boolean()) expected = v.get<bool>() ? "да" : "нет";
-        if (v.is_number()) std::replace(expected.begin(), expected.end(), '.', ',');
+        // The shares inside the name pairs too ("ПИЙ~ГАЙ:0,242").
+        if (v.is_number() || tsv.header[c] == "top_names") std::replace(expected.begin(), expected.end(), '.', ',');
         EXPECT_EQ(records[r + 1][c], expected) << mode << " row " << r + 1 << " " << tsv.header[c];
       }
     }

@@ -1,6 +1,7 @@
 #include "io/texts.hpp"
 #include "viewer/findings/table_writers.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -26,6 +27,29 @@ std::string float_text(float v) {
   char buf[64];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
+}
+
+// A list of name pairs with their shares, "ПИЙ~ГАЙ:0.242; ЛЕВ~ЛЕВ:0.1", with
+// each share written in the decimals of the language (0,242 in Russian).
+std::string shares_in(const std::string& list, Lang lang) {
+  std::string out;
+  for (size_t from = 0;;) {
+    const size_t end = std::min(list.find("; ", from), list.size());
+    std::string item = list.substr(from, end - from);
+    const size_t colon = item.rfind(':');
+    if (colon != std::string::npos && colon + 1 < item.size() &&
+        item.find_first_not_of("0123456789.", colon + 1) == std::string::npos) {
+      item = item.substr(0, colon + 1) + with_separator(item.substr(colon + 1), lang);
+    }
+    out += (from == 0 ? "" : "; ") + item;
+    if (end == list.size()) return out;
+    from = end + 2;
+  }
+}
+
+// The columns whose text cells hold name pairs with shares.
+bool holds_shares(std::string_view column) {
+  return column == "top_names" || column == "names_1" || column == "names_2";
 }
 
 // A text on one line: tabs and line ends become blanks.
@@ -57,6 +81,7 @@ class CsvWriter : public TableWriter {
  public:
   CsvWriter(std::ostream& out, const Texts& texts) : out_(out), texts_(texts), lang_(texts.lang()) {}
   void begin(const json&, const std::vector<std::string_view>& columns) override {
+    columns_.assign(columns.begin(), columns.end());
     out_ << "\xEF\xBB\xBF";
     for (size_t c = 0; c < columns.size(); ++c) {
       if (c) out_ << separator();
@@ -67,7 +92,9 @@ class CsvWriter : public TableWriter {
   void row(const std::vector<Cell>& cells) override {
     for (size_t c = 0; c < cells.size(); ++c) {
       if (c) out_ << separator();
-      out_ << text_of(cells[c]);
+      const std::string* text = std::get_if<std::string>(&cells[c]);
+      if (text && c < columns_.size() && holds_shares(columns_[c])) out_ << text_of(Cell(shares_in(*text, lang_)));
+      else out_ << text_of(cells[c]);
     }
     out_ << "\r\n";
   }
@@ -116,6 +143,7 @@ class CsvWriter : public TableWriter {
   std::ostream& out_;
   Texts texts_;
   Lang lang_;
+  std::vector<std::string> columns_;
 };
 
 // A real number as JSON holds it: the value its text has (126.9, not

@@ -61,6 +61,10 @@ TEST_F(ViewerCli, WritesTheSelfContainedPageBesideTheHistogram) {
   EXPECT_NE(page.find("# classes 0..6\r\n  30  30  30  30  30  30  30\r\n"), std::string::npos);
   EXPECT_NE(page.find("# one threshold for every class\r\n30\r\n"), std::string::npos);
   EXPECT_NE(page.find("istep = 7</b> (from rv-param.txt)"), std::string::npos);
+  // The thresholds table scrolls in its own box; commands do not break at
+  // their hyphens.
+  EXPECT_NE(page.find("<div class=\"wide\"><table class=\"num\" id=\"thresholds\""), std::string::npos);
+  EXPECT_NE(page.find("code{white-space:nowrap}"), std::string::npos);
   testing::expect_self_contained(page);
 }
 

@@ -134,6 +134,10 @@ TEST(PermutationPage, PassPageShowsPValuesTheNullsChartAndWhatAPValueMeans) {
   EXPECT_NE(page.find("id=\"null-repeats\""), std::string::npos);
   EXPECT_NE(page.find("Что значит p"), std::string::npos);
   EXPECT_NE(page.find("99 перестановок"), std::string::npos);
+  // The findings tables, wider with their p column than a window, scroll in
+  // a box of their own rather than the page sideways.
+  EXPECT_NE(page.find("<div class=\"wide\"><table class=\"num findings\" id=\"stretch-table\""), std::string::npos);
+  EXPECT_NE(page.find(".wide{overflow-x:auto"), std::string::npos);
   // The copy is the first repeat, at p = 0.01 (no permutation of 99 reaches it), marked.
   EXPECT_NE(page.find("0,01 \u2605"), std::string::npos);
   // The count of permutations takes its plural form.

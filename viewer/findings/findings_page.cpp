@@ -104,7 +104,9 @@ void table(Markup& m, const Texts& tr, const char* id, const std::vector<Row>& r
   if (!tested) {
     std::erase_if(columns, [](const auto& c) { return std::string_view(c.first) == "fd-col-p"; });
   }
-  m.open("table", {{"class", "num findings"}, {"id", id}});
+  // In a box of its own that scrolls sideways when the table is wider than
+  // the window, so that the page itself does not.
+  m.open("div", {{"class", "wide"}}).open("table", {{"class", "num findings"}, {"id", id}});
   m.open("tr");
   for (const auto& column : columns) m.element_raw("th", {{"class", "text"}}, tr(column.first));
   m.close();
@@ -113,7 +115,7 @@ void table(Markup& m, const Texts& tr, const char* id, const std::vector<Row>& r
     for (const auto& column : columns) m.element("td", {{"class", "text"}}, column.second(rows[r]));
     m.close();
   }
-  m.close();
+  m.close().close();
 }
 
 // What the filters left out, in words; empty when nothing.

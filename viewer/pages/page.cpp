@@ -239,7 +239,7 @@ bool differs_much(int32_t current, int32_t suggested) {
 void threshold_table(Markup& m, const Texts& tr, const PageInput& in, const Suggestion& s,
                      const CurrentThresholds* current) {
   const bool cur = current && current->read;
-  m.open("table", {{"class", "num"}, {"id", "thresholds"}});
+  m.open("div", {{"class", "wide"}}).open("table", {{"class", "num"}, {"id", "thresholds"}});
   m.open("thead").open("tr");
   // With the exact links there are two counts per class: the file's (after
   // the smoothing, which the rule reads) and the exact pairs (which the
@@ -312,7 +312,7 @@ void threshold_table(Markup& m, const Texts& tr, const PageInput& in, const Sugg
     row("<a href=\"#class-" + num(c) + "\">" + num(c) + "</a>", in.table.count[c], s.threshold[c], s.origin[c],
         cur ? std::optional<int32_t>(current->thresholds[c]) : std::nullopt, c);
   row(html_escape(tr("row-all")), pooled_counts(in.table), s.common, s.common_origin, std::nullopt, -1);
-  m.close().close().raw("\n");
+  m.close().close().close().raw("\n");
   if (in.exact) m.element_raw("p", {{"id", "two-counts"}}, tr("thr-two-counts", {num(kMinTailPairs)}));
   if (cur) {
     m.element_raw("p", {}, tr(in.exact && in.exact->current ? "cur-total-exact" : "cur-total",
@@ -322,7 +322,7 @@ void threshold_table(Markup& m, const Texts& tr, const PageInput& in, const Sugg
 }
 
 void sensitivity_table(Markup& m, const Texts& tr, const PageInput& in, const Suggestion& s) {
-  m.open("table", {{"class", "num"}, {"id", "sensitivity"}}).open("thead").open("tr");
+  m.open("div", {{"class", "wide"}}).open("table", {{"class", "num"}, {"id", "sensitivity"}}).open("thead").open("tr");
   for (const char* k : {"th-class", "th-threshold", "th-h", "th-lc1", "th-lc2", "th-lc3", "th-lc23"})
     m.element_raw("th", {}, tr(k));
   m.close().close().open("tbody");
@@ -363,7 +363,7 @@ void sensitivity_table(Markup& m, const Texts& tr, const PageInput& in, const Su
   };
   total_row(tr("sens-total-suggested"), sum_suggested);
   total_row(tr("sens-total-common", {num(s.common)}), sum_common);
-  m.close().close().raw("\n");
+  m.close().close().close().raw("\n");
 }
 
 void porog_block(Markup& m, const Texts& tr, const std::string& id, const std::string& title, const std::string& text,

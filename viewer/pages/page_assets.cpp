@@ -30,6 +30,9 @@ tr.total td{background:#f3f3f3} td.differs{background:#fde0dd;font-weight:bold}
 table.run{border-collapse:collapse;font-size:13px} table.run th{text-align:left;padding:1px 12px 1px 0;font-weight:normal;color:#555;vertical-align:top}
 table.run td{padding:1px 12px 1px 0}
 code,kbd,.path{font-family:"DejaVu Sans Mono",monospace;font-size:13px;background:#eee;padding:0 3px}
+code{white-space:nowrap}
+.wide{overflow-x:auto;max-width:100%}
+svg.chart{max-width:100%;height:auto}
 figure.image{display:inline-block;margin:8px 24px 8px 0;vertical-align:top}
 figure.image svg image{image-rendering:pixelated;image-rendering:crisp-edges}
 .swatch{stroke:#555;stroke-width:0.5}

@@ -214,7 +214,7 @@ std::string render_pass_page(const PassPageInput& in) {
   // The pass's thresholds (from its report) beside the folder's current ones.
   m.element("h2", {{"id", "pass-thresholds"}}, tr("pass-thresholds"));
   if (pass.thresholds) {
-    m.open("table", {{"class", "num"}}).open("tr").element_raw("th", {{"class", "text"}}, tr("th-class"));
+    m.open("div", {{"class", "wide"}}).open("table", {{"class", "num"}}).open("tr").element_raw("th", {{"class", "text"}}, tr("th-class"));
     for (int c = 0; c < kClasses; ++c) m.element("th", {}, num(c));
     m.close().open("tr").element_raw("th", {{"class", "text"}}, tr("pass-th-row"));
     for (int c = 0; c < kClasses; ++c) m.element("td", {}, num((*pass.thresholds)[c]));
@@ -224,7 +224,7 @@ std::string render_pass_page(const PassPageInput& in) {
       for (int c = 0; c < kClasses; ++c) m.element("td", {}, num(f.current.thresholds[c]));
       m.close();
     }
-    m.close();
+    m.close().close();
   } else if (!pass.report.empty()) {
     problems.push_back(tr("problem-report-thresholds", {pass.report.filename().string()}));
   } else {

@@ -138,6 +138,8 @@ TEST(PermutationPage, PassPageShowsPValuesTheNullsChartAndWhatAPValueMeans) {
   // a box of their own rather than the page sideways.
   EXPECT_NE(page.find("<div class=\"wide\"><table class=\"num findings\" id=\"stretch-table\""), std::string::npos);
   EXPECT_NE(page.find(".wide{overflow-x:auto"), std::string::npos);
+  // The repeats' intro names the lower score the rows are chosen from with a test.
+  EXPECT_NE(page.find("Показаны ряды с оценкой не ниже 2,"), std::string::npos);
   // The copy is the first repeat, at p = 0.01 (no permutation of 99 reaches it), marked.
   EXPECT_NE(page.find("0,01 \u2605"), std::string::npos);
   // The count of permutations takes its plural form.
@@ -154,6 +156,7 @@ TEST(PermutationPage, PassPageShowsPValuesTheNullsChartAndWhatAPValueMeans) {
   for (const auto& [name, bytes] : folder.contents()) {
     if (name.rfind("pass_", 0) == 0) {
       EXPECT_EQ(bytes.find("null-stretches"), std::string::npos);
+      EXPECT_NE(bytes.find("Показаны ряды с оценкой не ниже 6,"), std::string::npos);
     }
   }
 }

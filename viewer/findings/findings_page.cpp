@@ -354,13 +354,16 @@ void findings_section(Markup& m, const Texts& tr, const PassFindings& f) {
           f.test.has_value());
   }
   m.element("h3", {{"id", "repeats"}}, tr("fd-repeats"));
-  m.element_raw("p", {}, tr("fd-repeats-help"));
+  // With a test the rows are those of the smallest p among the repeats of
+  // this lower score.
+  const std::string repeat_min = decimal_text(f.repeat_min_score, f.repeat_min_score == double(int64_t(f.repeat_min_score)) ? 0 : 1, lang);
+  m.element_raw("p", {}, tr("fd-repeats-help", {repeat_min}));
   if (const std::string left = left_out_text(tr, f.repeat_filter, "fd-w-repeats"); !left.empty()) {
     m.element("p", {{"class", "left-out"}, {"id", "repeats-left-out"}}, left);
   }
   if (f.test) test_paragraphs(m, tr, *f.test, f.repeat_null, f.repeats, "null-repeats");
   if (f.repeats.empty()) {
-    m.element("p", {}, tr("fd-none-repeats"));
+    m.element("p", {}, tr("fd-none-repeats", {repeat_min}));
   } else {
     table<RepeatRow>(m, tr, "repeat-table", f.repeats,
           {{"fd-col-rank", [](const RepeatRow& r) { return n(r.rank); }},

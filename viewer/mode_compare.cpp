@@ -185,8 +185,22 @@ class CompareMode : public Mode {
     }
     for (const CompareRow& r : rows) ++counts[r.change];
     const Lang lang = lang_.empty() ? default_lang() : *parse_lang(lang_);
+    const TableFormat format = parse_table_format(format_).value_or(TableFormat::tsv);
+    if (format == TableFormat::csv) {
+      // A spreadsheet's table in the words of its language; the TSV and the
+      // JSON keep the values a script matches.
+      const nl::Language l = lang == Lang::ru ? nl::Language::ru : nl::Language::en;
+      for (CompareRow& r : rows) {
+        r.change = r.change == "stays"        ? nl::tr_in_context(l, "compare-stays", "на месте")
+                   : r.change == "moves"      ? nl::tr_in_context(l, "compare-moves", "сдвинулась")
+                   : r.change == "disappears" ? nl::tr_in_context(l, "compare-disappears", "исчезла")
+                                              : nl::tr_in_context(l, "compare-appears", "появилась");
+        r.kind = r.kind == "stretches" ? nl::tr_in_context(l, "compare-stretches", "связанные участки")
+                                       : nl::tr_in_context(l, "compare-repeats", "повтор");
+      }
+    }
     const std::unique_ptr<TableWriter> writer =
-        TableWriter::make(parse_table_format(format_).value_or(TableFormat::tsv), ctx.out, Texts(lang), "compare");
+        TableWriter::make(format, ctx.out, Texts(lang), "compare");
     nlohmann::ordered_json header;
     header["first"] = folders_[0];
     header["second"] = folders_[1];

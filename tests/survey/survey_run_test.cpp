@@ -210,6 +210,15 @@ TEST(SurveyEngines, CompareTellsWhatStaysMovesAppearsAndDisappears) {
   for (const auto& [change, count] : changes) {
     EXPECT_TRUE(change == "stays" || change == "moves" || change == "appears" || change == "disappears") << change;
   }
+  // A spreadsheet's table in the words of its language, its year spans with
+  // an en dash (a spreadsheet reads "1-12" as a date).
+  const Shell ru = shell(view + "--format csv --lang ru '" + k3 + "' '" + k5 + "' 2>/dev/null");
+  ASSERT_EQ(ru.status, 0) << ru.out;
+  EXPECT_NE(ru.out.find("\nсдвинулась;связанные участки;"), std::string::npos) << ru.out.substr(0, 600);
+  EXPECT_TRUE(std::regex_search(ru.out, std::regex(";[0-9]+\u2013[0-9]+;"))) << ru.out.substr(0, 600);
+  for (const char* english : {"moves", "stays", "stretches", "repeats"}) EXPECT_EQ(ru.out.find(english), std::string::npos) << english;
+  const Shell en = shell(view + "--format csv --lang en '" + k3 + "' '" + k5 + "' 2>/dev/null");
+  EXPECT_NE(en.out.find("\nmoves,stretches,"), std::string::npos) << en.out.substr(0, 600);
 }
 
 TEST(SurveyEngines, GnuParallelFromTheJobsFileGivesTheSameFoldersAndReport) {

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "viewer/pages/page_parts.hpp"
 #include "viewer/texts/numbers.hpp"
 #include "viewer/texts/texts.hpp"
 
@@ -90,6 +91,12 @@ TEST(ViewerTexts, PluralFormsAndDecimalSeparators) {
   EXPECT_EQ(shortest_text(862.5f, Lang::ru), "862,5");
   EXPECT_EQ(shortest_text(862.0f, Lang::ru), "862");
   EXPECT_EQ(with_separator("4.62%", Lang::ru), "4,62%");
+  // Counts in groups of three as each language writes them.
+  for (const auto& [lang, v, text] : {std::tuple{Lang::ru, 9175, "9\u2009175"}, {Lang::en, 9175, "9,175"},
+                                      {Lang::en, 1234567, "1,234,567"}, {Lang::en, 999, "999"}}) {
+    const page_parts::PageLanguage page(lang);
+    EXPECT_EQ(page_parts::grouped(v), text);
+  }
 }
 
 }  // namespace

@@ -29,13 +29,16 @@ PageLanguage::~PageLanguage() { decimal_comma = false; }
 
 std::string num(int64_t v) { return std::to_string(v); }
 
-// A count with thin spaces between groups of three digits, for tables.
+// A count with its groups of three digits set apart as the language of the
+// page writes them: a thin space in Russian (9 175), a comma in English
+// (9,175).
 std::string grouped(int64_t v) {
   std::string digits = std::to_string(v < 0 ? -v : v);
   std::string out;
   const size_t lead = digits.size() % 3;
+  const char* separator = decimal_comma ? "\u2009" : ",";
   for (size_t i = 0; i < digits.size(); ++i) {
-    if (i != 0 && (i + 3 - lead) % 3 == 0) out += "\u2009";
+    if (i != 0 && (i + 3 - lead) % 3 == 0) out += separator;
     out += digits[i];
   }
   return v < 0 ? "-" + out : out;

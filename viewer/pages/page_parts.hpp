@@ -16,7 +16,8 @@
 namespace nl::view::page_parts {
 
 std::string num(int64_t v);
-// A count with thin spaces between groups of three digits.
+// A count with its groups of three digits set apart: thin spaces on a
+// Russian page (9 175), commas on an English one (9,175).
 std::string grouped(int64_t v);
 
 // Sets how the page being drawn writes decimals (Russian: a comma) for its

@@ -116,7 +116,7 @@ class CompareMode : public Mode {
                    "не пишется.");
   }
   void add_options(CLI::App& app) override {
-    app.add_option("FOLDERS", folders_, nl::tr("две папки расчётов"))->expected(2)->required()->type_name("FOLDER");
+    app.add_option("FOLDERS", folders_, nl::tr("две папки расчётов"))->expected(2)->required()->type_name(nl::tr("ПАПКА"));
     app.add_option("--format", format_, nl::tr("tsv (по умолчанию), csv, json"))
         ->check(CLI::IsMember({"tsv", "csv", "json"}));
     app.add_option("--lang", lang_, nl::tr("язык CSV: ru, en"))->check(CLI::IsMember({"ru", "en"}));

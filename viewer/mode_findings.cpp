@@ -62,7 +62,7 @@ struct TableOptions {
                    nl::tr("tsv (по умолчанию; для программ), csv (для электронных таблиц, на языке --lang) или json"))
         ->check(CLI::IsMember({"tsv", "csv", "json"}))
         ->each([this](const std::string& v) { format = *parse_table_format(v); })
-        ->type_name("FORMAT");
+        ->type_name(nl::tr("ФОРМАТ"));
     app.add_option("--lang", lang_text, nl::tr("язык таблицы csv: ru или en, по умолчанию из LC_ALL, LC_MESSAGES или LANG"))
         ->check(CLI::IsMember({"ru", "en"}))
         ->each([this](const std::string& v) { lang = *parse_lang(v); });
@@ -266,7 +266,7 @@ class StretchesMode : public Mode {
         ->check(CLI::NonNegativeNumber);
     table_.add(app);
     add_test_options(app, test_, null_name_, true);
-    app.add_option("FOLDER", folder_, nl::tr("папка расчёта"))->type_name("FOLDER");
+    app.add_option("FOLDER", folder_, nl::tr("папка расчёта"))->type_name(nl::tr("ПАПКА"));
   }
   int run(ModeContext& ctx) override {
     try {
@@ -432,7 +432,7 @@ class RepeatsMode : public Mode {
         ->check(CLI::NonNegativeNumber);
     table_.add(app);
     add_test_options(app, test_, null_name_, false);
-    app.add_option("FOLDER", folder_, nl::tr("папка расчёта"))->type_name("FOLDER");
+    app.add_option("FOLDER", folder_, nl::tr("папка расчёта"))->type_name(nl::tr("ПАПКА"));
   }
   int run(ModeContext& ctx) override {
     try {

@@ -86,8 +86,8 @@ class PageMode : public Mode {
   std::string description() const override {
     return nl::tr("namelinks-view: просмотр гистограммы и помощь с порогами для namelinks.\n"
                    "Читает файл гистограммы (ПАПКА/rvd.txt; без ПАПКИ - в текущей папке) и пишет рядом\n"
-                   "страницу с тем же именем и расширением .html (rvd.html) или PAGE, и страницу для каждого\n"
-                   "прохода матрицы в папке (pass_<stem>_<t>.html). Печатает пути страниц.");
+                   "страницу с тем же именем и расширением .html (rvd.html) или СТРАНИЦУ, и страницу для каждого\n"
+                   "прохода матрицы в папке (pass_<основа>_<пороги>.html). Печатает пути страниц.");
   }
   void add_options(CLI::App& app) override {
     istep_opt_ = app.add_option("--istep", istep_,
@@ -95,10 +95,10 @@ class PageMode : public Mode {
                      ->check(CLI::Range(0, 100));
     app.add_option("--tail", tail_, nl::tr("доля хвоста в правиле предложения порогов, в процентах (по умолчанию 5; от 0 до 100, не больше двух знаков после точки)"))
         ->check(share_validator())
-        ->type_name("PERCENT");
+        ->type_name(nl::tr("ПРОЦЕНТ"));
     app.add_option("-o,--output", output_, nl::tr("какую страницу записать"))->check([](const std::string& s) {
       return s.empty() ? std::string("a file name is needed") : std::string();
-    })->type_name("PAGE");
+    })->type_name(nl::tr("СТРАНИЦА"));
     app.add_option("--lang", lang_text_, nl::tr("язык страниц: ru или en (по умолчанию из LC_ALL, LC_MESSAGES или LANG: ru, если там не назван другой язык)"))
         ->check(CLI::IsMember({"ru", "en"}))
         ->each([this](const std::string& v) { lang_ = *parse_lang(v); });
@@ -118,7 +118,7 @@ class PageMode : public Mode {
         ->check(CLI::Range(0, 1000000));
     app.add_option("--seed", test_.seed, nl::tr("начало случайных перестановок, по умолчанию 1"))
         ->type_name("S");
-    app.add_option("SOURCE", source_, nl::tr("папка с rvd.txt или файл гистограммы"))->type_name("FOLDER|HISTOGRAM");
+    app.add_option("SOURCE", source_, nl::tr("папка с rvd.txt или файл гистограммы"))->type_name(nl::tr("ПАПКА|ГИСТОГРАММА"));
   }
 
   int run(ModeContext& ctx) override {

@@ -57,7 +57,7 @@ class PngMode : public Mode {
   std::string description() const override {
     return nl::tr("Записывает рисунки проходов матрицы (все #....bmp и @....bmp в ПАПКЕ, без ПАПКИ - в текущей,\n"
                    "или названные файлы BMP) рядом с ними в виде PNG, под именами, удобными в оболочке:\n"
-                   "bw_<stem>_<t>.png (рисунок пар окон) и grey_<stem>_<t>.png (рисунок по времени), в рамке,\n"
+                   "bw_<основа>_<пороги>.png (рисунок пар окон) и grey_<основа>_<пороги>.png (рисунок по времени), в рамке,\n"
                    "с заголовком, осями в годах и легендой; с --raw - простые копии 1:1. Файлы BMP остаются как\n"
                    "были. Печатает пути файлов PNG.");
   }
@@ -67,7 +67,7 @@ class PngMode : public Mode {
         ->check(CLI::Range(1, 32));
     app.add_option("--lang", lang_text_, nl::tr("язык надписей: ru или en, по умолчанию по локали"))
         ->check(CLI::IsMember({"ru", "en"}));
-    app.add_option("TARGETS", targets_, nl::tr("папка или файлы BMP"))->type_name("FOLDER|IMAGE.bmp");
+    app.add_option("TARGETS", targets_, nl::tr("папка или файлы BMP"))->type_name(nl::tr("ПАПКА|РИСУНОК.bmp"));
   }
 
   int run(ModeContext& ctx) override {

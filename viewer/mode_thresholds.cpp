@@ -47,9 +47,9 @@ class ThresholdsMode : public Mode {
   void add_options(CLI::App& app) override {
     app.add_option("--tail", tail_, nl::tr("доля хвоста в правиле предложения, в процентах, по умолчанию 5"))
         ->check(share_validator())
-        ->type_name("PERCENT");
+        ->type_name(nl::tr("ПРОЦЕНТ"));
     app.add_flag("--one", one_, nl::tr("один общий порог для всех классов"));
-    app.add_option("FOLDER", folder_, nl::tr("папка расчёта"))->type_name("FOLDER");
+    app.add_option("FOLDER", folder_, nl::tr("папка расчёта"))->type_name(nl::tr("ПАПКА"));
   }
 
   int run(ModeContext& ctx) override {

@@ -6,8 +6,56 @@
 
 namespace nl {
 
+namespace {
+
+// Letters on the screen of a UTF-8 text: its bytes but the continuation
+// bytes of its multi-byte letters.
+size_t letters(const std::string& s) {
+  size_t n = 0;
+  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+// CLI11's help with the columns lined up by letters rather than bytes (a
+// Cyrillic placeholder such as ЧИСЛО would shift its line otherwise), and an
+// argument with a placeholder of its own (ПАПКА) shown by the placeholder
+// alone instead of its ASCII name beside it.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  std::string make_option_name(const CLI::Option* opt, bool is_positional) const override {
+    if (is_positional && own_placeholder(opt)) return opt->get_type_name();
+    return CLI::Formatter::make_option_name(opt, is_positional);
+  }
+  std::string make_option(const CLI::Option* opt, bool is_positional) const override {
+    std::string name = "  " + make_option_name(opt, is_positional);
+    if (!(is_positional && own_placeholder(opt))) name += make_option_opts(opt);
+    else if (opt->get_expected_max() > 1) name += " ...";
+    const std::string description = make_option_desc(opt);
+    const size_t width = get_column_width();
+    std::string out = name;
+    if (!description.empty()) {
+      if (letters(name) >= width) out += "\n" + std::string(width, ' ');
+      else out += std::string(width - letters(name), ' ');
+      for (char c : description) {
+        out += c;
+        if (c == '\n') out += std::string(width, ' ');
+      }
+    }
+    return out + "\n";
+  }
+
+ private:
+  static bool own_placeholder(const CLI::Option* opt) {
+    const std::string t = opt->get_type_name();
+    return !t.empty() && t != "TEXT" && t != "INT" && t != "UINT" && t != "FLOAT" && t != "BOOLEAN" &&
+           t.find(' ') == std::string::npos;
+  }
+};
+
+}  // namespace
+
 void put_help_into_words(CLI::App& app) {
-  auto f = std::make_shared<CLI::Formatter>();
+  auto f = std::make_shared<HelpFormatter>();
   f->label("Usage", tr("Вызов"));
   f->label("OPTIONS", tr("ПАРАМЕТРЫ"));
   f->label("SUBCOMMAND", tr("КОМАНДА"));

@@ -195,6 +195,24 @@ TEST_F(ViewerCli, HelpIsInTheLanguageOfTheTexts) {
               std::string::npos)
         << flag;
   }
+  // The Russian help's placeholders are Russian, and its descriptions start in
+  // one column whatever the letters before them (they are counted as letters,
+  // not bytes).
+  ASSERT_EQ(run({"--help"}), 0);
+  const std::string help = out_.str();
+  EXPECT_NE(help.find(nl::for_stderr("Вызов: namelinks-view [ПАРАМЕТРЫ] [ПАПКА|ГИСТОГРАММА]")), std::string::npos) << help;
+  auto column_of = [&](const std::string& description) {
+    const size_t at = help.find(nl::for_stderr(description));
+    if (at == std::string::npos) return size_t(0);
+    size_t letters = 0;
+    for (size_t i = help.rfind('\n', at) + 1; i < at; ++i) letters += (static_cast<unsigned char>(help[i]) & 0xC0) != 0x80;
+    return letters;
+  };
+  for (const char* description : {"ширина полосы в процентах", "доля хвоста в правиле", "какую страницу записать",
+                                  "папка с rvd.txt или файл гистограммы"}) {
+    EXPECT_EQ(column_of(description), column_of("показать эту справку")) << description;
+  }
+  EXPECT_NE(help.find(nl::for_stderr("--tail ПРОЦЕНТ ")), std::string::npos);
 }
 
 TEST_F(ViewerCli, WrongCommandLinesGiveStatusTwo) {

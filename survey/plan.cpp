@@ -351,49 +351,52 @@ std::string toml_string(const std::string& text) {
 }  // namespace
 
 std::string example_plan(const std::string& examples) {
-  const std::string text = R"(# A survey plan of namelinks: many lists and many parameter sets in one go.
-# `namelinks survey run PLAN` makes one folder per combination of the lists
-# and the grid below and runs it as a user would (import, check, the run,
-# thresholds, matrix passes, findings tables); `namelinks survey report PLAN`
-# puts the findings of all combinations side by side.
-# Relative paths are taken from the folder of this file.
+  // The comments in the language of the texts; the keys and values are the
+  // plan's own.
+  const std::string text = tr(R"(# План обзора namelinks: много списков и много наборов параметров за один раз.
+# `namelinks survey run ПЛАН` делает по папке на каждую комбинацию списков и
+# сетки ниже и считает её так, как это делал бы человек (импорт, проверка,
+# расчёт, пороги, проходы матрицы, таблицы находок); `namelinks survey report
+# ПЛАН` ставит находки всех комбинаций рядом.
+# Относительные пути берутся от папки этого файла.
 
-# The survey's folder: one folder per combination goes there, named by its
-# parameters (default: the plan's name with "-survey").
+# Папка обзора: в ней по папке на комбинацию, названной по её параметрам
+# (по умолчанию: имя плана с "-survey").
 folder = "popes-survey"
 
-# The folder with the four letter tables (azbuka-mal.TXT, azbuka-bol.TXT,
-# azbuka_win.txt, azbuka_dos.txt), copied into every combination. The lists
-# and tables below are those of the bundled example.
+# Папка с четырьмя таблицами букв (azbuka-mal.TXT, azbuka-bol.TXT,
+# azbuka_win.txt, azbuka_dos.txt), они копируются в каждую комбинацию. Списки
+# и таблицы ниже взяты из прилагаемого примера.
 alphabets = {examples}
 
-# The working lists, each a [[working]] table: either `table`, a UTF-8
-# table (TSV or CSV) as `namelinks import` takes it, with `number` and
-# `title` (and `yo_to_e = true` to write ё as е), or `list`, a list file as
-# the run reads it. `name` (Latin letters, digits, '-') names the list in
-# the folder names; without it the file name is used.
+# Рабочие списки, каждый в таблице [[working]]: либо `table` - таблица в
+# UTF-8 (TSV или CSV), как её берёт `namelinks import`, с `number` и `title`
+# (и `yo_to_e = true`, чтобы писать ё как е), либо `list` - файл списка, как
+# его читает расчёт. `name` (латинские буквы, цифры, '-') называет список в
+# именах папок; без него берётся имя файла.
 [[working]]
 name = "popes"
 table = {examples/sources/popes.tsv}
 number = 1
 title = "Папы римские"
 
-# A second working list would be one more [[working]] table:
+# Второй рабочий список был бы ещё одной таблицей [[working]]:
 # [[working]]
 # name = "patriarchs"
 # list = {examples/rv-spsk-2.TXT}
 
-# The linking lists, the same way.
+# Связывающие списки, так же.
 [[linking]]
 name = "constantinople"
 table = {examples/sources/patriarchs_constantinople.tsv}
 number = 2
 title = "Патриархи константинопольские"
 
-# The grid: every key one value or an array of values; every combination of
-# them is run. np 1 and more, k 1..200, AVL above 0 and at most 150, istep
-# 0..100, simplification 0 (none), 1 (vowels and consonants by groups) or 2
-# (skeleton of consonants), weights 1 (unit costs) or 2 (phonetic weights).
+# Сетка: у каждого ключа одно значение или массив значений; считается каждая
+# их комбинация. np от 1, k 1..200, AVL больше 0 и не больше 150, istep
+# 0..100, simplification 0 (без упрощения), 1 (гласные и согласные по
+# группам) или 2 (остов из согласных), weights 1 (каждая правка стоит 1) или
+# 2 (фонетические веса).
 [grid]
 np = 1
 k = [3, 5]
@@ -402,26 +405,26 @@ istep = 10
 simplification = 0
 weights = [1, 2]
 
-# The thresholds of the matrix passes. rule = "suggest": the suggestion of
-# namelinks-view (per coincidence class the smallest link value above which
-# at most `tail` percent of its pairs lie); one matrix pass per tail share,
-# so `tail = [5, 2]` makes two passes. `one = true` takes one common
-# threshold for every class. rule = "file": `file` names a threshold file
-# (rv-porog.txt) or an array of them, one pass each.
+# Пороги проходов матрицы. rule = "suggest": предложение namelinks-view (для
+# каждого класса совпадений наименьшее значение связи, выше которого лежат не
+# больше `tail` процентов его пар); по проходу матрицы на каждую долю хвоста,
+# так что `tail = [5, 2]` даёт два прохода. `one = true` берёт один общий порог
+# для всех классов. rule = "file": `file` называет файл порогов (rv-porog.txt)
+# или их массив, по проходу на каждый.
 [thresholds]
 rule = "suggest"
 tail = 5
 
-# The permutation test of the findings tables: n permutations (0: no test)
-# with the seed that fixes every draw.
+# Перестановочный тест таблиц находок: n перестановок (0 - без теста) и
+# начальное число, которое задаёт все случайные выборы.
 [permutations]
 n = 99
 seed = 1
 
-# The overview page: the best findings shown per combination.
+# Страница обзора: сколько лучших находок показать для каждой комбинации.
 [overview]
 top = 10
-)";
+)");
   // The marks {examples} and {examples/FILE} become quoted paths.
   std::string out;
   size_t at = 0;

@@ -2,6 +2,8 @@
 // the matching of findings across combinations.
 #include <gtest/gtest.h>
 
+#include "support/in_language.hpp"
+
 #include <algorithm>
 #include <string>
 
@@ -72,9 +74,15 @@ TEST(SurveyPlan, RefusesWhatCannotBeRunNamingTheKey) {
 }
 
 TEST(SurveyPlan, ExampleReadsAsAPlanOfFourCombinations) {
-  const Plan plan = parse_plan(example_plan(), "/x/plan.toml");
-  EXPECT_EQ(combinations(plan).size(), 4u);
-  EXPECT_EQ(plan.permutations, 99);
+  // In both languages: the comments are the reader's, the plan the same.
+  for (const Language l : {Language::ru, Language::en}) {
+    const test::InLanguage language(l);
+    const std::string text = example_plan();
+    EXPECT_EQ(text.rfind(l == Language::ru ? "# План обзора namelinks" : "# A survey plan of namelinks", 0), 0u);
+    const Plan plan = parse_plan(text, "/x/plan.toml");
+    EXPECT_EQ(combinations(plan).size(), 4u);
+    EXPECT_EQ(plan.permutations, 99);
+  }
 }
 
 // The example names the bundled example's files in the folder it is given

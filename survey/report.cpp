@@ -372,7 +372,7 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
         ~CsvLanguage() { set_language(before); }
       } csv_language(lang == view::Lang::en ? Language::en : Language::ru);
       for (SurveyRow& r : rows) {
-        r.kind = r.kind == "stretches" ? tr("связанные отрезки") : tr("повтор");
+        r.kind = r.kind == "stretches" ? tr("связанные участки") : tr("повтор");
         if (r.thresholds.rfind("tail ", 0) == 0) {
           std::string share = r.thresholds.substr(5);
           const bool one = share.size() > 4 && share.compare(share.size() - 4, 4, " one") == 0;
@@ -470,7 +470,7 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
     return s;
   };
   grid_row(tr("рабочие списки"), lists(plan.working));
-  grid_row(tr("связующие списки"), lists(plan.linking));
+  grid_row(tr("связывающие списки"), lists(plan.linking));
   grid_row("np", list_of(plan.grid.np));
   grid_row("k", list_of(plan.grid.k));
   {
@@ -497,14 +497,14 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
   // The groups that hold in most combinations.
   h += "<h2>" + tr("Находки, которые держатся в большинстве комбинаций") +
        "</h2>\n<p>" +
-       tr("Находки разных комбинаций с тем же рабочим списком, того же вида и прохода сопоставлены по отрезкам: "
-         "две находки совпадают, если перекрываются и их отрезки A, и их отрезки B. Первыми идут группы, которые "
+       tr("Находки разных комбинаций с тем же рабочим списком, того же вида и прохода сопоставлены по участкам: "
+         "две находки совпадают, если перекрываются и их участки A, и их участки B. Первыми идут группы, которые "
          "держатся в наибольшем числе комбинаций.") +
        "</p>\n";
   // One table per kind, linked stretch pairs first: the repeats hold in
   // every weight mode alike and would crowd them out.
   for (const std::string kind : {"stretches", "repeats"}) {
-    h += "<h3>" + (kind == "stretches" ? tr("Связанные пары отрезков") : tr("Повторы")) + "</h3>\n<table>\n<tr><th>" +
+    h += "<h3>" + (kind == "stretches" ? tr("Связанные пары участков") : tr("Повторы")) + "</h3>\n<table>\n<tr><th>" +
          tr("группа") + "</th><th>" + tr("держится в") + "</th><th>A</th><th>B</th><th>" + tr("лучшая оценка") +
          "</th><th>" + (plan.permutations > 0 ? tr("комбинации: p") : tr("комбинации")) + "</th></tr>\n";
     std::set<int32_t> shown;
@@ -589,7 +589,7 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
         const Finding& f = findings[i];
         ++shown;
         h += "<tr><td class=\"num\">" + std::to_string(f.pass) + "</td><td>" +
-             (f.kind == "stretches" ? tr("связанные отрезки") : tr("повтор")) +
+             (f.kind == "stretches" ? tr("связанные участки") : tr("повтор")) +
              "</td><td class=\"num\">" + std::to_string(f.rank) + "</td><td>" +
              html_escape(cell(f, {"a_first_year", "a_from_year"}) + "–" + cell(f, {"a_last_year", "a_to_year"})) +
              "</td><td>" +

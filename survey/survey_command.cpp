@@ -173,7 +173,7 @@ void add_survey_command(CLI::App& app, int& status) {
   cmd->set_help_flag("-h,--help", tr("показать эту справку"));
   cmd->require_subcommand(1, 1);
   cmd->footer(
-      tr("План - файл TOML: рабочие и связующие списки, сетка параметров (np, k, AVL, istep, упрощение,\n"
+      tr("План - файл TOML: рабочие и связывающие списки, сетка параметров (np, k, AVL, istep, упрощение,\n"
          "веса), правило порогов, проходы матрицы, перестановочный тест. namelinks survey init PLAN\n"
          "пишет пример с пояснениями.\n"
          "\n"

@@ -186,7 +186,7 @@ void add_test_options(CLI::App& app, TestSettings& t, std::string& null_name, bo
       ->type_name("S");
   if (linking_null) {
     app.add_option("--null", null_name,
-                   nl::tr("что переставлять: working (рабочий список, по умолчанию) или linking (связующий список)"))
+                   nl::tr("что переставлять: working (рабочий список, по умолчанию) или linking (связывающий список)"))
         ->type_name("working|linking")
         ->check(CLI::IsMember({"working", "linking"}));
   }

@@ -147,7 +147,7 @@ TEST(SurveyEngines, PoolOnTwoAndOnEightJobsLeavesIdenticalFolders) {
   ASSERT_EQ(csv.status, 0) << csv.out;
   const std::string sheet = test::get_bytes(two / "report.csv");
   EXPECT_NE(sheet.find(";повтор;1;предложение, доля хвоста 5%;"), std::string::npos) << sheet.substr(0, 2000);
-  EXPECT_NE(sheet.find(";связанные отрезки;1;"), std::string::npos);
+  EXPECT_NE(sheet.find(";связанные участки;1;"), std::string::npos);
   EXPECT_TRUE(std::regex_search(sheet, std::regex(";\"1:[01],[0-9]+; 2:"))) << sheet.substr(0, 2000);
   EXPECT_EQ(sheet.find(";repeats;"), std::string::npos);
   expect_same_files(files, survey_files(eight));

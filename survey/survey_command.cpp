@@ -226,6 +226,11 @@ void add_survey_command(CLI::App& app, int& status) {
   report->callback([o, &status] {
     if (auto plan = plan_or_say(o->plan, status)) status = run_report(*plan, *o);
   });
+  // Each command's help flag among its other options (CLI11 would head it
+  // with its own "Options").
+  for (CLI::App* sub : cmd->get_subcommands({})) {
+    if (CLI::Option* help = sub->get_help_ptr()) help->group(tr("Параметры"));
+  }
 }
 
 }  // namespace nl

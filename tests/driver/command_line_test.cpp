@@ -61,6 +61,13 @@ TEST(CommandLine, TextsForPeopleOnStandardOutputFollowTheLocale) {
     const std::string want = c.utf8 ? std::string(c.text) : utf8_to_cp866(c.text);
     EXPECT_NE(r.out.find(want), std::string::npos) << c.args << " with " << c.env;
   }
+  // Every heading of a command's help in the language of the texts, the
+  // survey's commands' too.
+  for (const char* args : {"--help", "import --help", "survey --help", "survey run --help", "survey report --help"}) {
+    const test::RunResult r = test::run_namelinks({}, "", args, "LC_ALL=C.UTF-8");
+    EXPECT_EQ(r.out.find("Options"), std::string::npos) << args << ":\n" << r.out;
+    EXPECT_NE(r.out.find("Параметры:"), std::string::npos) << args << ":\n" << r.out;
+  }
 }
 
 }  // namespace

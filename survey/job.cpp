@@ -242,6 +242,16 @@ void do_job(const Plan& plan, const Combination& c, const fs::path& folder) {
         text += "\r\n";
       }
       write_all(folder / kExactLinksFile, text);
+      // How alike the names are in each weight mode the page's rule reads
+      // (the phonetic share only for a phonetic run).
+      char shares[96];
+      std::snprintf(shares, sizeof shares, "1\t%.17g\r\n", run.close_name_share(1));
+      std::string close = shares;
+      if (settings.weights_mode == 70) {
+        std::snprintf(shares, sizeof shares, "70\t%.17g\r\n", run.close_name_share(70));
+        close += shares;
+      }
+      write_all(folder / kCloseNamesFile, close);
     }
     for (size_t p = 1; p <= plan.thresholds.passes(); ++p) {
       const std::string n = std::to_string(p);

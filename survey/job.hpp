@@ -30,6 +30,10 @@ constexpr const char* kFailedFile = "survey-failed.txt";
 // layout of "rvd.txt" but unsmoothed: the figures the histogram page's
 // warnings count on, so that the overview gives the same warnings.
 constexpr const char* kExactLinksFile = "exact-links.txt";
+// The share of (working name, linking name) pairs close enough to link, per
+// weight mode ("1" and, for a phonetic run, "70", a tab, the share): what the
+// page's warning about names too alike reads.
+constexpr const char* kCloseNamesFile = "close-names.txt";
 constexpr const char* kJobsFolder = ".jobs";
 
 struct JobOutcome {

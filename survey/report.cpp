@@ -559,7 +559,21 @@ ReportFiles write_report(const Plan& plan, const ReportSettings& settings) {
       }
       in.istep = c.istep;
       in.avl = c.avl;
-      const std::vector<view::Note> notes = view::histogram_advice(in);
+      std::vector<view::Note> notes = view::histogram_advice(in);
+      {
+        // The names too alike, by the page's rule on the job's shares.
+        std::ifstream close(folder / kCloseNamesFile);
+        int mode = 0;
+        double share = 0, unit = -1;
+        std::optional<double> phonetic;
+        while (close >> mode >> share) {
+          if (mode == 1) unit = share;
+          if (mode == 70) phonetic = share;
+        }
+        if (unit >= 0) {
+          if (const auto note = view::too_alike_note(unit, phonetic, c.weights == 2 ? 70 : 1)) notes.push_back(*note);
+        }
+      }
       if (notes.empty()) {
         h += "<p>" + tr("Гистограмма без предупреждений.") + "</p>\n";
       } else {

@@ -153,8 +153,8 @@ TEST(SurveyEngines, PoolOnTwoAndOnEightJobsLeavesIdenticalFolders) {
   expect_same_files(files, survey_files(eight));
 
   // The overview gives each combination the histogram warnings its page
-  // gives (the page's own warnings about the names and the current
-  // thresholds aside): both count on the exact links.
+  // gives (the page's own about the folder's current thresholds aside):
+  // both count on the exact links and on the same shares of close names.
   const std::string overview = files.at("report.html");
   size_t warnings = 0;
   const std::regex item("<li(?: data-warning=\"([a-z0-9-]+)\")?>(<b>[^<]*</b>)");
@@ -168,7 +168,7 @@ TEST(SurveyEngines, PoolOnTwoAndOnEightJobsLeavesIdenticalFolders) {
     std::string on_page, in_overview;
     for (std::sregex_iterator m(html.begin(), html.end(), item), end; m != end; ++m) {
       const std::string key = (*m)[1];
-      if (!key.starts_with("warn-too-alike") && !key.starts_with("warn-current")) on_page += (*m)[2].str() + " ";
+      if (!key.starts_with("warn-current")) on_page += (*m)[2].str() + " ";
     }
     const size_t at = overview.find("/\">" + combination + "</a></h3>");
     ASSERT_NE(at, std::string::npos) << combination;

@@ -198,3 +198,33 @@ TEST(ViewerAdvice, NamesTooAlikeByTheShareOfCloseNamePairs) {
 
 }  // namespace
 }  // namespace nl::view
+
+namespace nl::view {
+namespace {
+
+TEST(ViewerAdvice, NamesTooAlikeInTheRunsWeightMode) {
+  struct Case {
+    double unit;
+    std::optional<double> phonetic;
+    int32_t mode;
+    const char* key;  // "" for none
+    const char* share;
+  };
+  const Case cases[] = {
+      {0.2369, 0.9698, 70, "warn-too-alike-mode1", "96,98%"},  // mode 1 links far fewer: proposed
+      {0.6, 0.9, 70, "warn-too-alike", "90,00%"},              // mode 1 is not half of it
+      {0.6, std::nullopt, 1, "warn-too-alike", "60,00%"},
+      {0.4, 0.9, 1, "", ""},                                   // the run's own mode decides
+      {0.1, 0.5, 70, "", ""},                                  // half is not more than half
+  };
+  for (const Case& c : cases) {
+    const std::optional<Note> n = too_alike_note(c.unit, c.phonetic, c.mode);
+    EXPECT_EQ(n ? n->key : "", c.key) << c.unit << " " << c.mode;
+    if (n) {
+      EXPECT_EQ(n->args.at(0), c.share);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace nl::view

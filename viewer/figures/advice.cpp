@@ -112,4 +112,14 @@ std::vector<Note> histogram_advice(const AdviceInput& in) {
   return out;
 }
 
+std::optional<Note> too_alike_note(double unit_weights, std::optional<double> phonetic, int32_t weights_mode) {
+  const bool phonetic_run = weights_mode == 70;
+  const double own = phonetic_run ? phonetic.value_or(0) : unit_weights;
+  if (own <= kTooAlikeShare) return std::nullopt;
+  const bool propose = phonetic_run && unit_weights * 2 <= own;
+  // The share in percent with two decimals, as the page's percentages.
+  const int64_t hundredths = static_cast<int64_t>(own * 10000 + 0.5);
+  return Note{propose ? "warn-too-alike-mode1" : "warn-too-alike", {fixed_text(double(hundredths) / 100, 2) + "%"}};
+}
+
 }  // namespace nl::view

@@ -49,4 +49,11 @@ std::optional<std::pair<int32_t, int32_t>> central_span(const RvdTable& t);
 
 std::vector<Note> histogram_advice(const AdviceInput& in);
 
+// The names too alike for the links to separate anything: more than
+// kTooAlikeShare of the (working name, linking name) pairs close in the run's
+// weight mode (1 or 70); weight mode 1 is proposed when its share is at most
+// half of the phonetic one. `phonetic` is needed only for a run in mode 70.
+constexpr double kTooAlikeShare = 0.5;
+std::optional<Note> too_alike_note(double unit_weights, std::optional<double> phonetic, int32_t weights_mode);
+
 }  // namespace nl::view

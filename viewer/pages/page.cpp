@@ -440,12 +440,9 @@ std::string render_page(const PageInput& in) {
   }
   if (in.close_names && in.folder && in.folder->stem) {
     // The names too alike for the links to separate anything.
-    const bool phonetic = in.folder->stem->weights_mode == 70;
-    const double own = phonetic ? in.close_names->phonetic_weights.value_or(0) : in.close_names->unit_weights;
-    if (own > kTooAlike) {
-      const bool propose = phonetic && in.close_names->unit_weights * 2 <= own;
-      advice.push_back({propose ? "warn-too-alike-mode1" : "warn-too-alike",
-                        {percent(static_cast<int64_t>(own * 10000 + 0.5), 10000)}});
+    if (const auto note = too_alike_note(in.close_names->unit_weights, in.close_names->phonetic_weights,
+                                         in.folder->stem->weights_mode)) {
+      advice.push_back(*note);
     }
   }
   m.open("section", {{"id", "warnings"}, {"class", advice.empty() ? "box" : "box warn"}});
@@ -460,7 +457,7 @@ std::string render_page(const PageInput& in) {
   m.element_raw("p", {{"class", "rules"}}, tr("warn-rules", {num(few_values_limit(in.exact != nullptr)), num(kMinTailPairs)}));
   if (in.close_names) {
     auto share = [](double s) { return percent(static_cast<int64_t>(s * 10000 + 0.5), 10000); };
-    const std::string too_alike = num(static_cast<int64_t>(kTooAlike * 100));
+    const std::string too_alike = num(static_cast<int64_t>(kTooAlikeShare * 100));
     m.element_raw("p", {{"class", "rules"}},
                   in.close_names->phonetic_weights
                       ? tr("close-shares", {share(in.close_names->unit_weights), share(*in.close_names->phonetic_weights),

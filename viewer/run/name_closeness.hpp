@@ -26,9 +26,6 @@ std::optional<CloseNameShares> close_name_shares(const std::string& folder, int 
 // Throws api::RunError.
 double close_name_share(const Recomputation& run, int weights_mode);
 
-// The rule of the page: the names are too alike when more than half of the
-// name pairs are close in the run's weight mode; weight mode 1 is proposed
-// when its share is at most half of the phonetic one.
-constexpr double kTooAlike = 0.5;
+// The rule that reads these shares is too_alike_note (figures/advice.hpp).
 
 }  // namespace nl::view

@@ -73,7 +73,10 @@ class ThresholdsMode : public Mode {
     ShareBp share = 500;
     parse_share(tail_, share);
     const Suggestion s = suggest(table, share);
-    const std::string text = one_ ? porog_one_threshold(s) : porog_three_groups(s);
+    // The comments in the language of the texts, as the page's copy of the
+    // same file has them.
+    const Lang comments = default_lang();
+    const std::string text = one_ ? porog_one_threshold(s, comments) : porog_three_groups(s, comments);
 
     // The text must read back, with the matrix pass's own reader, as the
     // thresholds suggested.

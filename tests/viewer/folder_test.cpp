@@ -14,6 +14,7 @@
 #include "io/notice.hpp"
 #include "support/in_language.hpp"
 #include "io/record_io.hpp"
+#include "viewer/mode_options.hpp"
 #include "matrix/51_sviazi.hpp"
 #include "support/harness.hpp"
 #include "support/scratch_dir.hpp"
@@ -141,6 +142,8 @@ TEST(ViewerFolder, WriteThresholdsKeepsTheOldFileAndReadsBack) {
   InFile back = InFile::memory(ScratchDir::read("rv-porog.txt"), "rv-porog.txt");
   const ThresholdFile t = read_threshold_file(back);
   EXPECT_EQ(t.thresholds, suggest(parse_rvd(histogram(), "rvd.txt"), 500).threshold);
+  // Its comments are those of the copy a page in the same language offers.
+  EXPECT_EQ(ScratchDir::read("rv-porog.txt"), porog_three_groups(suggest(parse_rvd(histogram(), "rvd.txt"), 500), default_lang()));
 
   ASSERT_EQ(run_cli({"--write-thresholds", "--one", "--tail", "20", "."}, out, err), 0) << err.str();
   InFile one = InFile::memory(ScratchDir::read("rv-porog.txt"), "rv-porog.txt");

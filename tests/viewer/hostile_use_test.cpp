@@ -126,7 +126,7 @@ TEST(ViewerHostileUse, ThresholdsWrittenByThreeCommandsAtOnceKeepTheUsersFile) {
     fs::remove("rv-porog.txt.bak");
     ASSERT_EQ(std::system(three.c_str()), 0);
     EXPECT_EQ(ScratchDir::read("rv-porog.txt.bak"), mine) << "round " << round;
-    EXPECT_NE(ScratchDir::read("rv-porog.txt").find("suggested thresholds"), std::string::npos) << "round " << round;
+    EXPECT_NE(ScratchDir::read("rv-porog.txt").find("(namelinks-view)"), std::string::npos) << "round " << round;  // a suggestion
   }
   for (const auto& e : fs::directory_iterator("."))
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();

@@ -97,9 +97,10 @@ std::vector<int32_t> candidate_thresholds(const std::array<int64_t, kLinkValues>
 
 // The text of a threshold file in the three-group layout (selector -1, then
 // classes 0..6, 7..13 and 14..20 after their markers) and in the
-// one-threshold layout. Records end with CR LF. The comments are English
-// (as --write-thresholds writes the file), or Russian for the text a Russian
-// page offers to copy; the matrix pass skips them either way.
+// one-threshold layout. Records end with CR LF. The comments are in the
+// language asked (--write-thresholds and the page's copy take the language of
+// the texts, so that both are the same file; a survey's jobs take English,
+// the same on every machine); the matrix pass skips them either way.
 std::string porog_three_groups(const Suggestion& s, Lang comments = Lang::en);
 std::string porog_one_threshold(const Suggestion& s, Lang comments = Lang::en);
 

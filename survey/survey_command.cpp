@@ -174,20 +174,21 @@ void add_survey_command(CLI::App& app, int& status) {
   cmd->require_subcommand(1, 1);
   cmd->footer(
       tr("План - файл TOML: рабочие и связывающие списки, сетка параметров (np, k, AVL, istep, упрощение,\n"
-         "веса), правило порогов, проходы матрицы, перестановочный тест. namelinks survey init PLAN\n"
+         "веса), правило порогов, проходы матрицы, перестановочный тест. namelinks survey init ПЛАН\n"
          "пишет пример с пояснениями.\n"
          "\n"
          "Код завершения: 0 готово, 1 план не годится или комбинация с ошибкой, 2 ошибка в командной\n"
          "строке, 130 прервано.\n"));
   const std::string plan_file = tr("файл плана");
+  const std::string plan_word = tr("ПЛАН");
 
   CLI::App* init = cmd->add_subcommand("init", tr("записать пример плана с пояснениями"));
-  init->add_option("PLAN", o->plan, plan_file)->required();
+  init->add_option("PLAN", o->plan, plan_file)->type_name(plan_word)->required();
   init->add_flag("--force", o->force, tr("заменить существующий файл"));
   init->callback([o, &status] { status = run_init(*o); });
 
   CLI::App* run = cmd->add_subcommand("run", tr("посчитать все комбинации плана, которые ещё не готовы, и написать отчёт"));
-  run->add_option("PLAN", o->plan, plan_file)->required()->check(CLI::ExistingFile);
+  run->add_option("PLAN", o->plan, plan_file)->type_name(plan_word)->required()->check(CLI::ExistingFile);
   run->add_option("--jobs,-j", o->jobs, tr("заданий одновременно, по умолчанию число доступных ядер"))
       ->check(CLI::Range(1, 1024));
   run->add_flag("--no-report", o->no_report, tr("не писать отчёт в конце"));
@@ -200,7 +201,7 @@ void add_survey_command(CLI::App& app, int& status) {
   });
 
   CLI::App* one = cmd->add_subcommand("run-one", tr("посчитать одну комбинацию плана, номер от 1"));
-  one->add_option("PLAN", o->plan, plan_file)->required()->check(CLI::ExistingFile);
+  one->add_option("PLAN", o->plan, plan_file)->type_name(plan_word)->required()->check(CLI::ExistingFile);
   one->add_option("INDEX", o->index, tr("номер комбинации"))->required();
   one->callback([o, &status] {
     if (auto plan = plan_or_say(o->plan, status)) status = run_one(*plan, *o);
@@ -208,7 +209,7 @@ void add_survey_command(CLI::App& app, int& status) {
 
   CLI::App* jobs = cmd->add_subcommand(
       "jobs", tr("напечатать по команде на комбинацию для GNU parallel или, с --slurm, скрипт sbatch --array"));
-  jobs->add_option("PLAN", o->plan, plan_file)->required()->check(CLI::ExistingFile);
+  jobs->add_option("PLAN", o->plan, plan_file)->type_name(plan_word)->required()->check(CLI::ExistingFile);
   jobs->add_flag("--slurm", o->slurm, tr("скрипт массива заданий Slurm"));
   jobs->add_option("--program", o->program, tr("namelinks в командах, по умолчанию путь этой программы"));
   jobs->add_option("--threads", o->threads, tr("NAMELINKS_THREADS каждого задания (со --slurm и --cpus-per-task)"))
@@ -218,7 +219,7 @@ void add_survey_command(CLI::App& app, int& status) {
   });
 
   CLI::App* report = cmd->add_subcommand("report", tr("таблица находок всех комбинаций и страница обзора"));
-  report->add_option("PLAN", o->plan, plan_file)->required()->check(CLI::ExistingFile);
+  report->add_option("PLAN", o->plan, plan_file)->type_name(plan_word)->required()->check(CLI::ExistingFile);
   report->add_option("--format", o->format, tr("формат таблицы отчёта: tsv (по умолчанию), csv, json"))
       ->check(CLI::IsMember({"tsv", "csv", "json"}));
   report->add_option("--lang", o->lang, tr("язык страницы обзора: ru (по умолчанию), en"))

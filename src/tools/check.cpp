@@ -813,6 +813,7 @@ void add_check_command(CLI::App& app, int& status) {
                   "не так"));
   cmd->set_help_flag("-h,--help", tr("показать эту справку"));
   cmd->add_option("FOLDER", *folder, tr("папка входных файлов, по умолчанию текущая"))
+      ->type_name(tr("ПАПКА"))
       ->check(CLI::ExistingDirectory);
   cmd->footer(
       tr("По строке на находку: файл, строка, что найдено и как исправить. Ошибка -\n"

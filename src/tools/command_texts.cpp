@@ -29,7 +29,10 @@ class HelpFormatter : public CLI::Formatter {
   std::string make_option(const CLI::Option* opt, bool is_positional) const override {
     std::string name = "  " + make_option_name(opt, is_positional);
     if (!(is_positional && own_placeholder(opt))) name += make_option_opts(opt);
-    else if (opt->get_expected_max() > 1) name += " ...";
+    else {
+      if (opt->get_expected_max() > 1) name += " ...";
+      if (opt->get_required()) name += " " + get_label("REQUIRED");
+    }
     const std::string description = make_option_desc(opt);
     const size_t width = get_column_width();
     std::string out = name;

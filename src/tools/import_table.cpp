@@ -1133,7 +1133,7 @@ void add_import_command(CLI::App& app, int& status) {
       "import",
       tr("Составить файл списка (rv-spsk-1.TXT, rv-spsk-2.TXT) из таблицы TSV или CSV в UTF-8"));
   cmd->set_help_flag("-h,--help", tr("показать эту справку"));
-  cmd->add_option("TABLE", options->table, tr("таблица TSV или CSV в UTF-8"))->required();
+  cmd->add_option("TABLE", options->table, tr("таблица TSV или CSV в UTF-8"))->required()->type_name(tr("ТАБЛИЦА"));
   cmd->add_option("-n,--number", options->number, tr("номер списка, 0..9999"))
       ->required()
       ->check(CLI::Range(0, 9999).description(""));

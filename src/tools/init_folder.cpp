@@ -166,7 +166,8 @@ void add_init_command(CLI::App& app, int& status) {
       "init", tr("Подготовить папку к расчёту: таблицы букв, образцы rv-param.txt и rv-porog.txt, "
                  "текст о дальнейших шагах"));
   cmd->set_help_flag("-h,--help", tr("показать эту справку"));
-  cmd->add_option("FOLDER", *folder, tr("папка расчёта, по умолчанию текущая; создаётся, если её нет"));
+  cmd->add_option("FOLDER", *folder, tr("папка расчёта, по умолчанию текущая; создаётся, если её нет"))
+      ->type_name(tr("ПАПКА"));
   cmd->footer(tr("Уже существующие файлы не заменяются. Таблицы букв берутся из файлов\n"
                  "программы (PREFIX/share/namelinks/examples).\n"
                  "\n"

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -27,17 +28,22 @@ fs::path resolve(const Plan& plan, const std::string& path) {
 
 // A key's value as one whole number or an array of them; `fallback` when the
 // key is absent.
-std::vector<int64_t> whole_numbers(const Plan& plan, const toml::table& t, const std::string& section,
-                                   const std::string& key, std::vector<int64_t> fallback) {
+// A key that holds one number or a list of them; `value_of` gives a node's
+// number, or nothing when the node is not one of the kind asked for (then the
+// plan is refused with `expected`). An absent key gives `fallback`.
+template <class T, class ValueOf>
+std::vector<T> numbers(const Plan& plan, const toml::table& t, const std::string& section,
+                       const std::string& key, std::vector<T> fallback, ValueOf value_of,
+                       const std::string& expected) {
   const toml::node* node = t.get(key);
   const std::string name = section + "." + key;
   if (node == nullptr) return fallback;
-  std::vector<int64_t> values;
+  std::vector<T> values;
   auto take = [&](const toml::node& n) {
-    if (const auto v = n.value_exact<int64_t>()) {
+    if (const std::optional<T> v = value_of(n)) {
       values.push_back(*v);
     } else {
-      refuse(plan, name, tr("ожидалось целое число или список целых чисел"));
+      refuse(plan, name, expected);
     }
   };
   if (const toml::array* a = node->as_array()) {
@@ -49,26 +55,23 @@ std::vector<int64_t> whole_numbers(const Plan& plan, const toml::table& t, const
   return values;
 }
 
+std::vector<int64_t> whole_numbers(const Plan& plan, const toml::table& t, const std::string& section,
+                                   const std::string& key, std::vector<int64_t> fallback) {
+  return numbers<int64_t>(
+      plan, t, section, key, std::move(fallback),
+      [](const toml::node& n) -> std::optional<int64_t> { return n.value_exact<int64_t>(); },
+      tr("ожидалось целое число или список целых чисел"));
+}
+
 std::vector<double> real_numbers(const Plan& plan, const toml::table& t, const std::string& section,
                                  const std::string& key, std::vector<double> fallback) {
-  const toml::node* node = t.get(key);
-  const std::string name = section + "." + key;
-  if (node == nullptr) return fallback;
-  std::vector<double> values;
-  auto take = [&](const toml::node& n) {
-    if (const auto v = n.value<double>(); v && (n.is_floating_point() || n.is_integer())) {
-      values.push_back(*v);
-    } else {
-      refuse(plan, name, tr("ожидалось число или список чисел"));
-    }
-  };
-  if (const toml::array* a = node->as_array()) {
-    for (const toml::node& n : *a) take(n);
-  } else {
-    take(*node);
-  }
-  if (values.empty()) refuse(plan, name, tr("пустой список"));
-  return values;
+  return numbers<double>(
+      plan, t, section, key, std::move(fallback),
+      [](const toml::node& n) -> std::optional<double> {
+        if (!n.is_floating_point() && !n.is_integer()) return std::nullopt;
+        return n.value<double>();
+      },
+      tr("ожидалось число или список чисел"));
 }
 
 std::vector<int32_t> in_range(const Plan& plan, const std::string& name, const std::vector<int64_t>& values,
